@@ -1,0 +1,156 @@
+#include "GraphMol/Atom.h"
+
+#include "GraphMol/PeriodicTable.h"
+#include "GraphMol/ROMol.h"
+#include "GraphMol/SanitException.h"
+#include "TzGeneral/Invariant.h"
+
+namespace Vorlan {
+
+Atom::Atom(const std::string &symbol) {
+  int z = PeriodicTable::getTable()->getAtomicNumber(symbol);
+  if (z < 0) throw ValueErrorException("Unknown element symbol: " + symbol);
+  d_atomicNum = static_cast<std::uint8_t>(z);
+}
+
+// A copy belongs to no molecule until it is added to one.
+Atom::Atom(const Atom &other) : TzProps() {
+  *this = other;
+}
+
+Atom &Atom::operator=(const Atom &other) {
+  if (this == &other) return *this;
+  d_props = other.d_props;
+  d_atomMap = other.d_atomMap;
+  d_explicitValence = other.d_explicitValence;
+  d_implicitValence = other.d_implicitValence;
+  d_isotope = other.d_isotope;
+  d_atomicNum = other.d_atomicNum;
+  d_formalCharge = other.d_formalCharge;
+  d_numExplicitHs = other.d_numExplicitHs;
+  d_numRadicalElectrons = other.d_numRadicalElectrons;
+  d_chiralTag = other.d_chiralTag;
+  d_hybrid = other.d_hybrid;
+  d_noImplicit = other.d_noImplicit;
+  d_isAromatic = other.d_isAromatic;
+  return *this;
+}
+
+const std::string &Atom::getSymbol() const {
+  return PeriodicTable::getTable()->getElementSymbol(d_atomicNum);
+}
+
+bool Atom::invertChirality() {
+  if (d_chiralTag == CHI_TETRAHEDRAL_CW) {
+    d_chiralTag = CHI_TETRAHEDRAL_CCW;
+    return true;
+  }
+  if (d_chiralTag == CHI_TETRAHEDRAL_CCW) {
+    d_chiralTag = CHI_TETRAHEDRAL_CW;
+    return true;
+  }
+  return false;
+}
+
+ROMol &Atom::getOwningMol() const {
+  PRECONDITION(dp_mol, "no owner");
+  return *dp_mol;
+}
+
+unsigned int Atom::getDegree() const {
+  return static_cast<unsigned int>(getOwningMol().atomAdjacency(d_index).size());
+}
+
+unsigned int Atom::getTotalDegree() const { return getDegree() + getTotalNumHs(false); }
+
+unsigned int Atom::getTotalNumHs(bool includeNeighbors) const {
+  unsigned int n = getNumExplicitHs() + getNumImplicitHs();
+  if (includeNeighbors && dp_mol) {
+    for (const auto &e : dp_mol->atomAdjacency(d_index)) {
+      if (dp_mol->getAtomWithIdx(e.atom)->getAtomicNum() == 1) ++n;
+    }
+  }
+  return n;
+}
+
+unsigned int Atom::getNumImplicitHs() const {
+  PRECONDITION(d_implicitValence > -1,
+               "getNumImplicitHs() called without preceding call to calcImplicitValence()");
+  return static_cast<unsigned int>(getImplicitValence());
+}
+
+int Atom::getExplicitValence() const {
+  PRECONDITION(d_explicitValence > -1,
+               "getExplicitValence() called without preceding call to calcExplicitValence()");
+  return d_explicitValence;
+}
+
+int Atom::getImplicitValence() const {
+  PRECONDITION(d_implicitValence > -1,
+               "getImplicitValence() called without preceding call to calcImplicitValence()");
+  return d_implicitValence;
+}
+
+int Atom::calcExplicitValence(bool strict) {
+  PRECONDITION(dp_mol, "valence not defined for atoms not associated with molecules");
+  double accum = 0.0;
+  for (const auto &e : dp_mol->atomAdjacency(d_index)) {
+    accum += dp_mol->getBondWithIdx(e.bond)->getValenceContrib(this);
+  }
+  accum += getNumExplicitHs();
+  const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
+  // Aromatic bonds count 1.5; an aromatic atom whose sum overshoots an allowed valence by at
+  // most 1.5 takes that valence (pyrrole [nH]: 1.5 + 1.5 + 1 is 3, fused carbons 4.5 is 4).
+  if (d_isAromatic && valences.front() >= 0 && accum > valences.front()) {
+    int pval = valences.front();
+    for (int v : valences) {
+      if (v > accum) break;
+      pval = v;
+    }
+    if (accum - pval <= 1.5) accum = pval;
+  }
+  int res = static_cast<int>(accum + 0.1);
+  if (strict && valences.front() >= 0 && res > valences.back()) {
+    throw AtomValenceException("Explicit valence for atom # " + std::to_string(d_index) + " " +
+                                   getSymbol() + ", " + std::to_string(res) +
+                                   ", is greater than permitted",
+                               d_index);
+  }
+  d_explicitValence = res;
+  return res;
+}
+
+int Atom::calcImplicitValence(bool strict) {
+  PRECONDITION(dp_mol, "valence not defined for atoms not associated with molecules");
+  if (d_explicitValence < 0) calcExplicitValence(strict);
+  const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
+  if (d_noImplicit || d_atomicNum == 0 || valences.front() < 0) {
+    d_implicitValence = 0;
+    return 0;
+  }
+  int used = d_explicitValence + static_cast<int>(d_numRadicalElectrons);
+  d_implicitValence = 0;
+  for (int v : valences) {
+    if (v >= used) {
+      d_implicitValence = v - used;
+      break;
+    }
+  }
+  return d_implicitValence;
+}
+
+void Atom::updatePropertyCache(bool strict) {
+  calcExplicitValence(strict);
+  calcImplicitValence(strict);
+}
+
+bool Atom::Match(const Atom *what) const {
+  if (d_atomicNum != 0 && d_atomicNum != what->getAtomicNum()) return false;
+  if (d_formalCharge != 0 && d_formalCharge != what->getFormalCharge()) return false;
+  if (d_isotope != 0 && d_isotope != what->getIsotope()) return false;
+  if (d_numRadicalElectrons != 0 && d_numRadicalElectrons != what->getNumRadicalElectrons())
+    return false;
+  return true;
+}
+
+}  // namespace Vorlan

@@ -1,0 +1,120 @@
+//! Atom: one vertex of a molecule graph.
+//! Derived values (valences, implicit H) come from the property cache, which
+//! updatePropertyCache() fills; reading them before that is an invariant failure.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "TzGeneral/Dict.h"
+
+namespace Vorlan {
+
+class ROMol;
+
+class Atom : public TzProps {
+ public:
+  enum ChiralType : std::uint8_t {
+    CHI_UNSPECIFIED = 0,
+    CHI_TETRAHEDRAL_CW = 1,   //!< "@@": clockwise looking from the first neighbour
+    CHI_TETRAHEDRAL_CCW = 2,  //!< "@"
+    CHI_OTHER = 3,
+    CHI_TETRAHEDRAL = 4,  //!< "@TH" forms, kept as parsed
+    CHI_ALLENE = 5,
+    CHI_SQUAREPLANAR = 6,
+    CHI_TRIGONALBIPYRAMIDAL = 7,
+    CHI_OCTAHEDRAL = 8,
+  };
+  enum HybridizationType : std::uint8_t {
+    UNSPECIFIED = 0, S = 1, SP = 2, SP2 = 3, SP3 = 4, SP3D = 5, SP3D2 = 6, OTHER = 7,
+  };
+
+  Atom() = default;
+  explicit Atom(unsigned int atomicNum) : d_atomicNum(static_cast<std::uint8_t>(atomicNum)) {}
+  //! Throws ValueErrorException for an unknown symbol.
+  explicit Atom(const std::string &symbol);
+  Atom(const Atom &other);
+  Atom &operator=(const Atom &other);
+  virtual ~Atom() = default;
+  //! A copy of the same dynamic type, not owned by any molecule.
+  virtual std::unique_ptr<Atom> copy() const { return std::make_unique<Atom>(*this); }
+
+  unsigned int getAtomicNum() const { return d_atomicNum; }
+  void setAtomicNum(unsigned int z) { d_atomicNum = static_cast<std::uint8_t>(z); }
+  const std::string &getSymbol() const;
+  int getFormalCharge() const { return d_formalCharge; }
+  void setFormalCharge(int c) { d_formalCharge = static_cast<std::int8_t>(c); }
+  unsigned int getIsotope() const { return d_isotope; }
+  void setIsotope(unsigned int iso) { d_isotope = static_cast<std::uint16_t>(iso); }
+  unsigned int getNumExplicitHs() const { return d_numExplicitHs; }
+  void setNumExplicitHs(unsigned int n) { d_numExplicitHs = static_cast<std::uint8_t>(n); }
+  bool getNoImplicit() const { return d_noImplicit; }
+  void setNoImplicit(bool v) { d_noImplicit = v; }
+  bool getIsAromatic() const { return d_isAromatic; }
+  void setIsAromatic(bool v) { d_isAromatic = v; }
+  ChiralType getChiralTag() const { return d_chiralTag; }
+  void setChiralTag(ChiralType t) { d_chiralTag = t; }
+  //! Swaps CW and CCW; true when the tag was tetrahedral.
+  bool invertChirality();
+  HybridizationType getHybridization() const { return d_hybrid; }
+  void setHybridization(HybridizationType h) { d_hybrid = h; }
+  unsigned int getNumRadicalElectrons() const { return d_numRadicalElectrons; }
+  void setNumRadicalElectrons(unsigned int n) { d_numRadicalElectrons = static_cast<std::uint8_t>(n); }
+  //! 0 = no atom map.
+  int getAtomMapNum() const { return d_atomMap; }
+  void setAtomMapNum(int n) { d_atomMap = n; }
+
+  unsigned int getIdx() const { return d_index; }
+  bool hasOwningMol() const { return dp_mol != nullptr; }
+  //! Precondition: the atom belongs to a molecule.
+  ROMol &getOwningMol() const;
+
+  //! Number of graph neighbours (H atoms in the graph included).
+  unsigned int getDegree() const;
+  //! Degree plus the H counted on the atom (explicit + implicit).
+  unsigned int getTotalDegree() const;
+  //! Explicit + implicit H on the atom; with includeNeighbors, also H graph neighbours.
+  unsigned int getTotalNumHs(bool includeNeighbors = false) const;
+  unsigned int getNumImplicitHs() const;
+  int getExplicitValence() const;
+  int getImplicitValence() const;
+  int getTotalValence() const { return getExplicitValence() + getImplicitValence(); }
+
+  //! Bond orders (aromatic 1.5, rounded as the aromatic rule says) plus explicit H;
+  //! strict: throws AtomValenceException above every allowed valence.
+  int calcExplicitValence(bool strict = true);
+  //! Implicit H count from the valence model (0 with noImplicit or no fixed valence).
+  int calcImplicitValence(bool strict = true);
+  void updatePropertyCache(bool strict = true);
+  bool needsUpdatePropertyCache() const { return d_explicitValence < 0 || d_implicitValence < 0; }
+  void clearPropertyCache() { d_explicitValence = d_implicitValence = -1; }
+
+  virtual bool hasQuery() const { return false; }
+  //! True when this atom, used as a pattern, accepts `what`. A plain atom compares the
+  //! element (a dummy accepts every element) and, when it sets them, charge, isotope and
+  //! radical count.
+  virtual bool Match(const Atom *what) const;
+
+ private:
+  friend class ROMol;
+  friend class RWMol;
+  void setOwningMol(ROMol *mol) { dp_mol = mol; }
+  void setIdx(unsigned int i) { d_index = i; }
+
+  ROMol *dp_mol = nullptr;
+  unsigned int d_index = 0;
+  int d_atomMap = 0;
+  int d_explicitValence = -1;
+  int d_implicitValence = -1;
+  std::uint16_t d_isotope = 0;
+  std::uint8_t d_atomicNum = 0;
+  std::int8_t d_formalCharge = 0;
+  std::uint8_t d_numExplicitHs = 0;
+  std::uint8_t d_numRadicalElectrons = 0;
+  ChiralType d_chiralTag = CHI_UNSPECIFIED;
+  HybridizationType d_hybrid = UNSPECIFIED;
+  bool d_noImplicit = false;
+  bool d_isAromatic = false;
+};
+
+}  // namespace Vorlan

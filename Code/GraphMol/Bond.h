@@ -1,0 +1,94 @@
+//! Bond: one edge of a molecule graph. Numeric values of the enumerations are fixed.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "TzGeneral/Dict.h"
+
+namespace Vorlan {
+
+class ROMol;
+class Atom;
+
+class Bond : public TzProps {
+ public:
+  enum BondType : std::uint8_t {
+    UNSPECIFIED = 0, SINGLE = 1, DOUBLE = 2, TRIPLE = 3, QUADRUPLE = 4, QUINTUPLE = 5,
+    HEXTUPLE = 6, ONEANDAHALF = 7, TWOANDAHALF = 8, THREEANDAHALF = 9, FOURANDAHALF = 10,
+    FIVEANDAHALF = 11, AROMATIC = 12, IONIC = 13, HYDROGEN = 14, THREECENTER = 15,
+    DATIVEONE = 16, DATIVE = 17, DATIVEL = 18, DATIVER = 19, OTHER = 20, ZERO = 21,
+  };
+  enum BondDir : std::uint8_t {
+    NONE = 0, BEGINWEDGE = 1, BEGINDASH = 2, ENDDOWNRIGHT = 3, ENDUPRIGHT = 4,
+    EITHERDOUBLE = 5, UNKNOWN = 6,
+  };
+  enum BondStereo : std::uint8_t {
+    STEREONONE = 0, STEREOANY = 1, STEREOZ = 2, STEREOE = 3, STEREOCIS = 4, STEREOTRANS = 5,
+  };
+
+  Bond() = default;
+  explicit Bond(BondType t) : d_type(t) {}
+  Bond(const Bond &other);
+  Bond &operator=(const Bond &other);
+  virtual ~Bond() = default;
+  virtual std::unique_ptr<Bond> copy() const { return std::make_unique<Bond>(*this); }
+
+  BondType getBondType() const { return d_type; }
+  void setBondType(BondType t) { d_type = t; }
+  //! 1, 2, 3, 1.5 for aromatic, 0 for ionic/hydrogen/zero/dative-like types, and so on.
+  double getBondTypeAsDouble() const;
+  //! What the bond adds to `atom`'s valence: a dative bond counts only at its end atom.
+  double getValenceContrib(const Atom *atom) const;
+  bool getIsAromatic() const { return d_isAromatic; }
+  void setIsAromatic(bool v) { d_isAromatic = v; }
+  bool getIsConjugated() const { return d_isConjugated; }
+  void setIsConjugated(bool v) { d_isConjugated = v; }
+  BondDir getBondDir() const { return d_dir; }
+  void setBondDir(BondDir d) { d_dir = d; }
+  BondStereo getStereo() const { return d_stereo; }
+  void setStereo(BondStereo s) { d_stereo = s; }
+  //! For a double bond with stereo: one neighbour of the begin atom, one of the end atom.
+  const std::vector<int> &getStereoAtoms() const { return d_stereoAtoms; }
+  std::vector<int> &getStereoAtoms() { return d_stereoAtoms; }
+  void setStereoAtoms(unsigned int beginNbr, unsigned int endNbr) {
+    d_stereoAtoms = {static_cast<int>(beginNbr), static_cast<int>(endNbr)};
+  }
+
+  unsigned int getIdx() const { return d_index; }
+  unsigned int getBeginAtomIdx() const { return d_begin; }
+  unsigned int getEndAtomIdx() const { return d_end; }
+  //! The atom at the other end from `idx` (precondition: idx is an end of the bond).
+  unsigned int getOtherAtomIdx(unsigned int idx) const;
+  void setBeginAtomIdx(unsigned int i) { d_begin = i; }
+  void setEndAtomIdx(unsigned int i) { d_end = i; }
+  Atom *getBeginAtom() const;
+  Atom *getEndAtom() const;
+  Atom *getOtherAtom(const Atom *a) const;
+  bool hasOwningMol() const { return dp_mol != nullptr; }
+  ROMol &getOwningMol() const;
+
+  virtual bool hasQuery() const { return false; }
+  //! A plain bond as a pattern accepts a bond of the same type (single and aromatic
+  //! accept each other when the molecule bond is aromatic-flagged).
+  virtual bool Match(const Bond *what) const;
+
+ private:
+  friend class ROMol;
+  friend class RWMol;
+  void setOwningMol(ROMol *mol) { dp_mol = mol; }
+  void setIdx(unsigned int i) { d_index = i; }
+
+  ROMol *dp_mol = nullptr;
+  std::vector<int> d_stereoAtoms;
+  unsigned int d_index = 0;
+  unsigned int d_begin = 0;
+  unsigned int d_end = 0;
+  BondType d_type = UNSPECIFIED;
+  BondDir d_dir = NONE;
+  BondStereo d_stereo = STEREONONE;
+  bool d_isAromatic = false;
+  bool d_isConjugated = false;
+};
+
+}  // namespace Vorlan

@@ -1,0 +1,42 @@
+//! The element table: symbols and the allowed valences of the valence model.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vorlan {
+
+class PeriodicTable {
+ public:
+  static constexpr unsigned int maxAtomicNum = 118;
+  static const PeriodicTable *getTable();
+
+  //! "*" for 0; throws ValueErrorException outside 0..118.
+  const std::string &getElementSymbol(unsigned int atomicNum) const;
+  //! -1 when the symbol (case-sensitive, "C", "Cl") names no element; "*" gives 0.
+  int getAtomicNumber(std::string_view symbol) const;
+  //! Allowed valences of the neutral element; {-1} when none is fixed.
+  const std::vector<int> &getValenceList(unsigned int atomicNum) const;
+  //! Allowed valences with a formal charge: those of the isoelectronic element Z - charge.
+  //! Elements without a fixed valence keep {-1}; an impossible charge gives {0}.
+  const std::vector<int> &getValenceList(unsigned int atomicNum, int formalCharge) const;
+  int getDefaultValence(unsigned int atomicNum) const { return getValenceList(atomicNum).front(); }
+  //! Electrons in the outer shell (main group); transition metals give their group electrons.
+  int getNumOuterShellElec(unsigned int atomicNum) const;
+  unsigned int getRow(unsigned int atomicNum) const;
+
+ private:
+  PeriodicTable();
+  struct Element {
+    std::string symbol;
+    std::vector<int> valences;
+    int outerElectrons;
+  };
+  std::vector<Element> d_elements;
+};
+
+//! True for elements whose outer shell is less than half full (groups 1, 2, 3-12, 13):
+//! a negative charge on them stands for an extra hydride rather than a lone pair.
+bool isEarlyAtom(int atomicNum);
+
+}  // namespace Vorlan

@@ -1,0 +1,164 @@
+#include "GraphMol/ROMol.h"
+
+#include "TzGeneral/Exceptions.h"
+#include "TzGeneral/Invariant.h"
+
+namespace Vorlan {
+
+ROMol::ROMol(const ROMol &other, bool quickCopy, int confId) { copyFrom(other, quickCopy, confId); }
+
+ROMol &ROMol::operator=(const ROMol &other) {
+  if (this != &other) copyFrom(other, false, -1);
+  return *this;
+}
+
+ROMol::ROMol(ROMol &&other) noexcept
+    : TzProps(std::move(other)),
+      d_atoms(std::move(other.d_atoms)),
+      d_bonds(std::move(other.d_bonds)),
+      d_adj(std::move(other.d_adj)),
+      dp_ringInfo(std::move(other.dp_ringInfo)),
+      d_confs(std::move(other.d_confs)) {
+  other.dp_ringInfo = std::make_unique<RingInfo>();
+  rebindOwnership();
+}
+
+ROMol &ROMol::operator=(ROMol &&other) noexcept {
+  if (this == &other) return *this;
+  d_props = std::move(other.d_props);
+  d_atoms = std::move(other.d_atoms);
+  d_bonds = std::move(other.d_bonds);
+  d_adj = std::move(other.d_adj);
+  dp_ringInfo = std::move(other.dp_ringInfo);
+  d_confs = std::move(other.d_confs);
+  other.dp_ringInfo = std::make_unique<RingInfo>();
+  other.d_atoms.clear();
+  other.d_bonds.clear();
+  other.d_adj.clear();
+  rebindOwnership();
+  return *this;
+}
+
+ROMol::~ROMol() = default;
+
+void ROMol::copyFrom(const ROMol &other, bool quickCopy, int confId) {
+  d_atoms.clear();
+  d_bonds.clear();
+  d_atoms.reserve(other.d_atoms.size());
+  for (const auto &a : other.d_atoms) d_atoms.push_back(a->copy());
+  d_bonds.reserve(other.d_bonds.size());
+  for (const auto &b : other.d_bonds) d_bonds.push_back(b->copy());
+  d_adj = other.d_adj;
+  d_confs.clear();
+  if (quickCopy) {
+    d_props.reset();
+    dp_ringInfo = std::make_unique<RingInfo>();
+    for (auto &a : d_atoms) a->getDict().reset();
+    for (auto &b : d_bonds) b->getDict().reset();
+  } else {
+    d_props = other.d_props;
+    dp_ringInfo = std::make_unique<RingInfo>(*other.dp_ringInfo);
+    for (const auto &c : other.d_confs) {
+      if (confId < 0 || c->getId() == static_cast<unsigned int>(confId)) {
+        d_confs.push_back(std::make_unique<Conformer>(*c));
+      }
+    }
+  }
+  rebindOwnership();
+}
+
+void ROMol::rebindOwnership() {
+  for (unsigned int i = 0; i < d_atoms.size(); ++i) {
+    d_atoms[i]->setOwningMol(this);
+    d_atoms[i]->setIdx(i);
+  }
+  for (unsigned int i = 0; i < d_bonds.size(); ++i) {
+    d_bonds[i]->setOwningMol(this);
+    d_bonds[i]->setIdx(i);
+  }
+}
+
+unsigned int ROMol::getNumHeavyAtoms() const {
+  unsigned int n = 0;
+  for (const auto &a : d_atoms)
+    if (a->getAtomicNum() != 1) ++n;
+  return n;
+}
+
+Atom *ROMol::getAtomWithIdx(unsigned int idx) {
+  URANGE_CHECK(idx, getNumAtoms());
+  return d_atoms[idx].get();
+}
+
+const Atom *ROMol::getAtomWithIdx(unsigned int idx) const {
+  URANGE_CHECK(idx, getNumAtoms());
+  return d_atoms[idx].get();
+}
+
+Bond *ROMol::getBondWithIdx(unsigned int idx) {
+  URANGE_CHECK(idx, getNumBonds());
+  return d_bonds[idx].get();
+}
+
+const Bond *ROMol::getBondWithIdx(unsigned int idx) const {
+  URANGE_CHECK(idx, getNumBonds());
+  return d_bonds[idx].get();
+}
+
+Bond *ROMol::getBondBetweenAtoms(unsigned int a, unsigned int b) {
+  return const_cast<Bond *>(static_cast<const ROMol *>(this)->getBondBetweenAtoms(a, b));
+}
+
+const Bond *ROMol::getBondBetweenAtoms(unsigned int a, unsigned int b) const {
+  URANGE_CHECK(a, getNumAtoms());
+  URANGE_CHECK(b, getNumAtoms());
+  // Scan the shorter list: metal centres can have many neighbours.
+  if (d_adj[a].size() > d_adj[b].size()) std::swap(a, b);
+  for (const auto &e : d_adj[a])
+    if (e.atom == b) return d_bonds[e.bond].get();
+  return nullptr;
+}
+
+const Conformer &ROMol::getConformer(int id) const {
+  if (d_confs.empty()) throw ValueErrorException("Molecule has no conformer");
+  if (id < 0) return *d_confs.front();
+  for (const auto &c : d_confs)
+    if (c->getId() == static_cast<unsigned int>(id)) return *c;
+  throw ValueErrorException("No conformer with id " + std::to_string(id));
+}
+
+Conformer &ROMol::getConformer(int id) {
+  return const_cast<Conformer &>(static_cast<const ROMol *>(this)->getConformer(id));
+}
+
+unsigned int ROMol::addConformer(std::unique_ptr<Conformer> conf, bool assignId) {
+  PRECONDITION(conf, "null conformer");
+  PRECONDITION(conf->getNumAtoms() == getNumAtoms(), "Number of atom mismatch");
+  if (assignId) {
+    unsigned int next = 0;
+    for (const auto &c : d_confs) next = std::max(next, c->getId() + 1);
+    conf->setId(next);
+  }
+  unsigned int id = conf->getId();
+  d_confs.push_back(std::move(conf));
+  return id;
+}
+
+bool ROMol::needsUpdatePropertyCache() const {
+  for (const auto &a : d_atoms)
+    if (a->needsUpdatePropertyCache()) return true;
+  return false;
+}
+
+void ROMol::updatePropertyCache(bool strict) {
+  for (auto &a : d_atoms) a->updatePropertyCache(strict);
+}
+
+void ROMol::clearComputedProps(bool includeRings) const {
+  if (includeRings) dp_ringInfo->reset();
+  d_props.clearComputed();
+  for (const auto &a : d_atoms) a->clearComputedProps();
+  for (const auto &b : d_bonds) b->clearComputedProps();
+}
+
+}  // namespace Vorlan

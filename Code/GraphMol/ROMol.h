@@ -1,0 +1,99 @@
+//! ROMol: a molecule graph. Atoms and bonds are numbered from 0; a copy keeps the
+//! numbering, properties, ring information, stereo and conformers.
+//! Neighbour lists keep the order in which bonds were added (the adjacency order).
+#pragma once
+#include <memory>
+#include <ranges>
+#include <span>
+#include <vector>
+
+#include "GraphMol/Atom.h"
+#include "GraphMol/Bond.h"
+#include "GraphMol/Conformer.h"
+#include "GraphMol/RingInfo.h"
+#include "TzGeneral/Dict.h"
+
+namespace Vorlan {
+
+//! One entry of an atom's adjacency list: the neighbour and the bond to it.
+struct AdjEntry {
+  unsigned int atom;
+  unsigned int bond;
+};
+
+class ROMol : public TzProps {
+ public:
+  ROMol() : dp_ringInfo(std::make_unique<RingInfo>()) {}
+  //! Full copy. quickCopy drops properties, conformers and ring information;
+  //! confId >= 0 copies only that conformer.
+  ROMol(const ROMol &other, bool quickCopy = false, int confId = -1);
+  ROMol &operator=(const ROMol &other);
+  ROMol(ROMol &&other) noexcept;
+  ROMol &operator=(ROMol &&other) noexcept;
+  virtual ~ROMol();
+
+  unsigned int getNumAtoms() const { return static_cast<unsigned int>(d_atoms.size()); }
+  //! Atoms other than hydrogen (dummies count as heavy).
+  unsigned int getNumHeavyAtoms() const;
+  //! With onlyHeavy false, bonds to H atoms count too (they do either way: H atoms in the
+  //! graph own real bonds); the flag is kept for callers that pass it.
+  unsigned int getNumBonds(bool onlyHeavy = true) const {
+    return static_cast<unsigned int>(d_bonds.size());
+  }
+
+  Atom *getAtomWithIdx(unsigned int idx);
+  const Atom *getAtomWithIdx(unsigned int idx) const;
+  Bond *getBondWithIdx(unsigned int idx);
+  const Bond *getBondWithIdx(unsigned int idx) const;
+  //! Null when the two atoms are not bonded.
+  Bond *getBondBetweenAtoms(unsigned int a, unsigned int b);
+  const Bond *getBondBetweenAtoms(unsigned int a, unsigned int b) const;
+
+  //! Neighbours and bonds of an atom in adjacency order; the fast form for hot loops.
+  std::span<const AdjEntry> atomAdjacency(unsigned int idx) const { return d_adj[idx]; }
+  //! Neighbour atom indices in adjacency order.
+  auto getAtomNeighbors(const Atom *atom) const {
+    return atomAdjacency(atom->getIdx()) | std::views::transform(&AdjEntry::atom);
+  }
+  //! Bonds of an atom in adjacency order.
+  auto getAtomBonds(const Atom *atom) const {
+    return atomAdjacency(atom->getIdx()) |
+           std::views::transform([this](const AdjEntry &e) { return d_bonds[e.bond].get(); });
+  }
+  auto atoms() const {
+    return d_atoms | std::views::transform([](const std::unique_ptr<Atom> &a) { return a.get(); });
+  }
+  auto bonds() const {
+    return d_bonds | std::views::transform([](const std::unique_ptr<Bond> &b) { return b.get(); });
+  }
+
+  RingInfo *getRingInfo() const { return dp_ringInfo.get(); }
+
+  unsigned int getNumConformers() const { return static_cast<unsigned int>(d_confs.size()); }
+  //! id -1 is the first conformer; throws ValueErrorException when there is none.
+  const Conformer &getConformer(int id = -1) const;
+  Conformer &getConformer(int id = -1);
+  //! Takes ownership; assignId gives the next free id. Returns the id.
+  unsigned int addConformer(std::unique_ptr<Conformer> conf, bool assignId = false);
+  void clearConformers() { d_confs.clear(); }
+  const std::vector<std::unique_ptr<Conformer>> &conformers() const { return d_confs; }
+
+  bool needsUpdatePropertyCache() const;
+  void updatePropertyCache(bool strict = true);
+  //! Drops computed properties of the molecule, atoms and bonds (and the rings).
+  void clearComputedProps(bool includeRings = true) const;
+
+ protected:
+  void copyFrom(const ROMol &other, bool quickCopy, int confId);
+  void rebindOwnership();
+
+  std::vector<std::unique_ptr<Atom>> d_atoms;
+  std::vector<std::unique_ptr<Bond>> d_bonds;
+  std::vector<std::vector<AdjEntry>> d_adj;
+  std::unique_ptr<RingInfo> dp_ringInfo;
+  std::vector<std::unique_ptr<Conformer>> d_confs;
+};
+
+using ROMOL_SPTR = std::shared_ptr<ROMol>;
+
+}  // namespace Vorlan

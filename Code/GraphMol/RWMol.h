@@ -1,0 +1,60 @@
+//! RWMol: the editable molecule. Removing an atom renumbers the atoms and bonds after
+//! it; inside a batch edit, removals are only recorded and every index stays valid
+//! until commitBatchEdit() applies them all at once.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "GraphMol/ROMol.h"
+
+namespace Vorlan {
+
+class RWMol : public ROMol {
+ public:
+  RWMol() = default;
+  RWMol(const ROMol &other, bool quickCopy = false, int confId = -1)
+      : ROMol(other, quickCopy, confId) {}
+  RWMol(const RWMol &other) : ROMol(other) {}
+  RWMol &operator=(const RWMol &other) {
+    ROMol::operator=(other);
+    return *this;
+  }
+  RWMol(RWMol &&) noexcept = default;
+  RWMol &operator=(RWMol &&) noexcept = default;
+
+  //! Adds a copy of the atom (a query atom stays a query atom); returns its index.
+  unsigned int addAtom(const Atom &atom);
+  unsigned int addAtom(std::unique_ptr<Atom> atom);
+  //! Adds a new atom of this element; returns its index.
+  unsigned int addAtom(unsigned int atomicNum = 0) { return addAtom(std::make_unique<Atom>(atomicNum)); }
+  //! Adds a bond and returns its index; throws ValueErrorException for a bond from an atom
+  //! to itself, an atom index out of range or a second bond between the same atoms.
+  unsigned int addBond(unsigned int begin, unsigned int end, Bond::BondType type = Bond::UNSPECIFIED);
+  //! Adds a copy of the bond between its begin and end atoms; returns its index.
+  unsigned int addBond(const Bond &bond);
+  unsigned int addBond(std::unique_ptr<Bond> bond);
+  //! Replaces the atom at idx (its bonds stay); the new atom keeps the index.
+  void replaceAtom(unsigned int idx, const Atom &atom);
+  void replaceBond(unsigned int idx, const Bond &bond);
+
+  void removeAtom(unsigned int idx);
+  void removeAtom(Atom *atom) { removeAtom(atom->getIdx()); }
+  void removeBond(unsigned int begin, unsigned int end);
+  //! Appends every atom and bond of `other` (numbered after the existing ones).
+  void insertMol(const ROMol &other);
+
+  void beginBatchEdit();
+  //! Applies the recorded removals: bonds first, then atoms, highest index first.
+  void commitBatchEdit();
+  void rollbackBatchEdit();
+  bool isInBatchEdit() const { return d_inBatch; }
+
+ private:
+  void removeBondNow(unsigned int bondIdx);
+  void removeAtomNow(unsigned int idx);
+
+  bool d_inBatch = false;
+  std::vector<char> d_atomsToRemove, d_bondsToRemove;
+};
+
+}  // namespace Vorlan

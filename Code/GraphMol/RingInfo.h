@@ -1,0 +1,44 @@
+//! RingInfo: the rings of a molecule as atom lists and bond lists, plus per-atom and
+//! per-bond ring counts. fastFindRings only marks membership (ONLY_RING_MEMBERSHIP: the
+//! ring lists hold one ring per ring bond cycle found, sizes are not the smallest);
+//! symmetrizeSSSR fills the full list (SSSR plus symmetric rings).
+#pragma once
+#include <vector>
+
+namespace Vorlan {
+
+class RingInfo {
+ public:
+  enum class Kind { NONE, MEMBERSHIP_ONLY, SYMMETRIZED_SSSR };
+  using Ring = std::vector<int>;
+
+  bool isInitialized() const { return d_kind != Kind::NONE; }
+  Kind kind() const { return d_kind; }
+  //! Empties the lists and prepares counters for a molecule of this size.
+  void initialize(Kind kind, unsigned int numAtoms, unsigned int numBonds);
+  void reset();
+  //! Adds one ring, given as atoms in ring order and the bonds between them.
+  void addRing(const Ring &atoms, const Ring &bonds);
+
+  unsigned int numRings() const { return static_cast<unsigned int>(d_atomRings.size()); }
+  const std::vector<Ring> &atomRings() const { return d_atomRings; }
+  const std::vector<Ring> &bondRings() const { return d_bondRings; }
+  unsigned int numAtomRings(unsigned int idx) const;
+  unsigned int numBondRings(unsigned int idx) const;
+  bool isAtomInRingOfSize(unsigned int idx, unsigned int size) const;
+  bool isBondInRingOfSize(unsigned int idx, unsigned int size) const;
+  //! 0 when the atom is in no ring.
+  unsigned int minAtomRingSize(unsigned int idx) const;
+  unsigned int minBondRingSize(unsigned int idx) const;
+  //! Rings (indices into atomRings) that contain the atom.
+  const std::vector<int> &atomMembers(unsigned int idx) const;
+  const std::vector<int> &bondMembers(unsigned int idx) const;
+
+ private:
+  void checkInitialized() const;
+  Kind d_kind = Kind::NONE;
+  std::vector<Ring> d_atomRings, d_bondRings;
+  std::vector<std::vector<int>> d_atomMembers, d_bondMembers;
+};
+
+}  // namespace Vorlan

@@ -1,0 +1,47 @@
+//! Reading SMILES and SMARTS. Both parsers are iterative: no input, however long or
+//! deeply nested, can overflow the stack. A syntax error gives a null result and one
+//! diagnostic line, with the position, on tzErrorLog.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "GraphMol/RWMol.h"
+
+namespace Vorlan {
+
+struct SmilesParserParams {
+  int debugParse = 0;
+  //! Sanitize after parsing (and assign stereo with clean-up).
+  bool sanitize = true;
+  //! Text replacements ({name} → SMILES) applied before parsing; null for none.
+  const std::map<std::string, std::string> *replacements = nullptr;
+  bool allowCXSMILES = true;
+  bool parseName = false;
+  //! Remove explicit H atoms after sanitization (only when sanitize is on).
+  bool removeHs = true;
+};
+
+//! Parses SMILES. @returns null on a syntax error.
+//! @throws MolSanitizeException (and subclasses) when sanitization fails.
+std::unique_ptr<RWMol> SmilesToMol(const std::string &smiles, const SmilesParserParams &params);
+std::unique_ptr<RWMol> SmilesToMol(const std::string &smiles, int debugParse = 0,
+                                   bool sanitize = true,
+                                   const std::map<std::string, std::string> *replacements = nullptr);
+
+struct SmartsParserParams {
+  int debugParse = 0;
+  const std::map<std::string, std::string> *replacements = nullptr;
+  bool allowCXSMILES = true;
+  bool parseName = false;
+  //! Fold written [H] neighbours into their heavy atom's query.
+  bool mergeHs = false;
+};
+
+//! Parses SMARTS into a query molecule (query atoms and bonds). @returns null on a syntax error.
+std::unique_ptr<RWMol> SmartsToMol(const std::string &smarts, const SmartsParserParams &params);
+std::unique_ptr<RWMol> SmartsToMol(const std::string &smarts, int debugParse = 0,
+                                   bool mergeHs = false,
+                                   const std::map<std::string, std::string> *replacements = nullptr);
+
+}  // namespace Vorlan
