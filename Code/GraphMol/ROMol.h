@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include <boost/shared_ptr.hpp>
+
 #include "GraphMol/Atom.h"
 #include "GraphMol/Bond.h"
 #include "GraphMol/Conformer.h"
@@ -94,6 +96,7 @@ class ROMol : public TzProps {
   std::vector<std::unique_ptr<Conformer>> d_confs;
 };
 
-using ROMOL_SPTR = std::shared_ptr<ROMol>;
+//! Molecules handed around in lists (reaction products, fragments) are shared.
+using ROMOL_SPTR = boost::shared_ptr<ROMol>;
 
 }  // namespace Vorlan
