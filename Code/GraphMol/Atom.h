@@ -14,6 +14,12 @@ class ROMol;
 
 class Atom : public TzProps {
  public:
+  //! Tetrahedral tags refer to the atom's adjacency order (ROMol::atomAdjacency): looking
+  //! from the first neighbour, the others in adjacency order turn counterclockwise for CCW
+  //! ("@") and clockwise for CW ("@@"). A hydrogen that is not a graph atom (implicit or
+  //! counted in brackets), or the lone pair of a three-connected centre, counts as the
+  //! last neighbour. Anything that reorders an atom's bonds or turns an H atom into a
+  //! counted H (or back) must fix the tag's parity.
   enum ChiralType : std::uint8_t {
     CHI_UNSPECIFIED = 0,
     CHI_TETRAHEDRAL_CW = 1,   //!< "@@": clockwise looking from the first neighbour

@@ -19,10 +19,14 @@ class Bond : public TzProps {
     FIVEANDAHALF = 11, AROMATIC = 12, IONIC = 13, HYDROGEN = 14, THREECENTER = 15,
     DATIVEONE = 16, DATIVE = 17, DATIVEL = 18, DATIVER = 19, OTHER = 20, ZERO = 21,
   };
+  //! ENDUPRIGHT ("/") and ENDDOWNRIGHT ("\\") on a single bond are read from its begin atom
+  //! to its end atom: "F/C" with F the begin atom means C lies up and to the right of F.
   enum BondDir : std::uint8_t {
     NONE = 0, BEGINWEDGE = 1, BEGINDASH = 2, ENDDOWNRIGHT = 3, ENDUPRIGHT = 4,
     EITHERDOUBLE = 5, UNKNOWN = 6,
   };
+  //! On a double bond: Z and CIS put the two stereo atoms on the same side, E and TRANS on
+  //! opposite sides (E/Z are set with CIP-preferred stereo atoms, CIS/TRANS with any).
   enum BondStereo : std::uint8_t {
     STEREONONE = 0, STEREOANY = 1, STEREOZ = 2, STEREOE = 3, STEREOCIS = 4, STEREOTRANS = 5,
   };
