@@ -156,28 +156,28 @@ void RWMol::commitBatchEdit() {
                                static_cast<unsigned int>(newBond[e.bond])});
     adj.push_back(std::move(row));
   }
+  // Stereo stays only while both reference atoms and their bonds to the ends stay; decided
+  // before any bond moves, while lookups by old numbers still work.
+  for (unsigned int i = 0; i < nBonds; ++i) {
+    Bond &b = *d_bonds[i];
+    auto &sa = b.getStereoAtoms();
+    if (newBond[i] < 0 || sa.empty()) continue;
+    const Bond *b1 = sa.size() == 2 ? getBondBetweenAtoms(b.getBeginAtomIdx(), sa[0]) : nullptr;
+    const Bond *b2 = sa.size() == 2 ? getBondBetweenAtoms(b.getEndAtomIdx(), sa[1]) : nullptr;
+    if (!b1 || !b2 || newBond[b1->getIdx()] < 0 || newBond[b2->getIdx()] < 0) {
+      sa.clear();
+      b.setStereo(Bond::STEREONONE);
+    } else {
+      sa = {newAtom[sa[0]], newAtom[sa[1]]};
+    }
+  }
   std::vector<std::unique_ptr<Bond>> bonds;
   bonds.reserve(nBonds);
   for (unsigned int i = 0; i < nBonds; ++i) {
     if (newBond[i] < 0) continue;
     auto &b = d_bonds[i];
-    unsigned int ob = b->getBeginAtomIdx(), oe = b->getEndAtomIdx();
-    auto &sa = b->getStereoAtoms();
-    if (sa.size() == 2) {
-      // Stereo stays only while both reference atoms and their bonds to the ends stay.
-      const Bond *b1 = getBondBetweenAtoms(ob, static_cast<unsigned int>(sa[0]));
-      const Bond *b2 = getBondBetweenAtoms(oe, static_cast<unsigned int>(sa[1]));
-      if (!b1 || !b2 || newBond[b1->getIdx()] < 0 || newBond[b2->getIdx()] < 0) {
-        sa.clear();
-        b->setStereo(Bond::STEREONONE);
-      } else {
-        sa = {newAtom[sa[0]], newAtom[sa[1]]};
-      }
-    } else if (!sa.empty()) {
-      sa.clear();
-    }
-    b->setBeginAtomIdx(static_cast<unsigned int>(newAtom[ob]));
-    b->setEndAtomIdx(static_cast<unsigned int>(newAtom[oe]));
+    b->setBeginAtomIdx(static_cast<unsigned int>(newAtom[b->getBeginAtomIdx()]));
+    b->setEndAtomIdx(static_cast<unsigned int>(newAtom[b->getEndAtomIdx()]));
     bonds.push_back(std::move(b));
   }
   std::vector<std::unique_ptr<Atom>> atoms;
