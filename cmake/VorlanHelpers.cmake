@@ -1,7 +1,13 @@
 # One call per library and per test keeps every target built the same way.
 include(GNUInstallDirs)
 
-set(VORLAN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-unused-parameter)
+set(VORLAN_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-unused-parameter)
+# clang (fuzzing builds) spells the local-shadowing warning differently.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND VORLAN_WARNINGS -Wshadow=local)
+else()
+  list(APPEND VORLAN_WARNINGS -Wshadow-uncaptured-local)
+endif()
 
 # vorlan_library(NAME SRCS a.cpp b.cpp HEADERS a.h DEPS OtherLib)
 function(vorlan_library name)
@@ -56,7 +62,7 @@ function(vorlan_fuzzer name)
   endif()
   cmake_parse_arguments(ARG "" "" "SRCS;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SRCS})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_compile_options(${name} PRIVATE ${VORLAN_WARNINGS} -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()

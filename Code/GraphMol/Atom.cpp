@@ -91,7 +91,7 @@ int Atom::getImplicitValence() const {
   return d_implicitValence;
 }
 
-int Atom::calcExplicitValence(bool strict) {
+int Atom::computeExplicitValence() const {
   PRECONDITION(dp_mol, "valence not defined for atoms not associated with molecules");
   double accum = 0.0;
   for (const auto &e : dp_mol->atomAdjacency(d_index)) {
@@ -109,7 +109,12 @@ int Atom::calcExplicitValence(bool strict) {
     }
     if (accum - pval <= 1.5) accum = pval;
   }
-  int res = static_cast<int>(accum + 0.1);
+  return static_cast<int>(accum + 0.1);
+}
+
+int Atom::calcExplicitValence(bool strict) {
+  int res = computeExplicitValence();
+  const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
   if (strict && valences.front() >= 0 && res > valences.back()) {
     throw AtomValenceException("Explicit valence for atom # " + std::to_string(d_index) + " " +
                                    getSymbol() + ", " + std::to_string(res) +
@@ -120,22 +125,20 @@ int Atom::calcExplicitValence(bool strict) {
   return res;
 }
 
+int Atom::computeImplicitValence(int explicitValence) const {
+  const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
+  if (d_noImplicit || d_atomicNum == 0 || valences.front() < 0) return 0;
+  int used = explicitValence + static_cast<int>(d_numRadicalElectrons);
+  for (int v : valences) {
+    if (v >= used) return v - used;
+  }
+  return 0;
+}
+
 int Atom::calcImplicitValence(bool strict) {
   PRECONDITION(dp_mol, "valence not defined for atoms not associated with molecules");
   if (d_explicitValence < 0) calcExplicitValence(strict);
-  const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
-  if (d_noImplicit || d_atomicNum == 0 || valences.front() < 0) {
-    d_implicitValence = 0;
-    return 0;
-  }
-  int used = d_explicitValence + static_cast<int>(d_numRadicalElectrons);
-  d_implicitValence = 0;
-  for (int v : valences) {
-    if (v >= used) {
-      d_implicitValence = v - used;
-      break;
-    }
-  }
+  d_implicitValence = computeImplicitValence(d_explicitValence);
   return d_implicitValence;
 }
 

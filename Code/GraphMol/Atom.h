@@ -92,8 +92,20 @@ class Atom : public TzProps {
   //! Implicit H count from the valence model (0 with noImplicit or no fixed valence).
   int calcImplicitValence(bool strict = true);
   void updatePropertyCache(bool strict = true);
+  //! What calcExplicitValence / calcImplicitValence would store, computed without storing
+  //! and without the strict check: for readers of const molecules whose cache may be stale.
+  int computeExplicitValence() const;
+  int computeImplicitValence(int explicitValence) const;
   bool needsUpdatePropertyCache() const { return d_explicitValence < 0 || d_implicitValence < 0; }
   void clearPropertyCache() { d_explicitValence = d_implicitValence = -1; }
+  //! The cached valences as stored (-1 = not computed yet), for code that saves and restores
+  //! atoms verbatim (the pickler); everyone else reads getExplicitValence() and friends.
+  int getCachedExplicitValence() const { return d_explicitValence; }
+  int getCachedImplicitValence() const { return d_implicitValence; }
+  void setCachedValences(int explicitValence, int implicitValence) {
+    d_explicitValence = explicitValence;
+    d_implicitValence = implicitValence;
+  }
 
   virtual bool hasQuery() const { return false; }
   //! True when this atom, used as a pattern, accepts `what`. A plain atom compares the

@@ -85,5 +85,16 @@ void assignStereochemistry(ROMol &mol, bool cleanIt = false, bool force = false,
                            bool flagPossibleStereoCenters = false);
 //! Clears every chiral tag, bond stereo, bond direction and CIP label.
 void removeStereochemistry(ROMol &mol);
+//! From the stereo of double bonds (E/Z/CIS/TRANS with stereo atoms), sets ENDUPRIGHT and
+//! ENDDOWNRIGHT on their neighbouring single bonds so that the directions describe the same
+//! geometry; conjugated double bonds sharing a single bond get one consistent direction on it.
+void setDoubleBondNeighborDirections(ROMol &mol);
+
+//! A copy whose atom i is atom newOrder[i] of `mol` (newOrder must be a permutation of the
+//! atom indices, else ValueErrorException). Bonds keep their begin and end atoms but are
+//! added in a new order, so adjacency orders change; tetrahedral tags are fixed to keep
+//! each centre's geometry, stereo atoms and conformers follow the new numbering. Ring
+//! information is left empty and molecule properties are copied unchanged.
+std::unique_ptr<ROMol> renumberAtoms(const ROMol &mol, const std::vector<unsigned int> &newOrder);
 
 }  // namespace Vorlan::MolOps

@@ -2,10 +2,15 @@
 //! it; inside a batch edit, removals are only recorded and every index stays valid
 //! until commitBatchEdit() applies them all at once.
 #pragma once
+#include <algorithm>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "GraphMol/ROMol.h"
+#include "TzGeneral/Exceptions.h"
+#include "TzGeneral/Invariant.h"
 
 namespace Vorlan {
 
@@ -42,6 +47,31 @@ class RWMol : public ROMol {
   void removeBond(unsigned int begin, unsigned int end);
   //! Appends every atom and bond of `other` (numbered after the existing ones).
   void insertMol(const ROMol &other);
+  //! Puts the bonds of atom `idx` in the adjacency order `bondOrder`, which must list each of
+  //! the atom's bonds once (else ValueErrorException). Chiral tags are left as they are: this
+  //! is for restoring a saved order (pickles, fragment copies), not for reordering.
+  void setAtomBondOrder(unsigned int idx, std::span<const unsigned int> bondOrder) {
+    URANGE_CHECK(idx, getNumAtoms());
+    std::vector<AdjEntry> &row = d_adj[idx];
+    std::vector<AdjEntry> byBond(row);
+    std::sort(byBond.begin(), byBond.end(),
+              [](const AdjEntry &x, const AdjEntry &y) { return x.bond < y.bond; });
+    std::vector<char> used(byBond.size(), 0);
+    std::vector<AdjEntry> fresh;
+    fresh.reserve(row.size());
+    for (unsigned int b : bondOrder) {
+      auto it = std::lower_bound(byBond.begin(), byBond.end(), b,
+                                 [](const AdjEntry &e, unsigned int v) { return e.bond < v; });
+      if (it == byBond.end() || it->bond != b || used[it - byBond.begin()]) break;
+      used[it - byBond.begin()] = 1;
+      fresh.push_back(*it);
+    }
+    if (fresh.size() != row.size() || bondOrder.size() != row.size()) {
+      throw ValueErrorException("Bond order for atom " + std::to_string(idx) +
+                                " is not a permutation of its bonds");
+    }
+    row = std::move(fresh);
+  }
 
   void beginBatchEdit();
   //! Applies the recorded removals: bonds first, then atoms, highest index first.

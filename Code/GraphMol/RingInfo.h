@@ -1,7 +1,8 @@
 //! RingInfo: the rings of a molecule as atom lists and bond lists, plus per-atom and
-//! per-bond ring counts. fastFindRings only marks membership (ONLY_RING_MEMBERSHIP: the
-//! ring lists hold one ring per ring bond cycle found, sizes are not the smallest);
-//! symmetrizeSSSR fills the full list (SSSR plus symmetric rings).
+//! per-bond ring counts. fastFindRings only marks membership (MEMBERSHIP_ONLY: every ring
+//! bond lies on at least one listed cycle, sizes are not promised to be the smallest);
+//! findSSSR fills the smallest set of smallest rings (SSSR); symmetrizeSSSR fills the full
+//! list (SSSR plus symmetric rings).
 #pragma once
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace Vorlan {
 
 class RingInfo {
  public:
-  enum class Kind { NONE, MEMBERSHIP_ONLY, SYMMETRIZED_SSSR };
+  enum class Kind { NONE, MEMBERSHIP_ONLY, SYMMETRIZED_SSSR, SSSR };
   using Ring = std::vector<int>;
 
   bool isInitialized() const { return d_kind != Kind::NONE; }

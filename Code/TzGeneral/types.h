@@ -9,6 +9,7 @@ inline const std::string _isotopicHs = "_isotopicHs";
 inline const std::string _CIPCode = "_CIPCode";
 inline const std::string _CIPRank = "_CIPRank";
 inline const std::string _StereochemDone = "_StereochemDone";
+inline const std::string _ChiralityPossible = "_ChiralityPossible";
 inline const std::string _MolFileBondEndPts = "_MolFileBondEndPts";
 inline const std::string _smilesAtomOutputOrder = "_smilesAtomOutputOrder";
 inline const std::string _smilesBondOutputOrder = "_smilesBondOutputOrder";

@@ -16,7 +16,10 @@ struct SmilesParserParams {
   bool sanitize = true;
   //! Text replacements ({name} → SMILES) applied before parsing; null for none.
   const std::map<std::string, std::string> *replacements = nullptr;
+  //! Skip a "|...|" CXSMILES block written after whitespace.
   bool allowCXSMILES = true;
+  //! Text after the SMILES (and after a CXSMILES block) becomes the _Name property;
+  //! without it, text after the SMILES that is no CXSMILES block is a syntax error.
   bool parseName = false;
   //! Remove explicit H atoms after sanitization (only when sanitize is on).
   bool removeHs = true;

@@ -1,0 +1,7 @@
+#include "Catalogs/CatalogParams.h"
+
+namespace TzCatalog {
+
+CatalogParams::~CatalogParams() = default;
+
+}  // namespace TzCatalog

@@ -1,0 +1,242 @@
+// Hückel aromaticity on the Kekulé form. Each ring atom offers 0, 1 or 2 π electrons or
+// cannot take part; a ring whose atoms all take part with 4n+2 electrons is aromatic. Rings
+// fused through shared bonds are also tested as unions: every connected set of up to
+// kMaxFusedRings candidate rings, at most kMaxUnionsPerSystem sets per fused system, so an
+// envelope such as azulene's or indolizine's counts even when its rings alone do not.
+#include <algorithm>
+#include <numeric>
+
+#include "GraphMol/MolOps.h"
+
+namespace Vorlan::MolOps {
+namespace {
+
+constexpr unsigned int kMaxFusedRings = 6;
+constexpr unsigned int kMaxUnionsPerSystem = 20000;
+constexpr int kNotAromatic = -1;
+
+bool isDative(Bond::BondType t) {
+  return t == Bond::DATIVE || t == Bond::DATIVEONE || t == Bond::DATIVEL || t == Bond::DATIVER;
+}
+
+bool isElectronegative(unsigned int z) { return z == 7 || z == 8 || z == 16 || z == 34; }
+
+// π electrons a ring atom offers, or kNotAromatic.
+int piElectrons(const ROMol &mol, const Atom &atom, const RingInfo &ri) {
+  int ringDouble = 0, exoToElectronegative = 0;
+  int connections = static_cast<int>(atom.getTotalNumHs());
+  for (const AdjEntry &e : mol.atomAdjacency(atom.getIdx())) {
+    const Bond *b = mol.getBondWithIdx(e.bond);
+    Bond::BondType t = b->getBondType();
+    if (isDative(t)) continue;
+    ++connections;
+    bool inRing = ri.numBondRings(e.bond) > 0;
+    if (t == Bond::DOUBLE || t == Bond::AROMATIC) {
+      if (inRing) {
+        ++ringDouble;
+      } else if (t == Bond::DOUBLE) {
+        if (!isElectronegative(mol.getAtomWithIdx(e.atom)->getAtomicNum())) return kNotAromatic;
+        ++exoToElectronegative;
+      }
+    } else if (t != Bond::SINGLE) {
+      return kNotAromatic;
+    }
+  }
+  if (ringDouble > 1) return kNotAromatic;
+  if (ringDouble == 1) return exoToElectronegative ? kNotAromatic : 1;
+  const unsigned int z = atom.getAtomicNum();
+  if (exoToElectronegative) {
+    return exoToElectronegative == 1 && (z == 6 || z == 7) && connections == 3 ? 0 : kNotAromatic;
+  }
+  if (atom.getNumRadicalElectrons() || connections >= 4) return kNotAromatic;
+  const int q = atom.getFormalCharge();
+  switch (z) {
+    case 7: case 15: case 33:
+      return (q == 0 && connections == 3) || (q == -1 && connections == 2) ? 2 : kNotAromatic;
+    case 8: case 16: case 34: case 52:
+      return q == 0 && connections == 2 ? 2 : kNotAromatic;
+    case 6:
+      if (connections == 3 && q == -1) return 2;
+      if (connections == 3 && q == 1) return 0;
+      return kNotAromatic;
+    case 5:
+      return q == 0 && connections == 3 ? 0 : kNotAromatic;
+    default:
+      return kNotAromatic;
+  }
+}
+
+bool isHuckel(int electrons) { return electrons % 4 == 2; }
+
+struct AromaticityWorkspace {
+  std::vector<int> electrons, cand, ringIdxOfCand, parent, stamp;
+  std::vector<char> aromatic;
+  std::vector<std::vector<int>> fusedWith;
+};
+
+AromaticityWorkspace &workspace() {
+  thread_local AromaticityWorkspace ws;
+  return ws;
+}
+
+// Enumerates the connected sets of candidate rings of one fused system (each set once,
+// grown from its lowest ring with exclusive neighbourhoods) and marks the sets whose
+// union holds 4n+2 electrons.
+class UnionTester {
+ public:
+  UnionTester(const RingInfo &ri, AromaticityWorkspace &ws) : d_ri(ri), d_ws(ws) {}
+
+  void run(const std::vector<int> &system) {
+    d_budget = kMaxUnionsPerSystem;
+    for (int v : system) {
+      std::vector<int> sub{v}, ext;
+      for (int u : d_ws.fusedWith[v])
+        if (u > v) ext.push_back(u);
+      extend(sub, ext, v);
+      if (!d_budget) return;
+    }
+  }
+
+ private:
+  // Recursion depth is bounded by kMaxFusedRings.
+  void extend(std::vector<int> &sub, std::vector<int> ext, int root) {
+    if (sub.size() >= 2) test(sub);
+    if (sub.size() == kMaxFusedRings || !d_budget) return;
+    while (!ext.empty() && d_budget) {
+      int w = ext.back();
+      ext.pop_back();
+      std::vector<int> next = ext;
+      for (int u : d_ws.fusedWith[w]) {
+        if (u <= root || std::find(sub.begin(), sub.end(), u) != sub.end() ||
+            std::find(next.begin(), next.end(), u) != next.end())
+          continue;
+        bool nearSub = false;
+        for (int s : sub)
+          if (std::find(d_ws.fusedWith[s].begin(), d_ws.fusedWith[s].end(), u) !=
+              d_ws.fusedWith[s].end())
+            nearSub = true;
+        if (!nearSub) next.push_back(u);
+      }
+      sub.push_back(w);
+      extend(sub, std::move(next), root);
+      sub.pop_back();
+    }
+  }
+
+  void test(const std::vector<int> &sub) {
+    --d_budget;
+    bool needed = false;
+    for (int c : sub) needed |= !d_ws.aromatic[c];
+    if (!needed) return;
+    ++d_stampValue;
+    int sum = 0;
+    for (int c : sub) {
+      for (int a : d_ri.atomRings()[d_ws.ringIdxOfCand[c]]) {
+        if (d_ws.stamp[a] == d_stampValue) continue;
+        d_ws.stamp[a] = d_stampValue;
+        sum += d_ws.electrons[a];
+      }
+    }
+    if (isHuckel(sum))
+      for (int c : sub) d_ws.aromatic[c] = 1;
+  }
+
+  const RingInfo &d_ri;
+  AromaticityWorkspace &d_ws;
+  unsigned int d_budget = 0;
+  int d_stampValue = 0;
+};
+
+int findRoot(std::vector<int> &parent, int x) {
+  while (parent[x] != x) x = parent[x] = parent[parent[x]];
+  return x;
+}
+
+}  // namespace
+
+int setAromaticity(RWMol &mol) {
+  bool anyAromaticBond = false;
+  for (const Bond *b : mol.bonds()) anyAromaticBond |= b->getBondType() == Bond::AROMATIC;
+  if (anyAromaticBond) Kekulize(mol, true);
+  RingInfo *ri = mol.getRingInfo();
+  if (ri->kind() != RingInfo::Kind::SYMMETRIZED_SSSR && ri->kind() != RingInfo::Kind::SSSR)
+    symmetrizeSSSR(mol);
+  if (!ri->numRings()) return 0;
+
+  AromaticityWorkspace &ws = workspace();
+  const unsigned int nAtoms = mol.getNumAtoms();
+  ws.electrons.assign(nAtoms, kNotAromatic);
+  for (unsigned int i = 0; i < nAtoms; ++i) {
+    if (!ri->numAtomRings(i)) continue;
+    Atom *a = mol.getAtomWithIdx(i);
+    if (a->needsUpdatePropertyCache()) a->updatePropertyCache(false);
+    ws.electrons[i] = piElectrons(mol, *a, *ri);
+  }
+  // Candidate rings: every atom takes part.
+  ws.cand.assign(ri->numRings(), -1);
+  ws.ringIdxOfCand.clear();
+  for (unsigned int r = 0; r < ri->numRings(); ++r) {
+    const auto &ring = ri->atomRings()[r];
+    if (std::all_of(ring.begin(), ring.end(), [&](int a) { return ws.electrons[a] >= 0; })) {
+      ws.cand[r] = static_cast<int>(ws.ringIdxOfCand.size());
+      ws.ringIdxOfCand.push_back(static_cast<int>(r));
+    }
+  }
+  const int nCand = static_cast<int>(ws.ringIdxOfCand.size());
+  if (!nCand) return 0;
+  ws.aromatic.assign(nCand, 0);
+  bool anyLeft = false;
+  for (int c = 0; c < nCand; ++c) {
+    int sum = 0;
+    for (int a : ri->atomRings()[ws.ringIdxOfCand[c]]) sum += ws.electrons[a];
+    ws.aromatic[c] = isHuckel(sum);
+    anyLeft |= !ws.aromatic[c];
+  }
+  // Fused candidate rings (sharing a bond), grouped into systems.
+  if (anyLeft && nCand > 1) {
+    ws.fusedWith.assign(nCand, {});
+    ws.parent.resize(nCand);
+    std::iota(ws.parent.begin(), ws.parent.end(), 0);
+    for (unsigned int b = 0; b < mol.getNumBonds(); ++b) {
+      if (ri->numBondRings(b) < 2) continue;
+      const auto &members = ri->bondMembers(b);
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        int ci = ws.cand[members[i]];
+        if (ci < 0) continue;
+        for (std::size_t j = i + 1; j < members.size(); ++j) {
+          int cj = ws.cand[members[j]];
+          if (cj < 0) continue;
+          auto &fi = ws.fusedWith[ci];
+          if (std::find(fi.begin(), fi.end(), cj) != fi.end()) continue;
+          fi.push_back(cj);
+          ws.fusedWith[cj].push_back(ci);
+          ws.parent[findRoot(ws.parent, ci)] = findRoot(ws.parent, cj);
+        }
+      }
+    }
+    ws.stamp.assign(nAtoms, 0);
+    std::vector<std::vector<int>> systems(nCand);
+    for (int c = 0; c < nCand; ++c) systems[findRoot(ws.parent, c)].push_back(c);
+    UnionTester tester(*ri, ws);
+    for (const auto &sys : systems) {
+      if (sys.size() < 2) continue;
+      if (std::all_of(sys.begin(), sys.end(), [&](int c) { return ws.aromatic[c] != 0; })) continue;
+      tester.run(sys);
+    }
+  }
+  int count = 0;
+  for (int c = 0; c < nCand; ++c) {
+    if (!ws.aromatic[c]) continue;
+    ++count;
+    int r = ws.ringIdxOfCand[c];
+    for (int a : ri->atomRings()[r]) mol.getAtomWithIdx(a)->setIsAromatic(true);
+    for (int b : ri->bondRings()[r]) {
+      Bond *bond = mol.getBondWithIdx(b);
+      bond->setBondType(Bond::AROMATIC);
+      bond->setIsAromatic(true);
+    }
+  }
+  return count;
+}
+
+}  // namespace Vorlan::MolOps

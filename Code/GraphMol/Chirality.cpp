@@ -1,0 +1,218 @@
+// Stereo perception: real tetrahedral centres, E/Z double bonds and CIP labels.
+//
+// A tagged atom is a real centre when its four positions (graph neighbours, a counted H, the
+// lone pair of a three-connected N, P, As, S, Se or Te) are pairwise different by CIP rank; it
+// gets _CIPCode "R" or "S". A tagged atom whose positions tie in exactly one pair of heavy
+// neighbours is a dependent centre, and a double bond with fixed geometry whose end carries
+// two tied substituents a dependent bond: they are stereo only relative to other elements
+// (cis/trans rings, pseudo-asymmetric atoms, ring double bonds facing each other). One is kept
+// when each of its two tied branches leads to another kept element without passing through
+// it and, when the two branches close a ring, one of those elements shares a ring with it;
+// they are pruned until that holds for all. Dependent centres get no _CIPCode, dependent bonds
+// get STEREOCIS/STEREOTRANS instead of E/Z.
+#include <algorithm>
+#include <array>
+
+#include "GraphMol/MolOps.h"
+#include "GraphMol/PeriodicTable.h"
+#include "GraphMol/internal/cip_bonds.h"
+#include "GraphMol/internal/cip_dependent.h"
+#include "GraphMol/internal/cip_ranks.h"
+#include "TzGeneral/types.h"
+
+namespace Vorlan::MolOps {
+
+namespace {
+
+using detail::CipRanking;
+
+bool isTetrahedralTag(Atom::ChiralType t) {
+  return t == Atom::CHI_TETRAHEDRAL_CW || t == Atom::CHI_TETRAHEDRAL_CCW;
+}
+
+// Three-connected atoms whose lone pair holds the configuration; N only in a three-membered
+// ring, where it cannot invert.
+bool hasStereoLonePair(const ROMol &mol, const Atom &a) {
+  switch (a.getAtomicNum()) {
+    case 7: case 15: case 16: case 33: case 34: case 52: break;
+    default: return false;
+  }
+  int free = PeriodicTable::getTable()->getNumOuterShellElec(a.getAtomicNum()) - a.getFormalCharge() -
+             a.getTotalValence() - static_cast<int>(a.getNumRadicalElectrons());
+  if (free < 2) return false;
+  if (a.getAtomicNum() != 7) return true;
+  for (const AdjEntry &e : mol.atomAdjacency(a.getIdx())) {
+    if (detail::smallestRingThroughBond(mol, e.bond, 3) == 3) return true;
+  }
+  return false;
+}
+
+// The CIP ranks of an atom's four positions in the order its chiral tag refers to:
+// graph neighbours in adjacency order, then a counted H, then a lone pair.
+bool tetrahedralPositions(const ROMol &mol, const Atom &a, const CipRanking &cip,
+                          std::array<int, 4> &pos) {
+  auto adj = mol.atomAdjacency(a.getIdx());
+  const unsigned int nH = a.getTotalNumHs(false);
+  const size_t total = adj.size() + nH;
+  if (nH > 1 || total < 3 || total > 4) return false;
+  if (total == 3 && !hasStereoLonePair(mol, a)) return false;
+  size_t k = 0;
+  for (const AdjEntry &e : adj) pos[k++] = cip.atomRanks[e.atom];
+  if (nH) pos[k++] = cip.hydrogenRanks[a.getIdx()];
+  if (k == 3) pos[k++] = detail::lonePairRank;
+  return true;
+}
+
+// "R" or "S" for distinct position ranks and a CW/CCW tag.
+const char *cipLabel(const std::array<int, 4> &pos, Atom::ChiralType tag) {
+  // Parity of the permutation that takes the positions to (lowest, highest, second, third).
+  std::array<int, 4> idx{0, 1, 2, 3};
+  std::sort(idx.begin(), idx.end(), [&](int x, int y) { return pos[x] > pos[y]; });
+  std::array<int, 4> target{idx[3], idx[0], idx[1], idx[2]};
+  int inversions = 0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j) inversions += target[i] > target[j];
+  bool ccw = (tag == Atom::CHI_TETRAHEDRAL_CCW) == (inversions % 2 == 0);
+  // Counterclockwise seen from the lowest position is clockwise with it pointing away.
+  return ccw ? "R" : "S";
+}
+
+enum class CentreKind { None, Real, Dependent };
+
+struct Centre {
+  unsigned int atom;
+  CentreKind kind;
+  unsigned int tied[2];  // the two tied neighbours of a dependent centre
+};
+
+CentreKind classify(const ROMol &mol, const Atom &a, const std::array<int, 4> &pos, unsigned int tied[2]) {
+  std::array<int, 4> sorted = pos;
+  std::sort(sorted.begin(), sorted.end());
+  unsigned int ties = 0;
+  for (int i = 0; i < 3; ++i) ties += sorted[i] == sorted[i + 1];
+  if (ties == 0) return CentreKind::Real;
+  if (ties > 1) return CentreKind::None;
+  auto adj = mol.atomAdjacency(a.getIdx());
+  for (size_t i = 0; i < adj.size(); ++i) {
+    for (size_t j = i + 1; j < adj.size(); ++j) {
+      if (pos[i] != pos[j]) continue;
+      if (mol.getAtomWithIdx(adj[i].atom)->getAtomicNum() <= 1) return CentreKind::None;
+      tied[0] = adj[i].atom;
+      tied[1] = adj[j].atom;
+      return CentreKind::Dependent;
+    }
+  }
+  return CentreKind::None;  // the tie involves a hydrogen or the lone pair
+}
+
+// Drops dependent centres and double bonds that other stereo elements do not back, until
+// all that are left are backed.
+void pruneDependentElements(const ROMol &mol, std::vector<Centre> &centres,
+                            detail::DoubleBondPerception &bonds) {
+  detail::StereoDependency dependency(mol);
+  std::vector<char> elements(mol.getNumAtoms(), 0);
+  auto markBond = [&](unsigned int bi) {
+    const Bond *b = mol.getBondWithIdx(bi);
+    elements[b->getBeginAtomIdx()] = elements[b->getEndAtomIdx()] = 1;
+  };
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    std::fill(elements.begin(), elements.end(), 0);
+    for (const Centre &c : centres) elements[c.atom] |= c.kind != CentreKind::None;
+    for (unsigned int bi : bonds.defined) markBond(bi);
+    for (const detail::DependentBond &d : bonds.dependent) {
+      if (d.kept) markBond(d.bond);
+    }
+    for (Centre &c : centres) {
+      if (c.kind != CentreKind::Dependent ||
+          dependency.isBacked(c.atom, c.atom, c.tied[0], c.tied[1], elements)) {
+        continue;
+      }
+      c.kind = CentreKind::None;
+      changed = true;
+    }
+    for (detail::DependentBond &d : bonds.dependent) {
+      if (!d.kept) continue;
+      const Bond *b = mol.getBondWithIdx(d.bond);
+      for (unsigned int k = 0; k < d.numTiedEnds && d.kept; ++k) {
+        unsigned int end = d.tiedEnd[k];
+        d.kept = dependency.isBacked(end, b->getOtherAtomIdx(end), d.tiedSubs[k][0], d.tiedSubs[k][1], elements);
+      }
+      changed |= !d.kept;
+    }
+  }
+}
+
+bool hasStereoInput(const ROMol &mol) {
+  for (const Atom *a : mol.atoms()) {
+    if (isTetrahedralTag(a->getChiralTag())) return true;
+  }
+  for (const Bond *b : mol.bonds()) {
+    if (b->getBondDir() == Bond::ENDUPRIGHT || b->getBondDir() == Bond::ENDDOWNRIGHT) return true;
+    if (b->getStereo() != Bond::STEREONONE) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void assignStereochemistry(ROMol &mol, bool cleanIt, bool force, bool flagPossibleStereoCenters) {
+  if (!force && mol.hasProp(common_properties::_StereochemDone)) return;
+  for (Atom *a : mol.atoms()) {
+    a->clearProp(common_properties::_CIPCode);
+    a->clearProp(common_properties::_ChiralityPossible);
+    if (a->needsUpdatePropertyCache()) a->updatePropertyCache(false);
+  }
+  if (!hasStereoInput(mol) && !flagPossibleStereoCenters) {
+    mol.setProp(common_properties::_StereochemDone, 1, true);
+    return;
+  }
+  const CipRanking cip = detail::computeCipRanks(mol);
+  for (Atom *a : mol.atoms()) {
+    a->setProp(common_properties::_CIPRank, static_cast<unsigned int>(cip.atomRanks[a->getIdx()]), true);
+  }
+
+  std::vector<Centre> centres;
+  std::array<int, 4> pos{};
+  for (Atom *a : mol.atoms()) {
+    bool tagged = isTetrahedralTag(a->getChiralTag());
+    if (!tagged && !flagPossibleStereoCenters) continue;
+    Centre c{a->getIdx(), CentreKind::None, {0, 0}};
+    if (tetrahedralPositions(mol, *a, cip, pos)) c.kind = classify(mol, *a, pos, c.tied);
+    if (!tagged) {
+      if (c.kind == CentreKind::Real) a->setProp(common_properties::_ChiralityPossible, 1, true);
+      continue;
+    }
+    if (c.kind == CentreKind::Real) a->setProp(common_properties::_CIPCode, std::string(cipLabel(pos, a->getChiralTag())), true);
+    centres.push_back(c);
+  }
+  detail::DoubleBondPerception bonds = detail::perceiveDoubleBonds(mol, cip, cleanIt);
+  pruneDependentElements(mol, centres, bonds);
+  if (cleanIt) {
+    for (const Centre &c : centres) {
+      if (c.kind == CentreKind::None) mol.getAtomWithIdx(c.atom)->setChiralTag(Atom::CHI_UNSPECIFIED);
+    }
+  }
+  detail::finishDoubleBonds(mol, bonds.dependent, cleanIt);
+  mol.setProp(common_properties::_StereochemDone, 1, true);
+}
+
+void removeStereochemistry(ROMol &mol) {
+  for (Atom *a : mol.atoms()) {
+    a->setChiralTag(Atom::CHI_UNSPECIFIED);
+    a->clearProp(common_properties::_CIPCode);
+    a->clearProp(common_properties::_CIPRank);
+    a->clearProp(common_properties::_ChiralityPossible);
+  }
+  for (Bond *b : mol.bonds()) {
+    b->setStereo(Bond::STEREONONE);
+    b->getStereoAtoms().clear();
+    b->setBondDir(Bond::NONE);
+  }
+  mol.clearProp(common_properties::_StereochemDone);
+}
+
+void setDoubleBondNeighborDirections(ROMol &mol) { detail::setNeighborDirections(mol); }
+
+}  // namespace Vorlan::MolOps

@@ -1,0 +1,161 @@
+// Per-atom electronic bookkeeping after the bond orders are final: radicals, conjugation,
+// hybridization, chirality clean-up and H adjustment on aromatic atoms.
+#include "GraphMol/MolOps.h"
+#include "GraphMol/PeriodicTable.h"
+
+namespace Vorlan::MolOps {
+namespace {
+
+bool isDative(Bond::BondType t) {
+  return t == Bond::DATIVE || t == Bond::DATIVEONE || t == Bond::DATIVEL || t == Bond::DATIVER;
+}
+
+bool isMultiple(Bond::BondType t) {
+  return t == Bond::DOUBLE || t == Bond::TRIPLE || t == Bond::AROMATIC || t == Bond::QUADRUPLE;
+}
+
+// Metals keep their unpaired electrons to themselves: no radicals are assigned to them.
+bool isMetal(unsigned int z) {
+  return (isEarlyAtom(static_cast<int>(z)) && z != 5) || z == 50 || z == 82 || z == 83 || z == 84;
+}
+
+void ensureCache(Atom &a) {
+  if (a.needsUpdatePropertyCache()) a.updatePropertyCache(false);
+}
+
+bool hasMultipleBond(const ROMol &mol, unsigned int idx) {
+  for (const AdjEntry &e : mol.atomAdjacency(idx))
+    if (isMultiple(mol.getBondWithIdx(e.bond)->getBondType())) return true;
+  return false;
+}
+
+// Lone pairs from the valence electrons not used in bonds, charge or radicals.
+int lonePairs(const Atom &a) {
+  int outer = PeriodicTable::getTable()->getNumOuterShellElec(a.getAtomicNum());
+  int free = outer - a.getFormalCharge() - a.getTotalValence() -
+             static_cast<int>(a.getNumRadicalElectrons());
+  return free > 0 ? free / 2 : 0;
+}
+
+}  // namespace
+
+void assignRadicals(RWMol &mol) {
+  for (Atom *a : mol.atoms()) {
+    if (!a->getNoImplicit() || isMetal(a->getAtomicNum()) || a->getAtomicNum() == 0) continue;
+    const auto &valences =
+        PeriodicTable::getTable()->getValenceList(a->getAtomicNum(), a->getFormalCharge());
+    if (valences.front() < 0) continue;
+    ensureCache(*a);
+    int ev = a->getExplicitValence();
+    int radicals = 0;
+    for (int v : valences) {
+      if (v >= ev) {
+        radicals = v - ev;
+        break;
+      }
+    }
+    if (static_cast<unsigned int>(radicals) != a->getNumRadicalElectrons()) {
+      a->setNumRadicalElectrons(static_cast<unsigned int>(radicals));
+      a->updatePropertyCache(false);
+    }
+  }
+}
+
+void setConjugation(ROMol &mol) {
+  const unsigned int n = mol.getNumAtoms();
+  std::vector<char> unsaturated(n, 0), donor(n, 0);
+  for (unsigned int i = 0; i < n; ++i) {
+    Atom *a = mol.getAtomWithIdx(i);
+    unsaturated[i] = hasMultipleBond(mol, i);
+    if (unsaturated[i]) continue;
+    ensureCache(*a);
+    unsigned int z = a->getAtomicNum(), conn = a->getTotalDegree();
+    // Lone-pair donors next to a π system: amine/amide N, ether/enol O and S, anions.
+    donor[i] = ((z == 7 && conn <= 3) || ((z == 8 || z == 16) && conn <= 2) ||
+                (z == 6 && a->getFormalCharge() < 0)) &&
+               a->getFormalCharge() <= 0;
+  }
+  for (Bond *b : mol.bonds()) b->setIsConjugated(b->getBondType() == Bond::AROMATIC);
+  auto markMultiple = [&](unsigned int idx) {
+    for (const AdjEntry &e : mol.atomAdjacency(idx)) {
+      Bond *nb = mol.getBondWithIdx(e.bond);
+      if (isMultiple(nb->getBondType())) nb->setIsConjugated(true);
+    }
+  };
+  for (Bond *b : mol.bonds()) {
+    Bond::BondType t = b->getBondType();
+    if (isMultiple(t) || isDative(t) || t == Bond::ZERO || t == Bond::IONIC) continue;
+    unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
+    if ((unsaturated[u] && (unsaturated[v] || donor[v])) || (unsaturated[v] && donor[u])) {
+      b->setIsConjugated(true);
+      if (unsaturated[u]) markMultiple(u);
+      if (unsaturated[v]) markMultiple(v);
+    }
+  }
+}
+
+void setHybridization(ROMol &mol) {
+  for (Atom *a : mol.atoms()) {
+    ensureCache(*a);
+    const unsigned int z = a->getAtomicNum();
+    if (z == 0) {
+      a->setHybridization(Atom::UNSPECIFIED);
+      continue;
+    }
+    if (a->getIsAromatic()) {
+      a->setHybridization(Atom::SP2);
+      continue;
+    }
+    int sigma = static_cast<int>(a->getTotalDegree());
+    int pairs = PeriodicTable::getTable()->getDefaultValence(z) < 0 ? 0 : lonePairs(*a);
+    int count = sigma + pairs;
+    // A first-row lone pair next to a π system joins it (amides, anilines, enol ethers).
+    if (pairs && count == 4 && (z == 7 || z == 8) && !hasMultipleBond(mol, a->getIdx())) {
+      for (const Bond *b : mol.getAtomBonds(a)) {
+        if (b->getIsConjugated()) {
+          count = 3;
+          break;
+        }
+      }
+    }
+    Atom::HybridizationType h;
+    switch (count) {
+      case 0: case 1: h = Atom::S; break;
+      case 2: h = Atom::SP; break;
+      case 3: h = Atom::SP2; break;
+      case 4: h = Atom::SP3; break;
+      case 5: h = Atom::SP3D; break;
+      case 6: h = Atom::SP3D2; break;
+      default: h = Atom::OTHER; break;
+    }
+    a->setHybridization(h);
+  }
+}
+
+void cleanupChirality(RWMol &mol) {
+  for (Atom *a : mol.atoms()) {
+    Atom::ChiralType tag = a->getChiralTag();
+    if (tag != Atom::CHI_TETRAHEDRAL_CW && tag != Atom::CHI_TETRAHEDRAL_CCW) continue;
+    ensureCache(*a);
+    Atom::HybridizationType h = a->getHybridization();
+    if (a->getTotalDegree() < 3 || h == Atom::SP || h == Atom::SP2)
+      a->setChiralTag(Atom::CHI_UNSPECIFIED);
+  }
+}
+
+// An aromatic atom whose H were implicit in the Kekulé form may lose them when its valence
+// is recomputed from aromatic bonds ([nH] in pyrrole); such H become explicit.
+void adjustHs(RWMol &mol) {
+  for (Atom *a : mol.atoms()) {
+    if (!a->getIsAromatic()) continue;
+    ensureCache(*a);
+    unsigned int implicitHs = a->getNumImplicitHs();
+    if (!implicitHs) continue;
+    a->updatePropertyCache(false);
+    if (a->getNumImplicitHs() >= implicitHs) continue;
+    a->setNumExplicitHs(a->getNumExplicitHs() + implicitHs);
+    a->updatePropertyCache(false);
+  }
+}
+
+}  // namespace Vorlan::MolOps

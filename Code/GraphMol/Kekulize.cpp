@@ -1,0 +1,201 @@
+// Kekulé form: each aromatic atom that must carry a double bond gets exactly one, found
+// as a matching over the aromatic ring bonds. The matching is Edmonds' blossom algorithm
+// after a greedy start, so even very large fused systems take polynomial time.
+#include <algorithm>
+#include <string>
+
+#include "GraphMol/MolOps.h"
+#include "GraphMol/PeriodicTable.h"
+#include "GraphMol/internal/Matching.h"
+
+namespace Vorlan::MolOps {
+namespace {
+
+enum class Role : char { NONE, NEEDS, FLEXIBLE };
+
+struct KekuleWorkspace {
+  std::vector<char> aromRingBond;
+  std::vector<Role> role;
+  std::vector<int> local, atoms, stack;
+  std::vector<char> seen;
+  detail::BlossomMatcher matcher;
+};
+
+KekuleWorkspace &workspace() {
+  thread_local KekuleWorkspace ws;
+  return ws;
+}
+
+// Whether the atom needs one double bond among its aromatic ring bonds. The allowed
+// valence is the smallest one that fits what the atom already has: its other bonds, one
+// per aromatic bond, its H and its radicals. Dummies and elements without a fixed valence
+// may take one or not.
+Role roleOf(Atom &atom, const std::vector<char> &aromRingBond) {
+  if (atom.needsUpdatePropertyCache()) atom.updatePropertyCache(false);
+  const ROMol &mol = atom.getOwningMol();
+  int nArom = 0;
+  double other = 0.0;
+  for (const AdjEntry &e : mol.atomAdjacency(atom.getIdx())) {
+    const Bond *b = mol.getBondWithIdx(e.bond);
+    if (aromRingBond[e.bond]) {
+      ++nArom;
+    } else if (b->getBondType() == Bond::AROMATIC) {
+      other += 1.0;  // an aromatic bond outside every ring becomes single
+    } else {
+      other += b->getValenceContrib(&atom);
+    }
+  }
+  if (!nArom) return Role::NONE;
+  const auto &valences =
+      PeriodicTable::getTable()->getValenceList(atom.getAtomicNum(), atom.getFormalCharge());
+  if (atom.getAtomicNum() == 0 || valences.front() < 0) return Role::FLEXIBLE;
+  int base = nArom + static_cast<int>(other + 0.1) + static_cast<int>(atom.getTotalNumHs()) +
+             static_cast<int>(atom.getNumRadicalElectrons());
+  for (int v : valences)
+    if (v >= base) return v > base ? Role::NEEDS : Role::NONE;
+  return Role::NONE;
+}
+
+[[noreturn]] void fail(const ROMol &mol, KekuleWorkspace &ws, const std::vector<int> &unmatched) {
+  // Report every atom of the aromatic systems that could not be completed.
+  ws.seen.assign(mol.getNumAtoms(), 0);
+  std::vector<unsigned int> report;
+  for (int start : unmatched) {
+    if (ws.seen[start]) continue;
+    ws.stack.assign(1, start);
+    ws.seen[start] = 1;
+    while (!ws.stack.empty()) {
+      int a = ws.stack.back();
+      ws.stack.pop_back();
+      report.push_back(static_cast<unsigned int>(a));
+      for (const AdjEntry &e : mol.atomAdjacency(a)) {
+        if (ws.aromRingBond[e.bond] && !ws.seen[e.atom]) {
+          ws.seen[e.atom] = 1;
+          ws.stack.push_back(static_cast<int>(e.atom));
+        }
+      }
+    }
+  }
+  std::sort(report.begin(), report.end());
+  std::string msg = "Can't kekulize mol.  Unkekulized atoms:";
+  for (unsigned int a : report) msg += " " + std::to_string(a);
+  throw KekulizeException(msg, std::move(report));
+}
+
+// Matches the NEEDS atoms; FLEXIBLE atoms join only when the NEEDS atoms alone cannot be
+// matched. Each flexible atom gets a private pendant vertex, so an alternating path that
+// ends on a matched flexible atom still counts as augmenting (the flexible atom then
+// gives up its double bond). Fills `partner` (-1 for none); returns the unmatched NEEDS.
+std::vector<int> match(const ROMol &mol, KekuleWorkspace &ws, std::vector<int> &partner) {
+  const unsigned int nAtoms = mol.getNumAtoms();
+  ws.local.assign(nAtoms, -1);
+  ws.atoms.clear();
+  bool anyFlexible = false;
+  for (unsigned int i = 0; i < nAtoms; ++i) {
+    if (ws.role[i] == Role::NEEDS) {
+      ws.local[i] = static_cast<int>(ws.atoms.size());
+      ws.atoms.push_back(static_cast<int>(i));
+    }
+    anyFlexible |= ws.role[i] == Role::FLEXIBLE;
+  }
+  const int nNeeds = static_cast<int>(ws.atoms.size());
+  auto addEdges = [&](bool flexibleToo) {
+    for (const Bond *b : mol.bonds()) {
+      if (!ws.aromRingBond[b->getIdx()]) continue;
+      int u = ws.local[b->getBeginAtomIdx()], v = ws.local[b->getEndAtomIdx()];
+      if (u < 0 || v < 0) continue;
+      if (!flexibleToo && (u >= nNeeds || v >= nNeeds)) continue;
+      ws.matcher.addEdge(u, v);
+    }
+  };
+  detail::BlossomMatcher &mm = ws.matcher;
+  mm.reset(nNeeds);
+  addEdges(false);
+  mm.finalize();
+  mm.greedy();
+  std::vector<int> unmatched;
+  for (int v = 0; v < nNeeds; ++v)
+    if (!mm.augmentFrom(v)) unmatched.push_back(v);
+  if (!unmatched.empty() && anyFlexible) {
+    std::vector<int> mates(nNeeds);
+    for (int v = 0; v < nNeeds; ++v) mates[v] = mm.mate(v);
+    for (unsigned int i = 0; i < nAtoms; ++i) {
+      if (ws.role[i] == Role::FLEXIBLE) {
+        ws.local[i] = static_cast<int>(ws.atoms.size());
+        ws.atoms.push_back(static_cast<int>(i));
+      }
+    }
+    const int nReal = static_cast<int>(ws.atoms.size());
+    mm.reset(nReal + (nReal - nNeeds));
+    addEdges(true);
+    for (int f = nNeeds; f < nReal; ++f) mm.addEdge(f, nReal + (f - nNeeds));
+    mm.finalize();
+    for (int v = 0; v < nNeeds; ++v)
+      if (mates[v] >= 0) mm.setMate(v, mates[v]);
+    std::vector<int> still;
+    for (int v : unmatched)
+      if (!mm.augmentFrom(v)) still.push_back(v);
+    unmatched.swap(still);
+  }
+  for (int &v : unmatched) v = ws.atoms[v];
+  partner.assign(nAtoms, -1);
+  for (std::size_t v = 0; v < ws.atoms.size(); ++v) {
+    int mv = mm.mate(static_cast<int>(v));
+    if (mv >= 0 && mv < static_cast<int>(ws.atoms.size())) partner[ws.atoms[v]] = ws.atoms[mv];
+  }
+  return unmatched;
+}
+
+}  // namespace
+
+// maxBackTracks is kept for callers; the matching never backtracks.
+void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
+  const unsigned int nAtoms = mol.getNumAtoms(), nBonds = mol.getNumBonds();
+  bool anyBond = false, anyAtom = false;
+  for (const Bond *b : mol.bonds()) anyBond |= b->getBondType() == Bond::AROMATIC || b->getIsAromatic();
+  for (const Atom *a : mol.atoms()) anyAtom |= a->getIsAromatic();
+  if (!anyBond && !anyAtom) return;
+  RingInfo *ri = mol.getRingInfo();
+  if (!ri->isInitialized()) fastFindRings(mol);
+  for (const Atom *a : mol.atoms()) {
+    if (a->getIsAromatic() && ri->numAtomRings(a->getIdx()) == 0) {
+      throw AtomKekulizeException("non-ring atom " + std::to_string(a->getIdx()) + " marked aromatic",
+                                  a->getIdx());
+    }
+  }
+  KekuleWorkspace &ws = workspace();
+  ws.aromRingBond.assign(nBonds, 0);
+  bool anyAromaticType = false;
+  for (const Bond *b : mol.bonds()) {
+    if (b->getBondType() != Bond::AROMATIC) continue;
+    anyAromaticType = true;
+    ws.aromRingBond[b->getIdx()] = ri->numBondRings(b->getIdx()) > 0;
+  }
+  std::vector<int> partner;
+  if (anyAromaticType) {
+    ws.role.assign(nAtoms, Role::NONE);
+    for (unsigned int i = 0; i < nAtoms; ++i) ws.role[i] = roleOf(*mol.getAtomWithIdx(i), ws.aromRingBond);
+    std::vector<int> unmatched = match(mol, ws, partner);
+    if (!unmatched.empty()) fail(mol, ws, unmatched);
+  }
+  for (unsigned int i = 0; i < nBonds; ++i) {
+    Bond *b = mol.getBondWithIdx(i);
+    if (b->getBondType() == Bond::AROMATIC) {
+      int u = static_cast<int>(b->getBeginAtomIdx()), v = static_cast<int>(b->getEndAtomIdx());
+      b->setBondType(ws.aromRingBond[i] && partner[u] == v ? Bond::DOUBLE : Bond::SINGLE);
+      mol.getAtomWithIdx(u)->clearPropertyCache();
+      mol.getAtomWithIdx(v)->clearPropertyCache();
+    }
+    if (markAtomsBonds) b->setIsAromatic(false);
+  }
+  for (unsigned int i = 0; i < nAtoms; ++i) {
+    Atom *a = mol.getAtomWithIdx(i);
+    if (markAtomsBonds && a->getIsAromatic()) {
+      a->setIsAromatic(false);
+      a->clearPropertyCache();
+    }
+    if (a->needsUpdatePropertyCache()) a->updatePropertyCache(false);
+  }
+}
+
+}  // namespace Vorlan::MolOps

@@ -1,0 +1,58 @@
+#include "GraphMol/QueryAtom.h"
+
+#include "TzGeneral/Invariant.h"
+
+namespace Vorlan {
+
+using Queries::AtomNode;
+using Queries::AtomPrim;
+
+QueryAtom::QueryAtom() : dp_query(std::make_shared<const AtomNode>(AtomNode::leaf(AtomPrim::True))) {}
+
+QueryAtom::QueryAtom(unsigned int atomicNum)
+    : Atom(atomicNum),
+      dp_query(std::make_shared<const AtomNode>(
+          AtomNode::leaf(AtomPrim::AtomicNum, static_cast<int>(atomicNum), static_cast<int>(atomicNum)))) {}
+
+QueryAtom::QueryAtom(const Atom &atom) : Atom(atom) {
+  AtomNode q = atom.getAtomicNum() == 0
+                   ? AtomNode::leaf(AtomPrim::True)
+                   : AtomNode::leaf(AtomPrim::Element, static_cast<int>(atom.getAtomicNum()),
+                                    atom.getIsAromatic() ? 1 : 0);
+  if (atom.getFormalCharge() != 0) {
+    q = AtomNode::combine(Queries::Logic::And, std::move(q),
+                          AtomNode::leaf(AtomPrim::Charge, atom.getFormalCharge(), atom.getFormalCharge()));
+  }
+  if (atom.getIsotope() != 0) {
+    int iso = static_cast<int>(atom.getIsotope());
+    q = AtomNode::combine(Queries::Logic::And, std::move(q), AtomNode::leaf(AtomPrim::Isotope, iso, iso));
+  }
+  dp_query = std::make_shared<const AtomNode>(std::move(q));
+}
+
+void QueryAtom::setQuery(AtomNode node) { dp_query = std::make_shared<const AtomNode>(std::move(node)); }
+
+void QueryAtom::setQuery(std::shared_ptr<const AtomNode> node) {
+  PRECONDITION(node, "null query");
+  dp_query = std::move(node);
+}
+
+void QueryAtom::expandQuery(AtomNode node, Queries::Logic how) {
+  setQuery(AtomNode::combine(how, *dp_query, std::move(node)));
+}
+
+bool QueryAtom::Match(const Atom *what) const { return Queries::evaluate(*dp_query, *what, nullptr); }
+
+bool QueryAtom::Match(const Atom *what, Queries::RecursionCache *cache) const {
+  return Queries::evaluate(*dp_query, *what, cache);
+}
+
+bool QueryAtom::QueryMatch(const QueryAtom *what) const {
+  if (dp_query->logic == Queries::Logic::Leaf && dp_query->prim == AtomPrim::True && !dp_query->negated) {
+    return true;
+  }
+  if (Queries::sameTree(*dp_query, *what->dp_query)) return true;
+  return Queries::evaluate(*dp_query, *what, nullptr);
+}
+
+}  // namespace Vorlan

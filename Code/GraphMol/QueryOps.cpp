@@ -1,0 +1,378 @@
+#include "GraphMol/QueryOps.h"
+
+#include <atomic>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "GraphMol/Atom.h"
+#include "GraphMol/Bond.h"
+#include "GraphMol/QueryAtom.h"
+#include "GraphMol/QueryBond.h"
+#include "GraphMol/ROMol.h"
+#include "TzGeneral/Invariant.h"
+
+namespace Vorlan::Queries {
+
+namespace {
+
+// Derived values come from the atom's property cache; an atom whose cache is stale (a
+// reaction product, an unsanitized molecule) gets them computed on the spot, unstored.
+int explicitValence(const Atom &a) {
+  return a.needsUpdatePropertyCache() ? a.computeExplicitValence() : a.getExplicitValence();
+}
+int implicitHs(const Atom &a) {
+  return a.needsUpdatePropertyCache() ? a.computeImplicitValence(a.computeExplicitValence())
+                                      : a.getImplicitValence();
+}
+
+const RingInfo &ringsOf(const Atom &a, const char *what) {
+  const RingInfo *ri = a.getOwningMol().getRingInfo();
+  PRECONDITION(ri->isInitialized(),
+               std::string("ring primitive ") + what +
+                   " needs the molecule's ring information (symmetrizeSSSR or fastFindRings)");
+  return *ri;
+}
+
+int ringBondCount(const Atom &a) {
+  const ROMol &mol = a.getOwningMol();
+  const RingInfo &ri = ringsOf(a, "x");
+  int n = 0;
+  for (const AdjEntry &e : mol.atomAdjacency(a.getIdx())) n += ri.numBondRings(e.bond) > 0;
+  return n;
+}
+
+int heteroNeighbours(const Atom &a, bool aliphaticOnly) {
+  const ROMol &mol = a.getOwningMol();
+  int n = 0;
+  for (const AdjEntry &e : mol.atomAdjacency(a.getIdx())) {
+    const Atom *nb = mol.getAtomWithIdx(e.atom);
+    unsigned int z = nb->getAtomicNum();
+    if (z != 6 && z != 1 && !(aliphaticOnly && nb->getIsAromatic())) ++n;
+  }
+  return n;
+}
+
+int hNeighbours(const Atom &a) {
+  const ROMol &mol = a.getOwningMol();
+  int n = 0;
+  for (const AdjEntry &e : mol.atomAdjacency(a.getIdx())) n += mol.getAtomWithIdx(e.atom)->getAtomicNum() == 1;
+  return n;
+}
+
+bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+bool ringSizeInRange(const Atom &a, int lo, int hi) {
+  const RingInfo &ri = ringsOf(a, "r");
+  for (int r : ri.atomMembers(a.getIdx())) {
+    if (inRange(static_cast<int>(ri.atomRings()[r].size()), lo, hi)) return true;
+  }
+  return false;
+}
+
+bool leafHolds(const AtomNode &n, const Atom &a, RecursionCache *cache) {
+  switch (n.prim) {
+    case AtomPrim::True:
+    case AtomPrim::Chirality:
+      return true;
+    case AtomPrim::AtomicNum:
+      return static_cast<int>(a.getAtomicNum()) == n.lo;
+    case AtomPrim::Element:
+      return static_cast<int>(a.getAtomicNum()) == n.lo && a.getIsAromatic() == (n.hi == 1);
+    case AtomPrim::Aromatic:
+      return a.getIsAromatic();
+    case AtomPrim::Aliphatic:
+      return !a.getIsAromatic();
+    case AtomPrim::Isotope:
+      return inRange(static_cast<int>(a.getIsotope()), n.lo, n.hi);
+    case AtomPrim::Charge:
+      return inRange(a.getFormalCharge(), n.lo, n.hi);
+    case AtomPrim::Degree:
+      return inRange(static_cast<int>(a.getDegree()), n.lo, n.hi);
+    case AtomPrim::TotalDegree:
+      return inRange(static_cast<int>(a.getDegree() + a.getNumExplicitHs()) + implicitHs(a), n.lo, n.hi);
+    case AtomPrim::TotalHs:
+      return inRange(static_cast<int>(a.getNumExplicitHs()) + implicitHs(a) + hNeighbours(a), n.lo, n.hi);
+    case AtomPrim::ImplicitHs:
+      return inRange(static_cast<int>(a.getNumExplicitHs()) + implicitHs(a), n.lo, n.hi);
+    case AtomPrim::Valence:
+      return inRange(explicitValence(a) + implicitHs(a), n.lo, n.hi);
+    case AtomPrim::RingCount:
+      return inRange(static_cast<int>(ringsOf(a, "R").numAtomRings(a.getIdx())), n.lo, n.hi);
+    case AtomPrim::InRing:
+      return ringsOf(a, "R").numAtomRings(a.getIdx()) > 0;
+    case AtomPrim::RingSize:
+      return ringSizeInRange(a, n.lo, n.hi);
+    case AtomPrim::RingBonds:
+      return inRange(ringBondCount(a), n.lo, n.hi);
+    case AtomPrim::HeteroNbrs:
+      return inRange(heteroNeighbours(a, false), n.lo, n.hi);
+    case AtomPrim::AliphaticHeteroNbrs:
+      return inRange(heteroNeighbours(a, true), n.lo, n.hi);
+    case AtomPrim::Hybridization:
+      return static_cast<int>(a.getHybridization()) == n.lo + 1;
+    case AtomPrim::Recursive: {
+      if (cache) return cache->matchRecursive(n, a);
+      RecursiveSearch fn = getRecursiveSearch();
+      PRECONDITION(fn, "recursive SMARTS needs the substructure library (VorlanSubstructMatch)");
+      return fn(*n.query, a);
+    }
+  }
+  return false;
+}
+
+bool leafHolds(const BondNode &n, const Bond &b) {
+  switch (n.prim) {
+    case BondPrim::True:
+      return true;
+    case BondPrim::Order:
+      return static_cast<int>(b.getBondType()) == n.lo;
+    case BondPrim::SingleOrAromatic:
+      return b.getBondType() == Bond::SINGLE || b.getBondType() == Bond::AROMATIC;
+    case BondPrim::Direction:
+      return b.getBondType() == Bond::SINGLE;
+    case BondPrim::InRing: {
+      const RingInfo *ri = b.getOwningMol().getRingInfo();
+      PRECONDITION(ri->isInitialized(),
+                   "ring bond primitive @ needs the molecule's ring information (symmetrizeSSSR or "
+                   "fastFindRings)");
+      return ri->numBondRings(b.getIdx()) > 0;
+    }
+  }
+  return false;
+}
+
+template <class NodeT, class... Args>
+bool evalNode(const NodeT &n, Args &&...args) {
+  bool res;
+  switch (n.logic) {
+    case Logic::Leaf:
+      res = leafHolds(n, args...);
+      break;
+    case Logic::Or:
+      res = false;
+      for (const NodeT &c : n.children) {
+        if (evalNode(c, args...)) {
+          res = true;
+          break;
+        }
+      }
+      break;
+    default:  // And, LowAnd
+      res = true;
+      for (const NodeT &c : n.children) {
+        if (!evalNode(c, args...)) {
+          res = false;
+          break;
+        }
+      }
+      break;
+  }
+  return res != n.negated;
+}
+
+template <class NodeT, class Pred>
+bool anyLeaf(const NodeT &n, Pred pred) {
+  if (n.logic == Logic::Leaf) return pred(n);
+  for (const NodeT &c : n.children) {
+    if (anyLeaf(c, pred)) return true;
+  }
+  return false;
+}
+
+// The leaves that must hold for the tree to hold: reached through and-nodes only.
+template <class NodeT, class Fn>
+void forEachRequiredLeaf(const NodeT &n, Fn fn) {
+  if (n.negated) return;
+  if (n.logic == Logic::Leaf) {
+    fn(n);
+  } else if (n.logic != Logic::Or || n.children.size() == 1) {
+    for (const NodeT &c : n.children) forEachRequiredLeaf(c, fn);
+  }
+}
+
+template <class NodeT>
+bool sameNode(const NodeT &a, const NodeT &b) {
+  if (a.logic != b.logic || a.prim != b.prim || a.negated != b.negated || a.lo != b.lo ||
+      a.hi != b.hi || a.children.size() != b.children.size() || a.query != b.query) {
+    return false;
+  }
+  for (size_t i = 0; i < a.children.size(); ++i) {
+    if (!sameNode(a.children[i], b.children[i])) return false;
+  }
+  return true;
+}
+
+std::atomic<RecursiveSearch> g_recursiveSearch{nullptr};
+
+// Binary tree form. Pickled trees come from outside: depth and counts are bounded.
+constexpr int maxTreeDepth = 64;
+constexpr std::uint32_t maxChildren = 1u << 16;
+
+void writeI32(std::ostream &os, std::int32_t v) {
+  unsigned char b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+  os.write(reinterpret_cast<const char *>(b), 4);
+}
+void writeU8(std::ostream &os, std::uint8_t v) { os.put(static_cast<char>(v)); }
+
+[[noreturn]] void damaged(std::istream &is, const std::string &what) {
+  is.clear();
+  throw std::runtime_error("damaged query tree: " + what + " at byte " +
+                           std::to_string(static_cast<long long>(is.tellg())));
+}
+std::uint8_t readU8(std::istream &is) {
+  int c = is.get();
+  if (c == std::char_traits<char>::eof()) damaged(is, "unexpected end of data");
+  return static_cast<std::uint8_t>(c);
+}
+std::int32_t readI32(std::istream &is) {
+  unsigned char b[4];
+  if (!is.read(reinterpret_cast<char *>(b), 4)) damaged(is, "unexpected end of data");
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(b[i]) << (8 * i);
+  return static_cast<std::int32_t>(v);
+}
+
+template <class NodeT>
+void writeNode(const NodeT &n, std::ostream &os, MolWriter writeMol) {
+  writeU8(os, static_cast<std::uint8_t>(n.logic));
+  writeU8(os, static_cast<std::uint8_t>(n.prim));
+  writeU8(os, n.negated ? 1 : 0);
+  writeI32(os, n.lo);
+  writeI32(os, n.hi);
+  writeI32(os, static_cast<std::int32_t>(n.children.size()));
+  for (const NodeT &c : n.children) writeNode(c, os, writeMol);
+  if constexpr (std::is_same_v<NodeT, AtomNode>) {
+    if (n.prim == AtomPrim::Recursive && n.logic == Logic::Leaf) {
+      PRECONDITION(n.query && writeMol, "recursive query without a sub-query or a writer");
+      writeMol(*n.query, os);
+    }
+  }
+}
+
+template <class NodeT>
+NodeT readNode(std::istream &is, MolReader readMol, int depth) {
+  if (depth > maxTreeDepth) damaged(is, "query tree nested too deeply");
+  NodeT n;
+  std::uint8_t logic = readU8(is);
+  if (logic > static_cast<std::uint8_t>(Logic::LowAnd)) damaged(is, "unknown query operator");
+  n.logic = static_cast<Logic>(logic);
+  std::uint8_t prim = readU8(is);
+  constexpr std::uint8_t maxPrim = std::is_same_v<NodeT, AtomNode>
+                                       ? static_cast<std::uint8_t>(AtomPrim::Recursive)
+                                       : static_cast<std::uint8_t>(BondPrim::Direction);
+  if (prim > maxPrim) damaged(is, "unknown query primitive");
+  n.prim = static_cast<decltype(n.prim)>(prim);
+  std::uint8_t neg = readU8(is);
+  if (neg > 1) damaged(is, "bad negation flag");
+  n.negated = neg == 1;
+  n.lo = readI32(is);
+  n.hi = readI32(is);
+  auto count = static_cast<std::uint32_t>(readI32(is));
+  if (count > maxChildren || (n.logic == Logic::Leaf) != (count == 0)) damaged(is, "bad child count");
+  n.children.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) n.children.push_back(readNode<NodeT>(is, readMol, depth + 1));
+  if constexpr (std::is_same_v<NodeT, AtomNode>) {
+    if (n.prim == AtomPrim::Recursive && n.logic == Logic::Leaf) {
+      if (!readMol) damaged(is, "recursive query without a molecule reader");
+      n.query = readMol(is);
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+bool evaluate(const AtomNode &node, const Atom &atom, RecursionCache *cache) {
+  return evalNode(node, atom, cache);
+}
+
+bool evaluate(const BondNode &node, const Bond &bond) { return evalNode(node, bond); }
+
+bool needsRingInfo(const AtomNode &node) {
+  return anyLeaf(node, [](const AtomNode &n) {
+    switch (n.prim) {
+      case AtomPrim::RingCount:
+      case AtomPrim::InRing:
+      case AtomPrim::RingSize:
+      case AtomPrim::RingBonds:
+        return true;
+      case AtomPrim::Recursive: {
+        for (const Atom *a : n.query->atoms()) {
+          if (a->hasQuery() && needsRingInfo(static_cast<const QueryAtom &>(*a).getQuery())) return true;
+        }
+        for (const Bond *b : n.query->bonds()) {
+          if (b->hasQuery() && needsRingInfo(static_cast<const QueryBond &>(*b).getQuery())) return true;
+        }
+        return false;
+      }
+      default:
+        return false;
+    }
+  });
+}
+
+bool needsRingInfo(const BondNode &node) {
+  return anyLeaf(node, [](const BondNode &n) { return n.prim == BondPrim::InRing; });
+}
+
+bool hasRecursion(const AtomNode &node) {
+  return anyLeaf(node, [](const AtomNode &n) { return n.prim == AtomPrim::Recursive; });
+}
+
+bool needsPropertyCache(const AtomNode &node) {
+  return anyLeaf(node, [](const AtomNode &n) {
+    return n.prim == AtomPrim::TotalDegree || n.prim == AtomPrim::TotalHs ||
+           n.prim == AtomPrim::ImplicitHs || n.prim == AtomPrim::Valence;
+  });
+}
+
+bool sameTree(const AtomNode &a, const AtomNode &b) { return sameNode(a, b); }
+bool sameTree(const BondNode &a, const BondNode &b) { return sameNode(a, b); }
+
+bool fixedAtomicNum(const AtomNode &node, int &value, int *aromatic) {
+  bool found = false;
+  if (aromatic) *aromatic = -1;
+  forEachRequiredLeaf(node, [&](const AtomNode &n) {
+    if (n.prim == AtomPrim::AtomicNum || n.prim == AtomPrim::Element) {
+      value = n.lo;
+      found = true;
+      if (aromatic && n.prim == AtomPrim::Element) *aromatic = n.hi;
+    }
+  });
+  return found;
+}
+
+bool fixedValue(const AtomNode &node, AtomPrim prim, int &value) {
+  bool found = false;
+  forEachRequiredLeaf(node, [&](const AtomNode &n) {
+    if (n.prim == prim && n.lo == n.hi) {
+      value = n.lo;
+      found = true;
+    }
+  });
+  return found;
+}
+
+bool fixedBondOrder(const BondNode &node, int &type) {
+  bool found = false;
+  forEachRequiredLeaf(node, [&](const BondNode &n) {
+    if (n.prim == BondPrim::Order) {
+      type = n.lo;
+      found = true;
+    }
+  });
+  return found;
+}
+
+void writeTree(const AtomNode &node, std::ostream &os, MolWriter writeMol) { writeNode(node, os, writeMol); }
+void writeTree(const BondNode &node, std::ostream &os) { writeNode(node, os, nullptr); }
+AtomNode readAtomTree(std::istream &is, MolReader readMol) { return readNode<AtomNode>(is, readMol, 0); }
+BondNode readBondTree(std::istream &is) { return readNode<BondNode>(is, nullptr, 0); }
+
+void setRecursiveSearch(RecursiveSearch fn) { g_recursiveSearch.store(fn); }
+RecursiveSearch getRecursiveSearch() { return g_recursiveSearch.load(); }
+
+}  // namespace Vorlan::Queries

@@ -1,0 +1,93 @@
+// Sanitization: the fixed sequence of steps that turns a freshly built molecule into one
+// with checked valences, rings, a Kekulé-derived aromaticity and derived atom data.
+#include "GraphMol/MolOps.h"
+
+namespace Vorlan::MolOps {
+namespace {
+
+// Valence from the bonds and written H, without the aromatic rounding (clean-up only
+// looks at drawn multiple bonds).
+int drawnValence(const ROMol &mol, const Atom &a) {
+  double v = a.getNumExplicitHs();
+  for (const AdjEntry &e : mol.atomAdjacency(a.getIdx()))
+    v += mol.getBondWithIdx(e.bond)->getValenceContrib(&a);
+  return static_cast<int>(v + 0.1);
+}
+
+// A neutral, singly attached O double-bonded to `centre`.
+bool isTerminalOxo(const ROMol &mol, const Bond &b, unsigned int centre) {
+  if (b.getBondType() != Bond::DOUBLE) return false;
+  const Atom *o = mol.getAtomWithIdx(b.getOtherAtomIdx(centre));
+  return o->getAtomicNum() == 8 && o->getFormalCharge() == 0 && o->getDegree() == 1;
+}
+
+void makeChargeSeparated(RWMol &mol, Bond &b, Atom &centre) {
+  Atom *o = mol.getAtomWithIdx(b.getOtherAtomIdx(centre.getIdx()));
+  b.setBondType(Bond::SINGLE);
+  o->setFormalCharge(-1);
+  o->clearPropertyCache();
+  centre.setFormalCharge(centre.getFormalCharge() + 1);
+  centre.clearPropertyCache();
+}
+
+}  // namespace
+
+void cleanUp(RWMol &mol) {
+  for (Atom *a : mol.atoms()) {
+    const unsigned int z = a->getAtomicNum();
+    if (a->getFormalCharge() != 0) continue;
+    if (z == 7) {
+      // Five-valent N=O (nitro, N-oxides drawn with =O): one N=O becomes [N+][O-].
+      if (drawnValence(mol, *a) != 5) continue;
+      for (const AdjEntry &e : mol.atomAdjacency(a->getIdx())) {
+        Bond *b = mol.getBondWithIdx(e.bond);
+        if (isTerminalOxo(mol, *b, a->getIdx())) {
+          makeChargeSeparated(mol, *b, *a);
+          break;
+        }
+      }
+    } else if (z == 17 || z == 35 || z == 53) {
+      // Hypervalent halogen oxides (chlorate, perchlorate...): every =O becomes [O-] and
+      // the halogen takes one positive charge per O, when the oxo groups make up the excess.
+      int v = drawnValence(mol, *a);
+      if (v != 3 && v != 5 && v != 7) continue;
+      int oxo = 0;
+      for (const AdjEntry &e : mol.atomAdjacency(a->getIdx()))
+        oxo += isTerminalOxo(mol, *mol.getBondWithIdx(e.bond), a->getIdx());
+      if (2 * oxo != v - 1) continue;
+      for (const AdjEntry &e : mol.atomAdjacency(a->getIdx())) {
+        Bond *b = mol.getBondWithIdx(e.bond);
+        if (isTerminalOxo(mol, *b, a->getIdx())) makeChargeSeparated(mol, *b, *a);
+      }
+    }
+  }
+}
+
+void sanitizeMol(RWMol &mol) {
+  unsigned int failed = 0;
+  sanitizeMol(mol, failed, SANITIZE_ALL);
+}
+
+void sanitizeMol(RWMol &mol, unsigned int &operationThatFailed, unsigned int sanitizeOps) {
+  operationThatFailed = SANITIZE_NONE;
+  // Computed properties of an earlier state (and its rings) are stale.
+  mol.clearComputedProps(true);
+  auto step = [&](SanitizeFlags flag, auto &&fn) {
+    if (!(sanitizeOps & flag)) return;
+    operationThatFailed = flag;
+    fn();
+  };
+  step(SANITIZE_CLEANUP, [&] { cleanUp(mol); });
+  step(SANITIZE_PROPERTIES, [&] { mol.updatePropertyCache(true); });
+  step(SANITIZE_SYMMRINGS, [&] { symmetrizeSSSR(mol); });
+  step(SANITIZE_KEKULIZE, [&] { Kekulize(mol, true); });
+  step(SANITIZE_FINDRADICALS, [&] { assignRadicals(mol); });
+  step(SANITIZE_SETAROMATICITY, [&] { setAromaticity(mol); });
+  step(SANITIZE_SETCONJUGATION, [&] { setConjugation(mol); });
+  step(SANITIZE_SETHYBRIDIZATION, [&] { setHybridization(mol); });
+  step(SANITIZE_CLEANUPCHIRALITY, [&] { cleanupChirality(mol); });
+  step(SANITIZE_ADJUSTHS, [&] { adjustHs(mol); });
+  operationThatFailed = SANITIZE_NONE;
+}
+
+}  // namespace Vorlan::MolOps

@@ -1,0 +1,450 @@
+#include "GraphMol/SmilesParse/internal/smiles_parser.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "GraphMol/SmilesParse/internal/smiles_bracket_atom.h"
+#include "GraphMol/SmilesParse/internal/smiles_chirality.h"
+#include "GraphMol/SmilesParse/internal/smiles_element.h"
+
+namespace Vorlan::SmilesInternal {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A written bond symbol, read in the direction of the text: '/' means the atom after it
+// lies up and to the right of the atom before it.
+struct BondSpec {
+  Bond::BondType type = Bond::UNSPECIFIED;  // UNSPECIFIED: no symbol written
+  Bond::BondDir dir = Bond::NONE;
+  bool donorAfter = false;  // '<-': the atom after the symbol donates
+  std::size_t pos = 0;
+  bool written() const { return type != Bond::UNSPECIFIED; }
+};
+
+// The same bond symbol read from the other end.
+BondSpec reversed(BondSpec s) {
+  if (s.dir == Bond::ENDUPRIGHT) {
+    s.dir = Bond::ENDDOWNRIGHT;
+  } else if (s.dir == Bond::ENDDOWNRIGHT) {
+    s.dir = Bond::ENDUPRIGHT;
+  }
+  if (s.type == Bond::DATIVE) s.donorAfter = !s.donorAfter;
+  return s;
+}
+
+struct OpenRing {
+  int atom = -1;  // -1: the label is free
+  BondSpec bond;
+  std::size_t pos = 0;  // offset of the digit or '%'
+};
+
+enum class Last { Start, Atom, Bond, Dot, Open, Close, Ring };
+
+class SmilesReader {
+ public:
+  SmilesReader(std::string_view text, SyntaxError &err)
+      : d_text(text), d_err(err), dp_mol(std::make_unique<RWMol>()) {}
+
+  std::unique_ptr<RWMol> run() {
+    if (d_text.size() > 0x7fffffffu) {
+      fail(0, "input too long");
+      return nullptr;
+    }
+    if (!readAll() || !finish()) return nullptr;
+    storeTetrahedralParities(*dp_mol, d_centres, d_keys);
+    return std::move(dp_mol);
+  }
+
+ private:
+  bool fail(std::size_t pos, std::string what) {
+    d_err.pos = pos;
+    d_err.what = std::move(what);
+    return false;
+  }
+
+  bool readAll() {
+    while (d_pos < d_text.size()) {
+      char c = d_text[d_pos];
+      bool ok;
+      switch (c) {
+        case '-':
+        case '=':
+        case '#':
+        case '$':
+        case ':':
+        case '/':
+        case '\\':
+        case '<':
+          ok = readBond();
+          break;
+        case '(':
+          ok = openBranch();
+          break;
+        case ')':
+          ok = closeBranch();
+          break;
+        case '.':
+          ok = readDot();
+          break;
+        case '%':
+          ok = readRing();
+          break;
+        default:
+          ok = isDigit(c) ? readRing() : readAtom();
+      }
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  bool finish() {
+    if (d_last == Last::Bond) return fail(d_bond.pos, "bond symbol after the last atom");
+    if (d_last == Last::Dot) return fail(d_pos - 1, "empty fragment after '.'");
+    if (!d_branches.empty()) return fail(d_branches.back().second, "unclosed branch '('");
+    if (d_openRings > 0) {
+      const OpenRing *first = nullptr;
+      int label = 0;
+      auto consider = [&](const OpenRing &r, int n) {
+        if (r.atom >= 0 && (!first || r.pos < first->pos)) {
+          first = &r;
+          label = n;
+        }
+      };
+      for (int n = 0; n < static_cast<int>(d_smallRings.size()); ++n) consider(d_smallRings[n], n);
+      for (const auto &[n, r] : d_bigRings) consider(r, n);
+      return fail(first->pos, "unclosed ring closure " + std::to_string(label));
+    }
+    return true;
+  }
+
+  bool readBond() {
+    std::size_t start = d_pos;
+    if (d_last == Last::Bond) {
+      // A doubled backslash is one '\' from text that escaped it (seen in published sets).
+      if (d_text[start] == '\\' && d_bond.dir == Bond::ENDDOWNRIGHT && start == d_bond.pos + 1) {
+        ++d_pos;
+        return true;
+      }
+      return fail(start, "two bond symbols in a row");
+    }
+    if (d_prev < 0) return fail(start, "bond symbol with no atom before it");
+    BondSpec s;
+    s.pos = start;
+    char c = d_text[d_pos++];
+    switch (c) {
+      case '-':
+        if (d_pos < d_text.size() && d_text[d_pos] == '>') {
+          ++d_pos;
+          s.type = Bond::DATIVE;
+        } else {
+          s.type = Bond::SINGLE;
+        }
+        break;
+      case '<':
+        if (d_pos >= d_text.size() || d_text[d_pos] != '-')
+          return fail(start, "expected '-' after '<'");
+        ++d_pos;
+        s.type = Bond::DATIVE;
+        s.donorAfter = true;
+        break;
+      case '=':
+        s.type = Bond::DOUBLE;
+        break;
+      case '#':
+        s.type = Bond::TRIPLE;
+        break;
+      case '$':
+        s.type = Bond::QUADRUPLE;
+        break;
+      case ':':
+        s.type = Bond::AROMATIC;
+        break;
+      case '/':
+        s.type = Bond::SINGLE;
+        s.dir = Bond::ENDUPRIGHT;
+        break;
+      default:
+        s.type = Bond::SINGLE;
+        s.dir = Bond::ENDDOWNRIGHT;
+        break;  // '\\'
+    }
+    d_bond = s;
+    d_last = Last::Bond;
+    return true;
+  }
+
+  bool openBranch() {
+    if (d_prev < 0) return fail(d_pos, "branch '(' with no atom before it");
+    if (d_last == Last::Bond) return fail(d_bond.pos, "bond symbol before '('");
+    if (d_last == Last::Open) return fail(d_pos, "branch '(' directly inside another");
+    d_branches.emplace_back(static_cast<unsigned int>(d_prev), d_pos);
+    ++d_pos;
+    d_last = Last::Open;
+    return true;
+  }
+
+  bool closeBranch() {
+    if (d_branches.empty()) return fail(d_pos, "unmatched ')'");
+    if (d_last == Last::Bond) return fail(d_bond.pos, "bond symbol at the end of a branch");
+    if (d_last == Last::Open) return fail(d_pos, "empty branch '()'");
+    if (d_last == Last::Dot) return fail(d_pos - 1, "empty fragment after '.'");
+    d_prev = static_cast<int>(d_branches.back().first);
+    d_branches.pop_back();
+    ++d_pos;
+    d_last = Last::Close;
+    return true;
+  }
+
+  bool readDot() {
+    if (d_last == Last::Start || d_last == Last::Dot)
+      return fail(d_pos, "empty fragment before '.'");
+    if (d_last == Last::Bond) return fail(d_bond.pos, "bond symbol before '.'");
+    if (d_last == Last::Open) return fail(d_pos, "'.' at the start of a branch");
+    d_prev = -1;
+    ++d_pos;
+    d_last = Last::Dot;
+    return true;
+  }
+
+  // Reads the ring label at d_pos into `label`.
+  bool readRingLabel(int &label) {
+    std::size_t start = d_pos;
+    if (d_text[d_pos] != '%') {
+      label = d_text[d_pos++] - '0';
+      return true;
+    }
+    ++d_pos;
+    if (d_pos + 1 < d_text.size() && isDigit(d_text[d_pos]) && isDigit(d_text[d_pos + 1])) {
+      label = (d_text[d_pos] - '0') * 10 + (d_text[d_pos + 1] - '0');
+      d_pos += 2;
+      return true;
+    }
+    if (d_pos < d_text.size() && d_text[d_pos] == '(') {
+      ++d_pos;
+      long long n = 0;
+      std::size_t digits = 0;
+      while (d_pos < d_text.size() && isDigit(d_text[d_pos])) {
+        if (n <= kMaxRingLabel) n = n * 10 + (d_text[d_pos] - '0');
+        ++d_pos;
+        ++digits;
+      }
+      if (digits == 0 || d_pos >= d_text.size() || d_text[d_pos] != ')') {
+        return fail(start, "ring label '%(' needs digits and a closing ')'");
+      }
+      if (n > kMaxRingLabel) return fail(start, "ring label out of range (at most 99999)");
+      ++d_pos;
+      label = static_cast<int>(n);
+      return true;
+    }
+    return fail(start, "ring label '%' needs two digits or a number in parentheses");
+  }
+
+  OpenRing &ringSlot(int label) {
+    if (label < static_cast<int>(d_smallRings.size())) return d_smallRings[label];
+    return d_bigRings[label];
+  }
+
+  bool readRing() {
+    std::size_t start = d_pos;
+    if (d_prev < 0) return fail(start, "ring closure with no atom before it");
+    if (d_last == Last::Open) return fail(start, "ring closure directly after '('");
+    int label = 0;
+    if (!readRingLabel(label)) return false;
+    OpenRing &slot = ringSlot(label);
+    BondSpec written = d_last == Last::Bond ? d_bond : BondSpec{};
+    d_bond = BondSpec{};
+    d_last = Last::Ring;
+    auto here = static_cast<unsigned int>(d_prev);
+    if (slot.atom < 0) {
+      slot.atom = d_prev;
+      slot.bond = written;
+      slot.pos = start;
+      ++d_openRings;
+      return true;
+    }
+    auto opener = static_cast<unsigned int>(slot.atom);
+    std::string name = "ring closure " + std::to_string(label);
+    if (opener == here) return fail(start, name + " on the same atom");
+    if (dp_mol->getBondBetweenAtoms(opener, here)) {
+      return fail(start, name + " duplicates the bond between atoms " + std::to_string(opener) +
+                             " and " + std::to_string(here));
+    }
+    BondSpec spec = slot.bond;
+    if (written.written()) {
+      BondSpec fromOpener = reversed(written);
+      if (!spec.written()) {
+        spec = fromOpener;
+      } else if (spec.type != fromOpener.type ||
+                 (spec.dir != Bond::NONE && fromOpener.dir != Bond::NONE &&
+                  spec.dir != fromOpener.dir) ||
+                 spec.donorAfter != fromOpener.donorAfter) {
+        return fail(start, name + " has different bond symbols at its two ends");
+      } else if (spec.dir == Bond::NONE) {
+        spec.dir = fromOpener.dir;
+      }
+    }
+    addBond(opener, here, spec, keyOf(slot.pos), keyOf(start));
+    slot.atom = -1;
+    --d_openRings;
+    return true;
+  }
+
+  bool readAtom() {
+    std::size_t start = d_pos;
+    std::unique_ptr<Atom> atom;
+    if (d_text[d_pos] == '[') {
+      BracketAtom b;
+      if (!readBracketAtom(d_text, d_pos, b, d_err)) return false;
+      atom = std::make_unique<Atom>(b.atomicNum);
+      atom->setIsAromatic(b.aromatic);
+      atom->setIsotope(b.isotope);
+      atom->setNumExplicitHs(b.numHs);
+      atom->setNoImplicit(true);
+      atom->setFormalCharge(b.charge);
+      atom->setAtomMapNum(b.mapNum);
+      atom->setChiralTag(b.chiralTag);
+      if (b.permutation) atom->setProp("_chiralPermutation", b.permutation);
+    } else {
+      int z = -1;
+      if (!readOrganic(z)) return false;
+      atom = std::make_unique<Atom>(z);
+      atom->setIsAromatic(d_text[start] >= 'a' && d_text[start] <= 'z');
+    }
+    bool tetrahedral = atom->getChiralTag() == Atom::CHI_TETRAHEDRAL_CW ||
+                       atom->getChiralTag() == Atom::CHI_TETRAHEDRAL_CCW;
+    unsigned int idx = dp_mol->addAtom(std::move(atom));
+    if (tetrahedral) d_centres.push_back({idx, keyOf(start)});
+    if (d_prev >= 0) {
+      BondSpec spec = d_last == Last::Bond ? d_bond : BondSpec{};
+      addBond(static_cast<unsigned int>(d_prev), idx, spec, keyOf(start), keyOf(start));
+    }
+    d_bond = BondSpec{};
+    d_prev = static_cast<int>(idx);
+    d_last = Last::Atom;
+    return true;
+  }
+
+  // An atom of the organic subset (or '*'), written without brackets.
+  bool readOrganic(int &z) {
+    char c = d_text[d_pos];
+    char next = d_pos + 1 < d_text.size() ? d_text[d_pos + 1] : '\0';
+    unsigned int len = 1;
+    switch (c) {
+      case 'B':
+        z = 5;
+        if (next == 'r') {
+          z = 35;
+          len = 2;
+        }
+        break;
+      case 'C':
+        z = 6;
+        if (next == 'l') {
+          z = 17;
+          len = 2;
+        }
+        break;
+      case 'N':
+      case 'n':
+        z = 7;
+        break;
+      case 'O':
+      case 'o':
+        z = 8;
+        break;
+      case 'P':
+      case 'p':
+        z = 15;
+        break;
+      case 'S':
+      case 's':
+        z = 16;
+        break;
+      case 'F':
+        z = 9;
+        break;
+      case 'I':
+        z = 53;
+        break;
+      case 'b':
+        z = 5;
+        break;
+      case 'c':
+        z = 6;
+        break;
+      case '*':
+        z = 0;
+        break;
+      default: {
+        // "Na" reads as N then 'a': name the element the writer meant.
+        char before = d_pos > 0 ? d_text[d_pos - 1] : '\0';
+        if (elementNumber(before, c) >= 0) {
+          return fail(d_pos - 1, std::string("element '") + before + c + "' needs brackets");
+        }
+        if (elementNumber(c, next) >= 0) {
+          return fail(d_pos, std::string("element '") + c + next + "' needs brackets");
+        }
+        if (elementNumber(c) >= 0 || aromaticElementNumber(d_text.substr(d_pos), len) >= 0) {
+          return fail(d_pos, "element " + describeByte(c) + " needs brackets");
+        }
+        return fail(d_pos, "unexpected " + describeByte(c));
+      }
+    }
+    d_pos += len;
+    return true;
+  }
+
+  // Adds the bond between `a` (written first) and `b`; `s` is read from a to b.
+  void addBond(unsigned int a, unsigned int b, const BondSpec &s, std::uint32_t keyA,
+               std::uint32_t keyB) {
+    Bond::BondType type = s.type;
+    if (!s.written()) {
+      bool aromatic =
+          dp_mol->getAtomWithIdx(a)->getIsAromatic() && dp_mol->getAtomWithIdx(b)->getIsAromatic();
+      type = aromatic ? Bond::AROMATIC : Bond::SINGLE;
+    }
+    auto bond = std::make_unique<Bond>(type);
+    if (s.donorAfter) {
+      std::swap(a, b);
+      std::swap(keyA, keyB);
+    }
+    bond->setBeginAtomIdx(a);
+    bond->setEndAtomIdx(b);
+    bond->setBondDir(s.dir);
+    if (type == Bond::AROMATIC) bond->setIsAromatic(true);
+    dp_mol->addBond(std::move(bond));
+    d_keys.push_back({keyA, keyB});
+  }
+
+  static std::uint32_t keyOf(std::size_t pos) { return static_cast<std::uint32_t>(2 * pos); }
+
+  static constexpr long long kMaxRingLabel = 99999;
+
+  std::string_view d_text;
+  SyntaxError &d_err;
+  std::unique_ptr<RWMol> dp_mol;
+  std::size_t d_pos = 0;
+  int d_prev = -1;  // the atom the next bond starts from; -1 at a fragment start
+  Last d_last = Last::Start;
+  BondSpec d_bond;  // the symbol just read, when d_last is Last::Bond
+  std::vector<std::pair<unsigned int, std::size_t>> d_branches;  // (branch atom, '(' offset)
+  std::array<OpenRing, 100> d_smallRings;                        // labels 0-99
+  std::unordered_map<int, OpenRing> d_bigRings;                  // labels from %(100) on
+  unsigned int d_openRings = 0;
+  std::vector<ChiralCentre> d_centres;
+  std::vector<BondKeys> d_keys;  // by bond index
+};
+
+}  // namespace
+
+std::unique_ptr<RWMol> parseSmilesGraph(std::string_view text, SyntaxError &err) {
+  return SmilesReader(text, err).run();
+}
+
+}  // namespace Vorlan::SmilesInternal

@@ -1,0 +1,36 @@
+//! The text of one atom or one bond in written SMILES.
+#pragma once
+#include <string>
+
+#include "GraphMol/Atom.h"
+#include "GraphMol/Bond.h"
+#include "GraphMol/SmilesParse/SmilesWrite.h"
+
+namespace Vorlan::SmilesWriteInternal {
+
+//! What the writer knows about an atom beyond the atom itself.
+struct AtomTokenInput {
+  unsigned int totalHs = 0;
+  //! Sum of the written bonds' valence contributions (aromatic 1.5).
+  double bondValence = 0.0;
+  //! "@", "@@" or null.
+  const char *chirality = nullptr;
+  //! Written with its lower-case aromatic symbol.
+  bool aromatic = false;
+};
+
+//! True when the element has a lower-case symbol a reader accepts (in brackets).
+bool hasAromaticSymbol(unsigned int atomicNum);
+
+//! Appends the atom: bare organic-subset symbol when a reader would infer exactly its H
+//! count from the default valence, else the bracket form [isotope symbol chirality H charge :map].
+void appendAtomToken(std::string &out, const Atom &atom, const AtomTokenInput &in,
+                     const SmilesWriteParams &params);
+
+//! Appends the bond symbol between an atom written first and one written second.
+//! `fromBegin`: the first atom is the bond's begin atom. `dir`: +1 '/', -1 '\\' (read from
+//! the first atom to the second), 0 none. `bothAromatic`: both atoms are written lower-case.
+void appendBondToken(std::string &out, const Bond &bond, bool fromBegin, int dir,
+                     bool bothAromatic, const SmilesWriteParams &params);
+
+}  // namespace Vorlan::SmilesWriteInternal

@@ -1,0 +1,82 @@
+// Speed of reading, sanitizing and writing SMILES over the reference molecules on one
+// thread. items_per_second is molecules per second.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GraphMol/SanitException.h"
+#include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TzGeneral/TzLog.h"
+
+namespace {
+
+// The SMILES column of molecules.tsv, keeping the rows that read and sanitize.
+const std::vector<std::string> &referenceSmiles() {
+  static const std::vector<std::string> smiles = [] {
+    std::vector<std::string> res;
+    std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
+    std::string line;
+    bool header = true;
+    tzErrorLog->disable();
+    tzWarningLog->disable();
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      if (header) {
+        header = false;
+        continue;
+      }
+      std::size_t a = line.find('\t');
+      std::size_t b = line.find('\t', a + 1);
+      std::size_t c = line.find('\t', b + 1);
+      if (c == std::string::npos) continue;
+      std::string smi = line.substr(b + 1, c - b - 1);
+      try {
+        if (Vorlan::SmilesToMol(smi)) res.push_back(std::move(smi));
+      } catch (const Vorlan::MolSanitizeException &) {
+      }
+    }
+    return res;
+  }();
+  return smiles;
+}
+
+void runOverAll(benchmark::State &state, bool sanitize, bool write, bool canonical) {
+  const std::vector<std::string> &smiles = referenceSmiles();
+  if (smiles.empty()) {
+    state.SkipWithError("no reference molecules at " VORLAN_SHARED_DATA);
+    return;
+  }
+  Vorlan::SmilesWriteParams params;
+  params.canonical = canonical;
+  for (auto _ : state) {
+    for (const std::string &smi : smiles) {
+      std::unique_ptr<Vorlan::RWMol> mol = Vorlan::SmilesToMol(smi, 0, sanitize);
+      if (write) benchmark::DoNotOptimize(Vorlan::MolToSmiles(*mol, params));
+      benchmark::DoNotOptimize(mol);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(smiles.size()));
+  state.counters["molecules"] = static_cast<double>(smiles.size());
+}
+
+void BM_Parse(benchmark::State &state) { runOverAll(state, false, false, false); }
+void BM_ParseSanitize(benchmark::State &state) { runOverAll(state, true, false, false); }
+void BM_ParseSanitizeWriteInputOrder(benchmark::State &state) {
+  runOverAll(state, true, true, false);
+}
+void BM_ParseSanitizeWriteCanonical(benchmark::State &state) {
+  runOverAll(state, true, true, true);
+}
+
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSanitize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSanitizeWriteInputOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSanitizeWriteCanonical)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

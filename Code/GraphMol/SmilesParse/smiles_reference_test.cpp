@@ -1,0 +1,217 @@
+// The hand-made edge cases of smiles-edge-cases.tsv, each with its expected outcome, and
+// inputs at the size limits: long, deeply nested, many rings, long chains.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GraphMol/SanitException.h"
+#include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TzGeneral/TzLog.h"
+
+namespace {
+
+using namespace Vorlan;
+
+// Collects what a logger writes while it lives.
+class LogCapture {
+ public:
+  explicit LogCapture(std::shared_ptr<TzLog::Logger> log) : d_log(std::move(log)) {
+    d_log->setTee(&d_text);
+  }
+  ~LogCapture() { d_log->clearTee(); }
+  std::string text() const { return d_text.str(); }
+
+ private:
+  std::shared_ptr<TzLog::Logger> d_log;
+  std::ostringstream d_text;
+};
+
+struct EdgeCase {
+  std::string smiles, expect, note;
+};
+
+std::vector<EdgeCase> loadEdgeCases() {
+  std::vector<EdgeCase> cases;
+  std::ifstream in(VORLAN_SHARED_DATA "/reference/smiles-edge-cases.tsv");
+  std::string line;
+  bool header = true;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    std::size_t a = line.find('\t');
+    std::size_t b = line.find('\t', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    cases.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+  }
+  return cases;
+}
+
+// What happens to one SMILES: "syntax", "valence", "kekulize", "sanitize" or "ok";
+// `detail` gets the diagnostic or exception message.
+std::string outcomeOf(const std::string &smiles, std::string &detail) {
+  {
+    LogCapture errors(tzErrorLog);
+    std::unique_ptr<RWMol> unsanitized = SmilesToMol(smiles, 0, false);
+    detail = errors.text();
+    if (!unsanitized) return "syntax";
+  }
+  try {
+    std::unique_ptr<RWMol> mol = SmilesToMol(smiles);
+    return mol ? "ok" : "null after sanitization";
+  } catch (const AtomValenceException &e) {
+    detail = e.what();
+    return "valence";
+  } catch (const KekulizeException &e) {
+    detail = e.what();
+    return "kekulize";
+  } catch (const AtomKekulizeException &e) {
+    detail = e.what();
+    return "kekulize";
+  } catch (const MolSanitizeException &e) {
+    detail = e.what();
+    return "sanitize";
+  }
+}
+
+TEST(SmilesEdgeCases, EveryExpectedOutcome) {
+  const std::vector<EdgeCase> cases = loadEdgeCases();
+  if (cases.empty()) GTEST_SKIP() << "no smiles-edge-cases.tsv under " VORLAN_SHARED_DATA;
+  for (const EdgeCase &c : cases) {
+    SCOPED_TRACE("'" + c.smiles + "' (" + c.note + ")");
+    std::string detail;
+    const std::string got = outcomeOf(c.smiles, detail);
+    const bool anySanitizeError = got == "valence" || got == "kekulize" || got == "sanitize";
+    EXPECT_TRUE(got == c.expect || (c.expect == "sanitize" && anySanitizeError))
+        << "expected " << c.expect << ", got " << got << ": " << detail;
+    // A refusal always says something.
+    if (got != "ok") EXPECT_FALSE(detail.empty());
+  }
+}
+
+// Every edge case that reads writes a SMILES that reads back to the same canonical text,
+// from canonical and from input-order output.
+TEST(SmilesEdgeCases, AcceptedCasesRoundTrip) {
+  const std::vector<EdgeCase> cases = loadEdgeCases();
+  if (cases.empty()) GTEST_SKIP() << "no smiles-edge-cases.tsv under " VORLAN_SHARED_DATA;
+  SmilesWriteParams inputOrder;
+  inputOrder.canonical = false;
+  for (const EdgeCase &c : cases) {
+    if (c.expect != "ok") continue;
+    SCOPED_TRACE("'" + c.smiles + "' (" + c.note + ")");
+    std::unique_ptr<RWMol> mol = SmilesToMol(c.smiles);
+    ASSERT_TRUE(mol);
+    const std::string canonical = MolToSmiles(*mol);
+    for (const std::string &written : {canonical, MolToSmiles(*mol, inputOrder)}) {
+      std::unique_ptr<RWMol> again = SmilesToMol(written);
+      ASSERT_TRUE(again) << written;
+      EXPECT_EQ(again->getNumAtoms(), mol->getNumAtoms()) << written;
+      EXPECT_EQ(MolToSmiles(*again), canonical) << written;
+    }
+  }
+}
+
+std::string repeat(const std::string &s, unsigned int n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (unsigned int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// A chain of n atoms that opens ring labels %(1)..%(n).
+std::string chainOpeningRings(unsigned int n) {
+  std::string s;
+  for (unsigned int i = 1; i <= n; ++i) s += "C%(" + std::to_string(i) + ")";
+  return s;
+}
+
+// Ring labels opened along one chain and closed in reverse along a second: n rings.
+std::string ladderOfRings(unsigned int n) {
+  std::string s = chainOpeningRings(n) + "C";
+  for (unsigned int i = n; i >= 1; --i) s += "C%(" + std::to_string(i) + ")";
+  return s;
+}
+
+struct LimitCase {
+  std::string name;
+  std::string smiles;
+  unsigned int atoms;
+  unsigned int rings;
+};
+
+// Large inputs read, sanitize, write in input order and read back without deep recursion;
+// the times are printed.
+TEST(SmilesLimits, LargeInputsReadSanitizeAndWrite) {
+  const std::vector<LimitCase> cases = {
+      {"20,000-atom chain", repeat("C", 20000), 20000, 0},
+      {"branches nested 1,000 deep", repeat("C(", 1000) + "C" + repeat(")", 1000), 1001, 0},
+      {"1,000 rings", ladderOfRings(1000), 2001, 1000},
+      {"100,000 characters (10,000 benzene rings)", repeat("c1ccc(cc1)", 10000), 60000, 10000},
+  };
+  SmilesWriteParams inputOrder;
+  inputOrder.canonical = false;
+  for (const LimitCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<RWMol> mol = SmilesToMol(c.smiles);
+    ASSERT_TRUE(mol);
+    auto parsed = std::chrono::steady_clock::now();
+    EXPECT_EQ(mol->getNumAtoms(), c.atoms);
+    EXPECT_EQ(mol->getRingInfo()->numRings(), c.rings);
+    const std::string written = MolToSmiles(*mol, inputOrder);
+    auto wrote = std::chrono::steady_clock::now();
+    std::unique_ptr<RWMol> again = SmilesToMol(written);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getNumAtoms(), c.atoms);
+    EXPECT_EQ(again->getRingInfo()->numRings(), c.rings);
+    EXPECT_EQ(MolToSmiles(*again, inputOrder), written);
+    using ms = std::chrono::duration<double, std::milli>;
+    std::cout << "[ limits   ] " << c.name << " (" << c.smiles.size()
+              << " characters): read and sanitized in " << ms(parsed - start).count()
+              << " ms, written in " << ms(wrote - parsed).count() << " ms\n";
+  }
+}
+
+// Canonical text of the mid-sized limit cases reads back to itself.
+TEST(SmilesLimits, CanonicalRoundTripOfDeepAndRingRichInput) {
+  for (const std::string &smiles :
+       {repeat("C(", 1000) + "C" + repeat(")", 1000), ladderOfRings(1000),
+        repeat("c1ccc(cc1)", 300)}) {
+    std::unique_ptr<RWMol> mol = SmilesToMol(smiles);
+    ASSERT_TRUE(mol);
+    const std::string canonical = MolToSmiles(*mol);
+    std::unique_ptr<RWMol> again = SmilesToMol(canonical);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(MolToSmiles(*again), canonical);
+  }
+}
+
+// Large bad inputs are refused as syntax errors, with a diagnostic, and nothing breaks.
+TEST(SmilesLimits, LargeBadInputsAreRefused) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"100,000 unclosed branches", repeat("C(", 50000)},
+      {"100,000 closing parentheses", "C" + repeat(")", 100000)},
+      {"10,000 ring labels never closed", chainOpeningRings(10000)},
+      {"100,000 bond symbols", "C" + repeat("=", 100000) + "C"},
+      {"unclosed bracket after a long chain", repeat("C", 100000) + "[C"},
+  };
+  for (const auto &[name, smiles] : cases) {
+    SCOPED_TRACE(name);
+    LogCapture errors(tzErrorLog);
+    std::unique_ptr<RWMol> mol;
+    EXPECT_NO_THROW(mol = SmilesToMol(smiles));
+    EXPECT_FALSE(mol);
+    EXPECT_FALSE(errors.text().empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+//! Substructure search: every way a query molecule (SMARTS, or a plain molecule used as a
+//! pattern) maps onto a molecule. Matches are (query atom, molecule atom) pairs in query
+//! atom order. The search never writes to the query or the molecule, so one query may
+//! serve many threads at once; ring primitives read the molecule's ring information,
+//! which must be initialized beforehand (see SubstructMatch below).
+#pragma once
+#include <utility>
+#include <vector>
+
+#include "GraphMol/ROMol.h"
+
+namespace Vorlan {
+
+using MatchVectType = std::vector<std::pair<int, int>>;
+
+struct SubstructMatchParameters {
+  //! Tetrahedral tags of query atoms must agree with the molecule's.
+  bool useChirality = false;
+  //! The molecule is itself a query: query atoms are compared query against query.
+  bool useQueryQueryMatches = false;
+  //! Recursive SMARTS ($(...)) allowed; when off, a query holding one is an error. A
+  //! recursive query is evaluated at most once per molecule atom and call.
+  bool recursionPossible = true;
+  //! Keep one match per set of molecule atoms.
+  bool uniquify = true;
+  //! The list stops at this many matches (0 means no limit).
+  unsigned int maxMatches = 1000;
+  //! Worker threads for the search over start atoms; 1 searches on the calling thread,
+  //! 0 or less uses the hardware concurrency; small molecules are searched on fewer
+  //! threads. Results come in the same order either way (each thread keeps its own
+  //! recursive-query cache).
+  int numThreads = 1;
+};
+
+//! All matches of `query` in `mol`, in the order of the molecule atoms the search roots
+//! on. Ring primitives read the molecule's ring information; when it is not initialized
+//! and the query needs it, the call fills it first (MolOps::symmetrizeSSSR, so that ring
+//! counts and sizes are the smallest rings), before any search thread starts. A molecule
+//! shared between threads must therefore have its rings computed beforehand (sanitizing
+//! does it). H counts and valences come from the property cache, or are computed on the
+//! spot (not stored) for atoms whose cache is stale.
+//! @throws ValueErrorException when the query holds recursive SMARTS and
+//! recursionPossible is off.
+std::vector<MatchVectType> SubstructMatch(const ROMol &mol, const ROMol &query,
+                                          const SubstructMatchParameters &params = {});
+
+//! The first match; false when there is none.
+bool SubstructMatch(const ROMol &mol, const ROMol &query, MatchVectType &match,
+                    bool recursionPossible = true, bool useChirality = false,
+                    bool useQueryQueryMatches = false);
+
+//! The number of matches (under the same parameters) without building the list.
+unsigned int SubstructMatchCount(const ROMol &mol, const ROMol &query,
+                                 const SubstructMatchParameters &params = {});
+
+}  // namespace Vorlan

@@ -1,0 +1,336 @@
+#include "GraphMol/Substruct/internal/matcher.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "GraphMol/QueryAtom.h"
+#include "GraphMol/QueryBond.h"
+
+namespace Vorlan::SubstructInternal {
+
+namespace {
+
+// Scratch of one search level; nested searches (recursive queries) take the next level.
+struct Workspace {
+  // plan
+  std::vector<unsigned int> order;      // query atoms in search order
+  std::vector<int> parent;              // per order position: earlier query atom bonded to it, or -1
+  std::vector<int> parentBond;          // the query bond to that parent
+  std::vector<unsigned int> checkStart; // per order position: range into checks
+  std::vector<std::pair<unsigned int, unsigned int>> checks;  // (earlier query atom, query bond)
+  std::vector<const QueryAtom *> qAtoms;  // null for plain pattern atoms
+  std::vector<char> placed;
+  // state
+  std::vector<int> mapQ;         // query atom -> molecule atom
+  std::vector<char> usedM;       // molecule atom taken
+  std::vector<unsigned int> cursor;
+  std::vector<std::uint8_t> memo;  // (query atom, molecule atom): 0 unknown, 1 yes, 2 no
+  // unique sets found so far, each sorted, stored back to back
+  std::vector<int> sets;
+  std::vector<std::uint64_t> setHashes;
+  std::vector<int> scratchSet;
+};
+
+struct WorkspacePool {
+  std::vector<std::unique_ptr<Workspace>> levels;
+  unsigned int depth = 0;
+};
+
+thread_local WorkspacePool t_pool;
+
+class Lease {
+ public:
+  Lease() {
+    if (t_pool.levels.size() <= t_pool.depth) t_pool.levels.push_back(std::make_unique<Workspace>());
+    d_ws = t_pool.levels[t_pool.depth++].get();
+  }
+  ~Lease() { --t_pool.depth; }
+  Lease(const Lease &) = delete;
+  Lease &operator=(const Lease &) = delete;
+  Workspace &ws() { return *d_ws; }
+
+ private:
+  Workspace *d_ws;
+};
+
+// How rare a query atom is likely to be: fixed non-carbon elements first, then degree.
+int selectivity(const ROMol &query, unsigned int q) {
+  const Atom *a = query.getAtomWithIdx(q);
+  int score = 2 * static_cast<int>(query.atomAdjacency(q).size());
+  int z = 0;
+  bool fixed = a->hasQuery() ? Queries::fixedAtomicNum(static_cast<const QueryAtom *>(a)->getQuery(), z)
+                             : (z = static_cast<int>(a->getAtomicNum())) != 0;
+  if (fixed) score += z == 6 ? 2 : 8;
+  if (a->getFormalCharge() != 0) score += 3;
+  return score;
+}
+
+void makePlan(const ROMol &query, Workspace &ws, bool rooted) {
+  const unsigned int nq = query.getNumAtoms();
+  ws.order.clear();
+  ws.parent.clear();
+  ws.parentBond.clear();
+  ws.checkStart.clear();
+  ws.checks.clear();
+  ws.placed.assign(nq, 0);
+  ws.qAtoms.resize(nq);
+  for (unsigned int q = 0; q < nq; ++q) {
+    const Atom *a = query.getAtomWithIdx(q);
+    ws.qAtoms[q] = a->hasQuery() ? static_cast<const QueryAtom *>(a) : nullptr;
+  }
+  while (ws.order.size() < nq) {
+    // Next atom: a neighbour of the placed ones with the most bonds back into them (ties:
+    // the more selective); a new component starts at its most selective atom.
+    int best = -1;
+    int bestLinks = -1;
+    int bestScore = -1;
+    for (unsigned int q = 0; q < nq; ++q) {
+      if (ws.placed[q]) continue;
+      int links = 0;
+      for (const AdjEntry &e : query.atomAdjacency(q)) links += ws.placed[e.atom];
+      int score = selectivity(query, q);
+      if (rooted && ws.order.empty()) {
+        if (q != 0) continue;
+      }
+      if (links > bestLinks || (links == bestLinks && score > bestScore)) {
+        best = static_cast<int>(q);
+        bestLinks = links;
+        bestScore = score;
+      }
+    }
+    auto q = static_cast<unsigned int>(best);
+    int par = -1;
+    int parBond = -1;
+    ws.checkStart.push_back(static_cast<unsigned int>(ws.checks.size()));
+    for (const AdjEntry &e : query.atomAdjacency(q)) {
+      if (!ws.placed[e.atom]) continue;
+      if (par < 0) {
+        par = static_cast<int>(e.atom);
+        parBond = static_cast<int>(e.bond);
+      } else {
+        ws.checks.emplace_back(e.atom, e.bond);
+      }
+    }
+    ws.order.push_back(q);
+    ws.parent.push_back(par);
+    ws.parentBond.push_back(parBond);
+    ws.placed[q] = 1;
+  }
+  ws.checkStart.push_back(static_cast<unsigned int>(ws.checks.size()));
+}
+
+bool bondMatches(const ROMol &query, unsigned int qb, const Bond *mb, bool queryQuery) {
+  const Bond *b = query.getBondWithIdx(qb);
+  if (queryQuery && b->hasQuery() && mb->hasQuery()) {
+    return static_cast<const QueryBond *>(b)->QueryMatch(static_cast<const QueryBond *>(mb));
+  }
+  return b->Match(mb);
+}
+
+// Parity of the permutation that sorts `v` (small arrays).
+bool oddPermutation(const int *v, unsigned int n) {
+  unsigned int inv = 0;
+  for (unsigned int i = 0; i < n; ++i)
+    for (unsigned int j = i + 1; j < n; ++j) inv += v[i] > v[j];
+  return inv & 1;
+}
+
+// Tetrahedral agreement of a complete match. Both tags refer to adjacency order with an
+// implicit H (or lone pair) last; a molecule neighbour the query leaves unmapped plays
+// the role of the query's implicit one.
+bool chiralityAgrees(const ROMol &mol, const ROMol &query, const std::vector<int> &mapQ) {
+  for (const Atom *qa : query.atoms()) {
+    Atom::ChiralType qt = qa->getChiralTag();
+    if (qt != Atom::CHI_TETRAHEDRAL_CW && qt != Atom::CHI_TETRAHEDRAL_CCW) continue;
+    const Atom *ma = mol.getAtomWithIdx(static_cast<unsigned int>(mapQ[qa->getIdx()]));
+    Atom::ChiralType mt = ma->getChiralTag();
+    if (mt != Atom::CHI_TETRAHEDRAL_CW && mt != Atom::CHI_TETRAHEDRAL_CCW) return false;
+    auto qadj = query.atomAdjacency(qa->getIdx());
+    auto madj = mol.atomAdjacency(ma->getIdx());
+    if (qadj.size() < 3 || qadj.size() > 4 || madj.size() > 4) continue;
+    // Position of each query neighbour's image in the molecule atom's order; the missing
+    // fourth (implicit) takes the position left over.
+    int pos[4];
+    unsigned int n = 0;
+    bool used[4] = {false, false, false, false};
+    for (const AdjEntry &qe : qadj) {
+      int p = -1;
+      for (unsigned int i = 0; i < madj.size(); ++i) {
+        if (static_cast<int>(madj[i].atom) == mapQ[qe.atom]) p = static_cast<int>(i);
+      }
+      if (p < 0) return false;
+      used[p] = true;
+      pos[n++] = p;
+    }
+    if (n == 3) {
+      int rest = -1;
+      for (int i = 0; i < 4; ++i) {
+        if (!used[i]) {
+          rest = i;
+          break;
+        }
+      }
+      if (madj.size() == 3) rest = 3;  // molecule's implicit H or lone pair is last too
+      pos[n++] = rest;
+    }
+    bool same = (qt == mt) != oddPermutation(pos, n);
+    if (!same) return false;
+  }
+  return true;
+}
+
+std::uint64_t hashSet(const std::vector<int> &s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (int v : s) h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
+  return h;
+}
+
+// True when the sorted set was not seen before (and records it).
+bool newSet(Workspace &ws, unsigned int nq) {
+  std::uint64_t h = hashSet(ws.scratchSet);
+  for (size_t i = 0; i < ws.setHashes.size(); ++i) {
+    if (ws.setHashes[i] == h &&
+        std::equal(ws.scratchSet.begin(), ws.scratchSet.end(), ws.sets.begin() + static_cast<long>(i * nq))) {
+      return false;
+    }
+  }
+  ws.setHashes.push_back(h);
+  ws.sets.insert(ws.sets.end(), ws.scratchSet.begin(), ws.scratchSet.end());
+  return true;
+}
+
+}  // namespace
+
+bool CallCache::matchRecursive(const Queries::AtomNode &node, const Atom &atom) {
+  const unsigned int nm = d_mol.getNumAtoms();
+  size_t slot = 0;
+  while (slot < d_slots.size() && d_slots[slot] != &node) ++slot;
+  if (slot == d_slots.size()) {
+    d_slots.push_back(&node);
+    d_state.resize(d_slots.size() * nm, 0);
+  }
+  std::uint8_t &st = d_state[slot * nm + atom.getIdx()];
+  if (st == 0) {
+    SearchSpec spec;
+    spec.mol = &d_mol;
+    spec.query = node.query.get();
+    spec.useChirality = d_useChirality;
+    spec.existsOnly = true;
+    spec.uniquify = false;
+    spec.rootAtom = static_cast<int>(atom.getIdx());
+    bool found = runSearch(spec, *this, nullptr) > 0;
+    // The nested search may have grown the table: index it afresh.
+    d_state[slot * nm + atom.getIdx()] = found ? 1 : 2;
+    return found;
+  }
+  return st == 1;
+}
+
+unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<MatchVectType> *out) {
+  const ROMol &mol = *spec.mol;
+  const ROMol &query = *spec.query;
+  const unsigned int nq = query.getNumAtoms();
+  const unsigned int nm = mol.getNumAtoms();
+  if (nq == 0 || nq > nm) return 0;
+
+  Lease lease;
+  Workspace &ws = lease.ws();
+  makePlan(query, ws, spec.rootAtom >= 0);
+  ws.mapQ.assign(nq, -1);
+  ws.usedM.assign(nm, 0);
+  ws.cursor.assign(nq, 0);
+  ws.memo.assign(static_cast<size_t>(nq) * nm, 0);
+  ws.sets.clear();
+  ws.setHashes.clear();
+
+  const bool qq = spec.useQueryQueryMatches;
+  auto atomOk = [&](unsigned int q, unsigned int m) {
+    std::uint8_t &memo = ws.memo[static_cast<size_t>(q) * nm + m];
+    if (memo == 0) {
+      const Atom *ma = mol.getAtomWithIdx(m);
+      bool ok;
+      if (const QueryAtom *qa = ws.qAtoms[q]) {
+        ok = (qq && ma->hasQuery()) ? qa->QueryMatch(static_cast<const QueryAtom *>(ma)) : qa->Match(ma, &cache);
+      } else {
+        ok = query.getAtomWithIdx(q)->Match(ma);
+      }
+      memo = ok ? 1 : 2;
+    }
+    return memo == 1;
+  };
+  auto closuresOk = [&](unsigned int level, unsigned int m) {
+    for (unsigned int k = ws.checkStart[level]; k < ws.checkStart[level + 1]; ++k) {
+      const auto &[other, qb] = ws.checks[k];
+      const Bond *mb = mol.getBondBetweenAtoms(m, static_cast<unsigned int>(ws.mapQ[other]));
+      if (!mb || !bondMatches(query, qb, mb, qq)) return false;
+    }
+    return true;
+  };
+
+  const unsigned int rootEnd = std::min(spec.rootEnd, nm);
+  unsigned int found = 0;
+  int level = 0;
+  ws.cursor[0] = spec.rootAtom >= 0 ? static_cast<unsigned int>(spec.rootAtom) : spec.rootBegin;
+  while (level >= 0) {
+    auto lv = static_cast<unsigned int>(level);
+    unsigned int q = ws.order[lv];
+    // Release the atom this level held before trying its next candidate.
+    if (ws.mapQ[q] >= 0) {
+      ws.usedM[static_cast<unsigned int>(ws.mapQ[q])] = 0;
+      ws.mapQ[q] = -1;
+    }
+    int chosen = -1;
+    if (ws.parent[lv] < 0) {
+      unsigned int end = nm;
+      if (lv == 0) end = spec.rootAtom >= 0 ? static_cast<unsigned int>(spec.rootAtom) + 1 : rootEnd;
+      while (ws.cursor[lv] < end) {
+        unsigned int m = ws.cursor[lv]++;
+        if (!ws.usedM[m] && atomOk(q, m) && closuresOk(lv, m)) {
+          chosen = static_cast<int>(m);
+          break;
+        }
+      }
+    } else {
+      unsigned int from = static_cast<unsigned int>(ws.mapQ[static_cast<unsigned int>(ws.parent[lv])]);
+      auto adj = mol.atomAdjacency(from);
+      auto qb = static_cast<unsigned int>(ws.parentBond[lv]);
+      while (ws.cursor[lv] < adj.size()) {
+        const AdjEntry &e = adj[ws.cursor[lv]++];
+        if (!ws.usedM[e.atom] && atomOk(q, e.atom) &&
+            bondMatches(query, qb, mol.getBondWithIdx(e.bond), qq) && closuresOk(lv, e.atom)) {
+          chosen = static_cast<int>(e.atom);
+          break;
+        }
+      }
+    }
+    if (chosen < 0) {
+      --level;
+      continue;
+    }
+    ws.mapQ[q] = chosen;
+    ws.usedM[static_cast<unsigned int>(chosen)] = 1;
+    if (lv + 1 < nq) {
+      ++level;
+      ws.cursor[lv + 1] = 0;
+      continue;
+    }
+    // A complete mapping.
+    if (spec.useChirality && !chiralityAgrees(mol, query, ws.mapQ)) continue;
+    if (spec.uniquify) {
+      ws.scratchSet.assign(ws.mapQ.begin(), ws.mapQ.end());
+      std::sort(ws.scratchSet.begin(), ws.scratchSet.end());
+      if (!newSet(ws, nq)) continue;
+    }
+    ++found;
+    if (out) {
+      MatchVectType match(nq);
+      for (unsigned int i = 0; i < nq; ++i) match[i] = {static_cast<int>(i), ws.mapQ[i]};
+      out->push_back(std::move(match));
+    }
+    if (spec.existsOnly || (spec.maxMatches && found >= spec.maxMatches)) break;
+  }
+  return found;
+}
+
+}  // namespace Vorlan::SubstructInternal

@@ -1,0 +1,51 @@
+//! The backtracking matcher behind SubstructMatch: VF2-style extension of a partial
+//! mapping one query atom at a time, in an order fixed before the search (most selective
+//! atom first, then always a neighbour of the atoms already placed, preferring the one
+//! with the most bonds back into them). Scratch arrays live in per-thread workspaces that
+//! are reused from call to call, so a search allocates nothing once warmed up.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "GraphMol/QueryOps.h"
+#include "GraphMol/ROMol.h"
+#include "GraphMol/Substruct/SubstructMatch.h"
+
+namespace Vorlan::SubstructInternal {
+
+//! Per-call answers for recursive queries: one byte per (sub-query, molecule atom) with
+//! "not evaluated", "matches" or "does not match"; shared by nested sub-searches.
+class CallCache : public Queries::RecursionCache {
+ public:
+  CallCache(const ROMol &mol, bool useChirality) : d_mol(mol), d_useChirality(useChirality) {}
+  bool matchRecursive(const Queries::AtomNode &node, const Atom &atom) override;
+
+ private:
+  const ROMol &d_mol;
+  bool d_useChirality;
+  std::vector<const Queries::AtomNode *> d_slots;
+  std::vector<std::uint8_t> d_state;
+};
+
+//! What one search collects.
+struct SearchSpec {
+  const ROMol *mol;
+  const ROMol *query;
+  bool useChirality = false;
+  bool useQueryQueryMatches = false;
+  bool uniquify = true;
+  unsigned int maxMatches = 1000;  //!< 0: no limit
+  //! Restricts the molecule atoms tried for the first query atom to [rootBegin, rootEnd).
+  unsigned int rootBegin = 0;
+  unsigned int rootEnd = ~0u;
+  //! Only whether a match exists: stop at the first one, keep nothing.
+  bool existsOnly = false;
+  //! A rooted search: query atom 0 must map onto this molecule atom (-1: free).
+  int rootAtom = -1;
+};
+
+//! Runs one search. Matches go to `out` when it is not null; returns the number found
+//! (unique ones when asked, capped at maxMatches).
+unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<MatchVectType> *out);
+
+}  // namespace Vorlan::SubstructInternal

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "GraphMol/MolOps.h"
+#include "GraphMol/SmilesParse/SmilesParse.h"
+
+using namespace Vorlan;
+
+namespace {
+
+std::unique_ptr<RWMol> sanitized(const std::string &smiles) {
+  auto m = SmilesToMol(smiles, 0, false);
+  EXPECT_TRUE(m) << smiles;
+  if (m) MolOps::sanitizeMol(*m);
+  return m;
+}
+
+unsigned int aromaticAtoms(const ROMol &m) {
+  unsigned int n = 0;
+  for (const Atom *a : m.atoms()) n += a->getIsAromatic();
+  return n;
+}
+
+unsigned int aromaticBonds(const ROMol &m) {
+  unsigned int n = 0;
+  for (const Bond *b : m.bonds()) {
+    EXPECT_EQ(b->getIsAromatic(), b->getBondType() == Bond::AROMATIC) << "bond " << b->getIdx();
+    n += b->getIsAromatic();
+  }
+  return n;
+}
+
+struct AromaticCase {
+  const char *name;
+  const char *smiles;
+  unsigned int atoms;
+  unsigned int bonds;
+};
+
+TEST(Aromaticity, HuckelRingsAndFusedSystems) {
+  const std::vector<AromaticCase> cases = {
+      {"benzene", "C1=CC=CC=C1", 6, 6},
+      {"pyridine", "C1=CC=NC=C1", 6, 6},
+      {"pyrrole", "C1=CNC=C1", 5, 5},
+      {"furan", "C1=COC=C1", 5, 5},
+      {"thiophene", "C1=CSC=C1", 5, 5},
+      {"selenophene", "C1=C[Se]C=C1", 5, 5},
+      {"imidazole", "C1=CN=CN1", 5, 5},
+      {"indole", "C1=CC=C2NC=CC2=C1", 9, 10},
+      {"purine", "c1ncc2[nH]cnc2n1", 9, 10},
+      {"2-pyridone", "O=C1C=CC=CN1", 6, 6},
+      {"pyridine N-oxide", "[O-][N+]1=CC=CC=C1", 6, 6},
+      {"pyridinium", "C1=CC=[NH+]C=C1", 6, 6},
+      {"tropone", "O=C1C=CC=CC=C1", 7, 7},
+      {"tropylium", "[CH+]1C=CC=CC=C1", 7, 7},
+      {"cyclopentadienide", "[CH-]1C=CC=C1", 5, 5},
+      {"azulene", "C1=CC2=CC=CC=CC2=C1", 10, 11},
+      {"indolizine", "c1ccn2cccc2c1", 9, 10},
+      {"naphthalene", "C1=CC=C2C=CC=CC2=C1", 10, 11},
+      {"pyrene", "c1cc2ccc3cccc4ccc(c1)c2c34", 16, 19},
+      {"biphenylene", "C1=CC2=C(C=C1)C1=CC=CC=C21", 12, 12},
+      {"uracil", "O=C1C=CNC(=O)N1", 6, 6},
+      {"coumarin", "O=C1C=CC2=CC=CC=C2O1", 10, 11},
+      {"borole", "B1C=CC=C1", 0, 0},
+      {"cyclobutadiene", "C1=CC=C1", 0, 0},
+      {"cyclooctatetraene", "C1=CC=CC=CC=C1", 0, 0},
+      {"fulvene", "C=C1C=CC=C1", 0, 0},
+      {"p-benzoquinone", "O=C1C=CC(=O)C=C1", 0, 0},
+      {"1,3-cyclohexadiene", "C1=CCCC=C1", 0, 0},
+      {"cyclopentadiene", "C1=CCC=C1", 0, 0},
+      {"4H-pyran", "C1=COC=CC1", 0, 0},
+      {"cyclohexane", "C1CCCCC1", 0, 0},
+      {"anthraquinone", "O=C1C2=CC=CC=C2C(=O)C2=CC=CC=C12", 12, 12},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = sanitized(c.smiles);
+    EXPECT_EQ(aromaticAtoms(*m), c.atoms);
+    EXPECT_EQ(aromaticBonds(*m), c.bonds);
+  }
+}
+
+TEST(Aromaticity, ExocyclicBondsStayAsDrawn) {
+  auto pyridone = sanitized("O=C1C=CC=CN1");
+  EXPECT_EQ(pyridone->getBondBetweenAtoms(0, 1)->getBondType(), Bond::DOUBLE);
+  EXPECT_FALSE(pyridone->getAtomWithIdx(0)->getIsAromatic());
+  auto biphenyl = sanitized("c1ccccc1c1ccccc1");
+  const Bond *link = biphenyl->getBondBetweenAtoms(5, 6);
+  EXPECT_EQ(link->getBondType(), Bond::SINGLE);
+  EXPECT_FALSE(link->getIsAromatic());
+}
+
+TEST(Aromaticity, SanitizingTwiceGivesTheSameMolecule) {
+  for (const char *s : {"c1ccc2c(c1)[nH]c1ccccc12", "O=c1cccc[nH]1", "C1=CC=C2C=CC=C2C=C1",
+                        "[O-][n+]1ccccc1", "c1ccc2cc3ccccc3cc2c1"}) {
+    SCOPED_TRACE(s);
+    auto m = sanitized(s);
+    RWMol again(*m);
+    MolOps::sanitizeMol(again);
+    for (const Atom *a : m->atoms()) {
+      EXPECT_EQ(again.getAtomWithIdx(a->getIdx())->getIsAromatic(), a->getIsAromatic());
+      EXPECT_EQ(again.getAtomWithIdx(a->getIdx())->getTotalNumHs(), a->getTotalNumHs());
+    }
+    for (const Bond *b : m->bonds())
+      EXPECT_EQ(again.getBondWithIdx(b->getIdx())->getBondType(), b->getBondType());
+  }
+}
+
+// Aromatic honeycomb sheet of carbons (brick-wall layout), W columns by H rows; with W odd
+// and H even every atom has two or three neighbours and a perfect matching exists.
+RWMol honeycomb(unsigned int w, unsigned int h) {
+  RWMol m;
+  for (unsigned int i = 0; i < w * h; ++i) {
+    unsigned int a = m.addAtom(6u);
+    m.getAtomWithIdx(a)->setIsAromatic(true);
+  }
+  auto id = [w](unsigned int x, unsigned int y) { return y * w + x; };
+  for (unsigned int y = 0; y < h; ++y) {
+    for (unsigned int x = 0; x < w; ++x) {
+      if (x + 1 < w) m.addBond(id(x, y), id(x + 1, y), Bond::AROMATIC);
+      if (y + 1 < h && (x + y) % 2 == 0) m.addBond(id(x, y), id(x, y + 1), Bond::AROMATIC);
+    }
+  }
+  for (Bond *b : m.bonds()) b->setIsAromatic(true);
+  return m;
+}
+
+TEST(Kekulize, LargeFusedSheetsGetAPerfectMatching) {
+  RWMol sheet = honeycomb(99, 100);
+  sheet.updatePropertyCache(false);
+  MolOps::Kekulize(sheet);
+  for (const Atom *a : sheet.atoms()) {
+    int doubles = 0;
+    for (const Bond *b : sheet.getAtomBonds(a)) doubles += b->getBondType() == Bond::DOUBLE;
+    ASSERT_EQ(doubles, 1) << "atom " << a->getIdx();
+    ASSERT_FALSE(a->getIsAromatic());
+  }
+  // One carbon more (a three-membered ring on the corner): no Kekulé form, reported
+  // without blowing up.
+  RWMol odd = honeycomb(41, 40);
+  unsigned int extra = odd.addAtom(6u);
+  odd.getAtomWithIdx(extra)->setIsAromatic(true);
+  odd.addBond(0, extra, Bond::AROMATIC);
+  odd.addBond(1, extra, Bond::AROMATIC);
+  odd.updatePropertyCache(false);
+  EXPECT_THROW(MolOps::Kekulize(odd), KekulizeException);
+}
+
+TEST(Kekulize, MarkingOffKeepsAromaticFlags) {
+  auto m = SmilesToMol("c1ccc2ccccc2c1", 0, false);
+  m->updatePropertyCache(true);
+  MolOps::Kekulize(*m, false);
+  int doubles = 0;
+  for (const Bond *b : m->bonds()) {
+    EXPECT_TRUE(b->getIsAromatic());
+    EXPECT_NE(b->getBondType(), Bond::AROMATIC);
+    doubles += b->getBondType() == Bond::DOUBLE;
+  }
+  EXPECT_EQ(doubles, 5);
+  for (const Atom *a : m->atoms()) {
+    EXPECT_TRUE(a->getIsAromatic());
+    EXPECT_EQ(a->getExplicitValence() + a->getImplicitValence(), 4);
+  }
+}
+
+TEST(Kekulize, DonorsAndDummiesPlaceTheDoubleBonds) {
+  struct Case {
+    const char *smiles;
+    unsigned int doubles;
+  };
+  const std::vector<Case> cases = {
+      {"c1cc[nH]c1", 2}, {"Cn1cccc1", 2},        {"c1ccoc1", 2},        {"[cH-]1cccc1", 2},
+      {"c1cc:*:cc1", 3},   {"*1:cccc:1", 2},         {"O=c1cccc[nH]1", 3},  {"c1ccc2c(c1)ccn2C", 4},
+      {"[nH]1cncc1", 2}, {"c1ccc2[nH]ccc2c1", 4}, {"c1cc[n+](C)cc1", 3}, {"[O-][n+]1ccccc1", 3},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.smiles);
+    auto m = SmilesToMol(c.smiles, 0, false);
+    m->updatePropertyCache(true);
+    ASSERT_NO_THROW(MolOps::Kekulize(*m));
+    unsigned int doubles = 0;
+    for (const Bond *b : m->bonds()) doubles += b->getBondType() == Bond::DOUBLE;
+    EXPECT_EQ(doubles, c.doubles);
+  }
+}
+
+}  // namespace

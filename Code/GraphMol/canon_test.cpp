@@ -1,0 +1,149 @@
+// Canonical ranking: ranks depend on the molecule only, ties mean symmetry, and the
+// renumbering helper keeps every centre's geometry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "GraphMol/Canon.h"
+#include "GraphMol/MolOps.h"
+#include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TzGeneral/Exceptions.h"
+
+using namespace Vorlan;
+
+namespace {
+
+std::unique_ptr<RWMol> parse(const std::string &smi) {
+  auto m = SmilesToMol(smi);
+  EXPECT_TRUE(m) << smi;
+  return m;
+}
+
+std::vector<unsigned int> shuffled(unsigned int n, unsigned int seed) {
+  std::vector<unsigned int> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  std::mt19937 rng(seed);
+  std::shuffle(order.begin(), order.end(), rng);
+  return order;
+}
+
+unsigned int numClasses(const std::vector<unsigned int> &ranks) {
+  std::vector<unsigned int> r = ranks;
+  std::sort(r.begin(), r.end());
+  return static_cast<unsigned int>(std::unique(r.begin(), r.end()) - r.begin());
+}
+
+}  // namespace
+
+TEST(CanonRank, BrokenTiesGiveAPermutation) {
+  for (const char *smi : {"c1ccccc1", "C12C3C4C1C5C2C3C45", "CC(C)(C)C", "OC(=O)[C@H](O)[C@@H](O)C(=O)O",
+                          "[Na+].[Cl-].[Na+].[Cl-]", "C"}) {
+    SCOPED_TRACE(smi);
+    auto m = parse(smi);
+    std::vector<unsigned int> ranks;
+    Canon::rankMolAtoms(*m, ranks);
+    std::vector<unsigned int> sorted = ranks;
+    std::sort(sorted.begin(), sorted.end());
+    for (unsigned int i = 0; i < sorted.size(); ++i) EXPECT_EQ(sorted[i], i);
+  }
+}
+
+// Without tie breaking, the classes are the symmetry classes of the molecule.
+TEST(CanonRank, TiesFollowSymmetry) {
+  struct Case {
+    const char *smiles;
+    unsigned int classes;
+    bool chirality;
+  };
+  const Case cases[] = {
+      {"c1ccccc1", 1, true},
+      {"C12C3C4C1C5C2C3C45", 1, true},         // cubane
+      {"C1C2CC3CC1CC(C2)C3", 2, true},         // adamantane: CH and CH2
+      {"CC(C)(C)C", 2, true},
+      {"CCO", 3, true},
+      {"Cc1ccccc1", 5, true},
+      {"OC(=O)[C@@H](O)[C@@H](O)C(=O)O", 5, false},  // meso tartaric acid, stereo ignored
+      {"OC(=O)[C@@H](O)[C@@H](O)C(=O)O", 10, true},  // meso: the two halves are mirror images
+      {"OC(=O)[C@H](O)[C@@H](O)C(=O)O", 5, true},    // (R,R): a real two-fold axis
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.smiles);
+    auto m = parse(c.smiles);
+    std::vector<unsigned int> ranks;
+    Canon::rankMolAtoms(*m, ranks, false, c.chirality);
+    EXPECT_EQ(numClasses(ranks), c.classes);
+  }
+}
+
+TEST(CanonRank, IsotopesAndMapsCountOnlyWhenAsked) {
+  auto iso = parse("OC[13CH2]O");
+  auto mapped = parse("[OH:1]CC[OH:2]");
+  std::vector<unsigned int> with, without;
+  Canon::rankMolAtoms(*mapped, with, false, true, true, true);
+  Canon::rankMolAtoms(*mapped, without, false, true, true, false);
+  EXPECT_EQ(numClasses(with), 4u);
+  EXPECT_EQ(numClasses(without), 2u);
+  auto plain = parse("OCCO");
+  Canon::rankMolAtoms(*plain, without, false);
+  EXPECT_EQ(numClasses(without), 2u);
+  Canon::rankMolAtoms(*iso, with, false, true, true);
+  Canon::rankMolAtoms(*iso, without, false, true, false);
+  EXPECT_EQ(numClasses(with), 4u);
+  EXPECT_EQ(numClasses(without), 2u);
+}
+
+// The rank of an atom moves with the atom, whatever the numbering.
+TEST(CanonRank, RanksFollowAtomsUnderRenumbering) {
+  for (const char *smi : {"CC(=O)Oc1ccccc1C(=O)O", "C[C@H](N)C(=O)O", "F/C=C/C(Cl)=C(\\Br)I",
+                          "OC(=O)[C@H](O)[C@@H](O)C(=O)O", "C[C@H]1CC[C@@H](C)CC1",
+                          "C1CC2CCC1CC2", "c1ccc2ccccc2c1.[Na+].[Cl-]"}) {
+    SCOPED_TRACE(smi);
+    auto m = parse(smi);
+    std::vector<unsigned int> ref;
+    Canon::rankMolAtoms(*m, ref, false);
+    for (unsigned int seed = 1; seed <= 5; ++seed) {
+      std::vector<unsigned int> order = shuffled(m->getNumAtoms(), seed);
+      auto r = MolOps::renumberAtoms(*m, order);
+      std::vector<unsigned int> ranks;
+      Canon::rankMolAtoms(*r, ranks, false);
+      for (unsigned int i = 0; i < order.size(); ++i) EXPECT_EQ(ranks[i], ref[order[i]]);
+    }
+  }
+}
+
+TEST(CanonRank, FragmentRanksMatchTheFragmentAlone) {
+  auto mixture = parse("OCC(=O)[O-].[Na+].CCN");
+  auto alone = parse("OCC(=O)[O-]");
+  std::vector<char> inPlay(mixture->getNumAtoms(), 0);
+  for (unsigned int i = 0; i < 5; ++i) inPlay[i] = 1;
+  std::vector<unsigned int> fragRanks, aloneRanks;
+  Canon::rankFragmentAtoms(*mixture, fragRanks, inPlay);
+  Canon::rankMolAtoms(*alone, aloneRanks);
+  for (unsigned int i = 0; i < 5; ++i) EXPECT_EQ(fragRanks[i], aloneRanks[i]);
+  for (unsigned int i = 5; i < mixture->getNumAtoms(); ++i) EXPECT_EQ(fragRanks[i], mixture->getNumAtoms());
+  std::vector<char> wrongSize(2, 1);
+  EXPECT_THROW(Canon::rankFragmentAtoms(*mixture, fragRanks, wrongSize), Invar::Invariant);
+}
+
+TEST(CanonRank, EmptyMolecule) {
+  RWMol empty;
+  std::vector<unsigned int> ranks{1, 2, 3};
+  Canon::rankMolAtoms(empty, ranks);
+  EXPECT_TRUE(ranks.empty());
+}
+
+// renumberAtoms must keep each centre's geometry: the canonical text stays the same.
+TEST(RenumberAtoms, KeepsStereoAndRejectsBadOrders) {
+  auto m = parse("N[C@@H](C)C(=O)O.F/C=C/[C@](Cl)(Br)I");
+  std::string ref = MolToSmiles(*m);
+  for (unsigned int seed = 1; seed <= 8; ++seed) {
+    auto r = MolOps::renumberAtoms(*m, shuffled(m->getNumAtoms(), seed));
+    EXPECT_EQ(MolToSmiles(*r), ref);
+  }
+  EXPECT_THROW(MolOps::renumberAtoms(*m, {0, 1}), ValueErrorException);
+  std::vector<unsigned int> repeated(m->getNumAtoms(), 0);
+  EXPECT_THROW(MolOps::renumberAtoms(*m, repeated), ValueErrorException);
+}

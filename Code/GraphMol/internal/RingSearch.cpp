@@ -1,0 +1,488 @@
+#include "GraphMol/internal/RingSearch.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "GraphMol/ROMol.h"
+#include "TzGeneral/Invariant.h"
+
+namespace Vorlan::detail {
+namespace {
+
+bool isDative(Bond::BondType t) {
+  return t == Bond::DATIVE || t == Bond::DATIVEONE || t == Bond::DATIVEL || t == Bond::DATIVER;
+}
+
+// A dense GF(2) basis of bond sets: each row is kept with its lowest set bit as pivot
+// and no lower bits, so reducing a vector scans its bits upward once.
+class Gf2Basis {
+ public:
+  void reset(unsigned int nbits) {
+    d_words = (nbits + 63) / 64;
+    d_rows.clear();
+    d_pivotRow.assign(nbits, -1);
+  }
+  unsigned int words() const { return d_words; }
+  // Reduces v in place; true when something independent is left.
+  bool reduce(std::uint64_t *v) const {
+    for (unsigned int w = 0; w < d_words; ++w) {
+      while (v[w]) {
+        unsigned int bit = w * 64 + static_cast<unsigned int>(__builtin_ctzll(v[w]));
+        int r = d_pivotRow[bit];
+        if (r < 0) return true;
+        const std::uint64_t *row = &d_rows[static_cast<std::size_t>(r) * d_words];
+        for (unsigned int j = w; j < d_words; ++j) v[j] ^= row[j];
+      }
+    }
+    return false;
+  }
+  // v must be reduced and non-zero.
+  void insertReduced(const std::uint64_t *v) {
+    unsigned int w = 0;
+    while (!v[w]) ++w;
+    unsigned int bit = w * 64 + static_cast<unsigned int>(__builtin_ctzll(v[w]));
+    d_pivotRow[bit] = static_cast<int>(d_rows.size() / d_words);
+    d_rows.insert(d_rows.end(), v, v + d_words);
+  }
+
+ private:
+  unsigned int d_words = 0;
+  std::vector<std::uint64_t> d_rows;
+  std::vector<int> d_pivotRow;
+};
+
+struct Candidate {
+  unsigned int len;
+  unsigned int sortedOff;  // offset of the sorted local bond list in the pool
+  unsigned int ringOff;    // offset of the ring-order atoms (and bonds) in the pools
+};
+
+// Reused between calls on one thread: sanitization runs this for every molecule.
+struct Workspace {
+  // whole molecule
+  std::vector<char> usable, atomAlive, bondAlive, ringBond;
+  std::vector<int> degree, queue, disc, low, comp;
+  std::vector<unsigned int> iterPos;
+  std::vector<int> dfsAtom, dfsParentBond;
+  std::vector<int> sysAtoms, sysBonds;
+  // one ring system, local numbering
+  std::vector<int> localOf;  // global atom -> local, -1 outside the system
+  std::vector<int> localBondOf;
+  std::vector<int> adjStart, adjAtom, adjBond;
+  std::vector<int> dist, parentBond, parentAtom, branch, visited;
+  std::vector<unsigned int> sortedPool;
+  std::vector<int> ringAtomPool, ringBondPool;
+  std::vector<Candidate> cands;
+  std::vector<unsigned int> order;
+  std::vector<int> pathA, parents;
+  std::vector<int> covered;
+  // Sorted bond lists of the accepted rings, kept across deepening rounds.
+  std::vector<unsigned int> acceptedPool, acceptedOff;
+  std::vector<std::uint64_t> vec;
+  Gf2Basis basisAll, basisShort;
+};
+
+Workspace &workspace() {
+  thread_local Workspace ws;
+  return ws;
+}
+
+class SystemSolver {
+ public:
+  SystemSolver(const ROMol &mol, Workspace &ws, RingSearchMode mode, FoundRings &out)
+      : d_mol(mol), d_ws(ws), d_mode(mode), d_out(out) {}
+
+  // Solves the ring system held in ws.sysAtoms / ws.sysBonds.
+  void solve() {
+    Workspace &ws = d_ws;
+    d_nv = static_cast<unsigned int>(ws.sysAtoms.size());
+    d_ne = static_cast<unsigned int>(ws.sysBonds.size());
+    d_need = d_ne - d_nv + 1;
+    if (d_need == 1) {
+      walkSingleCycle();
+      return;
+    }
+    buildLocalGraph();
+    d_words = (d_ne + 63) / 64;
+    ws.vec.resize(d_words);
+    ws.covered.assign(d_ne, 0);
+    ws.acceptedPool.clear();
+    ws.acceptedOff.assign(1, 0);
+    d_basisAllCount = d_basisShortCount = 0;
+    d_basisAllReady = d_basisShortReady = false;
+    d_found = 0;
+    unsigned int prevMax = 2, maxLen = 8;
+    while (true) {
+      generate(prevMax, maxLen);
+      if (process()) break;
+      if (maxLen >= d_nv) break;
+      prevMax = maxLen;
+      maxLen = std::min(maxLen * 2, d_nv);
+    }
+    CHECK_INVARIANT(d_found == d_need, "ring search found too few rings");
+    for (unsigned int i = 0; i < d_nv; ++i) ws.localOf[ws.sysAtoms[i]] = -1;
+    for (unsigned int i = 0; i < d_ne; ++i) ws.localBondOf[ws.sysBonds[i]] = -1;
+  }
+
+ private:
+  void walkSingleCycle() {
+    Workspace &ws = d_ws;
+    int start = *std::min_element(ws.sysAtoms.begin(), ws.sysAtoms.end());
+    int cur = start, prevBond = -1;
+    do {
+      d_out.atoms.push_back(cur);
+      int next = -1;
+      for (const AdjEntry &e : d_mol.atomAdjacency(cur)) {
+        if (ws.ringBond[e.bond] && static_cast<int>(e.bond) != prevBond) {
+          next = static_cast<int>(e.atom);
+          prevBond = static_cast<int>(e.bond);
+          break;
+        }
+      }
+      CHECK_INVARIANT(next >= 0, "broken ring walk");
+      d_out.bonds.push_back(prevBond);
+      cur = next;
+    } while (cur != start);
+    d_out.close();
+    ++d_out.numSSSR;
+  }
+
+  void buildLocalGraph() {
+    Workspace &ws = d_ws;
+    for (unsigned int i = 0; i < d_nv; ++i) ws.localOf[ws.sysAtoms[i]] = static_cast<int>(i);
+    for (unsigned int i = 0; i < d_ne; ++i) ws.localBondOf[ws.sysBonds[i]] = static_cast<int>(i);
+    ws.adjStart.assign(d_nv + 1, 0);
+    for (unsigned int i = 0; i < d_ne; ++i) {
+      const Bond *b = d_mol.getBondWithIdx(ws.sysBonds[i]);
+      ++ws.adjStart[ws.localOf[b->getBeginAtomIdx()] + 1];
+      ++ws.adjStart[ws.localOf[b->getEndAtomIdx()] + 1];
+    }
+    for (unsigned int i = 0; i < d_nv; ++i) ws.adjStart[i + 1] += ws.adjStart[i];
+    ws.adjAtom.resize(2 * d_ne);
+    ws.adjBond.resize(2 * d_ne);
+    std::vector<int> &fill = ws.pathA;
+    fill.assign(ws.adjStart.begin(), ws.adjStart.end() - 1);
+    for (unsigned int i = 0; i < d_ne; ++i) {
+      const Bond *b = d_mol.getBondWithIdx(ws.sysBonds[i]);
+      int u = ws.localOf[b->getBeginAtomIdx()], v = ws.localOf[b->getEndAtomIdx()];
+      ws.adjAtom[fill[u]] = v;
+      ws.adjBond[fill[u]++] = static_cast<int>(i);
+      ws.adjAtom[fill[v]] = u;
+      ws.adjBond[fill[v]++] = static_cast<int>(i);
+    }
+    ws.dist.assign(d_nv, -1);
+    ws.parentBond.assign(d_nv, -1);
+    ws.parentAtom.assign(d_nv, -1);
+    ws.branch.assign(d_nv, -1);
+  }
+
+  // Horton-style candidates of length in (prevMax, maxLen] from every root.
+  void generate(unsigned int prevMax, unsigned int maxLen) {
+    Workspace &ws = d_ws;
+    ws.cands.clear();
+    ws.sortedPool.clear();
+    ws.ringAtomPool.clear();
+    ws.ringBondPool.clear();
+    const int depthLimit = static_cast<int>(maxLen / 2);
+    const bool restrictRoots = d_mode != RingSearchMode::SYMMETRIZED;
+    for (unsigned int root = 0; root < d_nv; ++root) {
+      if (restrictRoots && ws.adjStart[root + 1] - ws.adjStart[root] < 3) continue;
+      ws.visited.clear();
+      ws.visited.push_back(static_cast<int>(root));
+      ws.dist[root] = 0;
+      for (std::size_t qi = 0; qi < ws.visited.size(); ++qi) {
+        int x = ws.visited[qi];
+        if (ws.dist[x] >= depthLimit) continue;
+        for (int k = ws.adjStart[x]; k < ws.adjStart[x + 1]; ++k) {
+          int y = ws.adjAtom[k];
+          if (ws.dist[y] >= 0) continue;
+          ws.dist[y] = ws.dist[x] + 1;
+          ws.parentBond[y] = ws.adjBond[k];
+          ws.parentAtom[y] = x;
+          ws.branch[y] = x == static_cast<int>(root) ? y : ws.branch[x];
+          ws.visited.push_back(y);
+        }
+      }
+      for (int y : ws.visited) {
+        const int d = ws.dist[y];
+        if (d == 0) continue;
+        // Even cycles: two parents of y in different branches.
+        const unsigned int evenLen = 2 * static_cast<unsigned int>(d);
+        if (evenLen > prevMax && evenLen <= maxLen) {
+          ws.parents.clear();
+          for (int k = ws.adjStart[y]; k < ws.adjStart[y + 1]; ++k)
+            if (ws.dist[ws.adjAtom[k]] == d - 1) ws.parents.push_back(k);
+          for (std::size_t i = 0; i < ws.parents.size(); ++i) {
+            for (std::size_t j = i + 1; j < ws.parents.size(); ++j) {
+              int a = ws.adjAtom[ws.parents[i]], b = ws.adjAtom[ws.parents[j]];
+              if (ws.branch[a] == ws.branch[b]) continue;
+              addCandidate(static_cast<int>(root), a, y, b, ws.adjBond[ws.parents[i]],
+                           ws.adjBond[ws.parents[j]], evenLen);
+            }
+          }
+        }
+        // Odd cycles: an edge between two atoms at the same depth in different branches.
+        const unsigned int oddLen = evenLen + 1;
+        if (oddLen > prevMax && oddLen <= maxLen) {
+          for (int k = ws.adjStart[y]; k < ws.adjStart[y + 1]; ++k) {
+            int z = ws.adjAtom[k];
+            if (ws.dist[z] != d || z < y || ws.branch[z] == ws.branch[y]) continue;
+            addCandidate(static_cast<int>(root), y, -1, z, ws.adjBond[k], -1, oddLen);
+          }
+        }
+      }
+      for (int v : ws.visited) ws.dist[v] = -1;
+    }
+  }
+
+  // The cycle root ... x [mid] z ... child of root, built from the tree paths to x and z;
+  // bond i of the ring joins atom i and atom i+1.
+  void addCandidate(int root, int x, int mid, int z, int bondAfterX, int bondAfterMid,
+                    unsigned int len) {
+    Workspace &ws = d_ws;
+    Candidate c{len, static_cast<unsigned int>(ws.sortedPool.size()),
+                static_cast<unsigned int>(ws.ringAtomPool.size())};
+    ws.pathA.clear();
+    for (int v = x; v != root; v = ws.parentAtom[v]) ws.pathA.push_back(v);
+    ws.ringAtomPool.push_back(root);
+    ws.ringBondPool.push_back(ws.parentBond[ws.pathA.back()]);
+    for (auto it = ws.pathA.rbegin(); it != ws.pathA.rend(); ++it) {
+      ws.ringAtomPool.push_back(*it);
+      ws.ringBondPool.push_back(*it == x ? bondAfterX : ws.parentBond[*(it + 1)]);
+    }
+    if (mid >= 0) {
+      ws.ringAtomPool.push_back(mid);
+      ws.ringBondPool.push_back(bondAfterMid);
+    }
+    for (int v = z; v != root; v = ws.parentAtom[v]) {
+      ws.ringAtomPool.push_back(v);
+      ws.ringBondPool.push_back(ws.parentBond[v]);
+    }
+    CHECK_INVARIANT(ws.ringAtomPool.size() - c.ringOff == len, "candidate length mismatch");
+    for (unsigned int i = 0; i < len; ++i)
+      ws.sortedPool.push_back(static_cast<unsigned int>(ws.ringBondPool[c.ringOff + i]));
+    std::sort(ws.sortedPool.begin() + c.sortedOff, ws.sortedPool.end());
+    ws.cands.push_back(c);
+  }
+
+  bool sameRing(const Candidate &a, const Candidate &b) const {
+    return a.len == b.len && std::equal(d_ws.sortedPool.begin() + a.sortedOff,
+                                        d_ws.sortedPool.begin() + a.sortedOff + a.len,
+                                        d_ws.sortedPool.begin() + b.sortedOff);
+  }
+
+  void toBits(const unsigned int *bonds, unsigned int len, std::uint64_t *v) const {
+    std::fill(v, v + d_words, 0);
+    for (unsigned int i = 0; i < len; ++i) v[bonds[i] / 64] |= std::uint64_t{1} << (bonds[i] % 64);
+  }
+  void toBits(const Candidate &c, std::uint64_t *v) const {
+    toBits(d_ws.sortedPool.data() + c.sortedOff, c.len, v);
+  }
+  unsigned int numAccepted() const { return static_cast<unsigned int>(d_ws.acceptedOff.size() - 1); }
+
+  // Brings a basis up to date with the accepted rings [count, upTo).
+  void feed(Gf2Basis &basis, bool &ready, unsigned int &count, unsigned int upTo) {
+    Workspace &ws = d_ws;
+    if (!ready) {
+      basis.reset(d_ne);
+      ready = true;
+    }
+    ws.vec.resize(d_words);
+    for (; count < upTo; ++count) {
+      toBits(ws.acceptedPool.data() + ws.acceptedOff[count],
+             ws.acceptedOff[count + 1] - ws.acceptedOff[count], ws.vec.data());
+      if (basis.reduce(ws.vec.data())) basis.insertReduced(ws.vec.data());
+    }
+  }
+
+  // Processes this round's candidates; true when the system is complete.
+  bool process() {
+    Workspace &ws = d_ws;
+    ws.order.resize(ws.cands.size());
+    for (unsigned int i = 0; i < ws.order.size(); ++i) ws.order[i] = i;
+    std::sort(ws.order.begin(), ws.order.end(), [&](unsigned int a, unsigned int b) {
+      const Candidate &ca = ws.cands[a], &cb = ws.cands[b];
+      if (ca.len != cb.len) return ca.len < cb.len;
+      return std::lexicographical_compare(ws.sortedPool.begin() + ca.sortedOff,
+                                          ws.sortedPool.begin() + ca.sortedOff + ca.len,
+                                          ws.sortedPool.begin() + cb.sortedOff,
+                                          ws.sortedPool.begin() + cb.sortedOff + cb.len);
+    });
+    const bool symmetric = d_mode == RingSearchMode::SYMMETRIZED;
+    unsigned int groupLen = 0, groupStart = 0;
+    for (std::size_t oi = 0; oi < ws.order.size(); ++oi) {
+      const Candidate &c = ws.cands[ws.order[oi]];
+      if (oi && sameRing(ws.cands[ws.order[oi - 1]], c)) continue;
+      if (c.len != groupLen) {
+        if (d_found == d_need) return true;
+        groupLen = c.len;
+        groupStart = numAccepted();
+      }
+      bool independent = false;
+      if (d_found < d_need) {
+        for (unsigned int i = 0; i < c.len && !independent; ++i)
+          independent = ws.covered[ws.sortedPool[c.sortedOff + i]] == 0;
+        if (!independent) {
+          feed(ws.basisAll, d_basisAllReady, d_basisAllCount, numAccepted());
+          toBits(c, ws.vec.data());
+          if (ws.basisAll.reduce(ws.vec.data())) {
+            ws.basisAll.insertReduced(ws.vec.data());
+            independent = true;
+            ++d_basisAllCount;
+          }
+        }
+      }
+      if (independent) {
+        for (unsigned int i = 0; i < c.len; ++i) {
+          unsigned int e = ws.sortedPool[c.sortedOff + i];
+          ++ws.covered[e];
+          ws.acceptedPool.push_back(e);
+        }
+        ws.acceptedOff.push_back(static_cast<unsigned int>(ws.acceptedPool.size()));
+        output(c);
+        ++d_found;
+        ++d_out.numSSSR;
+        continue;
+      }
+      if (!symmetric) continue;
+      // Dependent: it is a symmetric equivalent when shorter rings alone cannot make it.
+      feed(ws.basisShort, d_basisShortReady, d_basisShortCount, groupStart);
+      toBits(c, ws.vec.data());
+      if (ws.basisShort.reduce(ws.vec.data())) output(c);
+    }
+    return d_found == d_need;
+  }
+
+  void output(const Candidate &c) {
+    Workspace &ws = d_ws;
+    for (unsigned int i = 0; i < c.len; ++i) {
+      d_out.atoms.push_back(ws.sysAtoms[ws.ringAtomPool[c.ringOff + i]]);
+      d_out.bonds.push_back(ws.sysBonds[ws.ringBondPool[c.ringOff + i]]);
+    }
+    d_out.close();
+  }
+
+  const ROMol &d_mol;
+  Workspace &d_ws;
+  RingSearchMode d_mode;
+  FoundRings &d_out;
+  unsigned int d_nv = 0, d_ne = 0, d_need = 0, d_found = 0, d_words = 0;
+  unsigned int d_basisAllCount = 0, d_basisShortCount = 0;
+  bool d_basisAllReady = false, d_basisShortReady = false;
+};
+
+// Marks ring bonds: usable bonds that survive degree-1 stripping and are no bridge.
+void markRingBonds(const ROMol &mol, Workspace &ws) {
+  const unsigned int n = mol.getNumAtoms(), m = mol.getNumBonds();
+  ws.degree.assign(n, 0);
+  ws.atomAlive.assign(n, 1);
+  ws.bondAlive.assign(m, 0);
+  ws.ringBond.assign(m, 0);
+  for (unsigned int b = 0; b < m; ++b) {
+    if (!ws.usable[b]) continue;
+    const Bond *bond = mol.getBondWithIdx(b);
+    ++ws.degree[bond->getBeginAtomIdx()];
+    ++ws.degree[bond->getEndAtomIdx()];
+  }
+  ws.queue.clear();
+  for (unsigned int i = 0; i < n; ++i)
+    if (ws.degree[i] <= 1) ws.queue.push_back(static_cast<int>(i));
+  for (std::size_t qi = 0; qi < ws.queue.size(); ++qi) {
+    int a = ws.queue[qi];
+    ws.atomAlive[a] = 0;
+    for (const AdjEntry &e : mol.atomAdjacency(a)) {
+      if (!ws.usable[e.bond] || !ws.atomAlive[e.atom]) continue;
+      if (--ws.degree[e.atom] == 1) ws.queue.push_back(static_cast<int>(e.atom));
+    }
+  }
+  bool any = false;
+  for (unsigned int b = 0; b < m; ++b) {
+    const Bond *bond = mol.getBondWithIdx(b);
+    ws.bondAlive[b] = ws.usable[b] && ws.atomAlive[bond->getBeginAtomIdx()] &&
+                      ws.atomAlive[bond->getEndAtomIdx()];
+    any |= ws.bondAlive[b] != 0;
+  }
+  if (!any) return;
+  // Iterative DFS for bridges (low-link).
+  ws.disc.assign(n, -1);
+  ws.low.assign(n, 0);
+  ws.iterPos.assign(n, 0);
+  int time = 0;
+  for (unsigned int s = 0; s < n; ++s) {
+    if (!ws.atomAlive[s] || ws.disc[s] >= 0) continue;
+    ws.dfsAtom.clear();
+    ws.dfsParentBond.clear();
+    ws.dfsAtom.push_back(static_cast<int>(s));
+    ws.dfsParentBond.push_back(-1);
+    ws.disc[s] = ws.low[s] = time++;
+    while (!ws.dfsAtom.empty()) {
+      int v = ws.dfsAtom.back(), pb = ws.dfsParentBond.back();
+      auto adj = mol.atomAdjacency(v);
+      if (ws.iterPos[v] < adj.size()) {
+        const AdjEntry &e = adj[ws.iterPos[v]++];
+        if (!ws.bondAlive[e.bond] || static_cast<int>(e.bond) == pb) continue;
+        int w = static_cast<int>(e.atom);
+        if (ws.disc[w] < 0) {
+          ws.disc[w] = ws.low[w] = time++;
+          ws.dfsAtom.push_back(w);
+          ws.dfsParentBond.push_back(static_cast<int>(e.bond));
+        } else {
+          ws.low[v] = std::min(ws.low[v], ws.disc[w]);
+          ws.ringBond[e.bond] = 1;  // back edge: on a cycle
+        }
+        continue;
+      }
+      ws.dfsAtom.pop_back();
+      ws.dfsParentBond.pop_back();
+      if (pb >= 0) {
+        int parent = ws.dfsAtom.back();
+        ws.low[parent] = std::min(ws.low[parent], ws.low[v]);
+        if (ws.low[v] <= ws.disc[parent]) ws.ringBond[pb] = 1;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void findRings(const ROMol &mol, RingSearchMode mode, bool includeDativeBonds, FoundRings &out) {
+  out.clear();
+  Workspace &ws = workspace();
+  const unsigned int n = mol.getNumAtoms(), m = mol.getNumBonds();
+  ws.usable.assign(m, 0);
+  for (unsigned int b = 0; b < m; ++b)
+    ws.usable[b] = includeDativeBonds || !isDative(mol.getBondWithIdx(b)->getBondType());
+  markRingBonds(mol, ws);
+  ws.comp.assign(n, -1);
+  ws.localOf.assign(n, -1);
+  ws.localBondOf.assign(m, -1);
+  SystemSolver solver(mol, ws, mode, out);
+  for (unsigned int s = 0; s < n; ++s) {
+    if (ws.comp[s] >= 0) continue;
+    bool inRing = false;
+    for (const AdjEntry &e : mol.atomAdjacency(s)) inRing |= ws.ringBond[e.bond] != 0;
+    if (!inRing) continue;
+    // Collect the ring system around s: atoms and bonds joined by ring bonds.
+    ws.sysAtoms.clear();
+    ws.sysBonds.clear();
+    ws.comp[s] = static_cast<int>(s);
+    ws.sysAtoms.push_back(static_cast<int>(s));
+    for (std::size_t qi = 0; qi < ws.sysAtoms.size(); ++qi) {
+      int a = ws.sysAtoms[qi];
+      for (const AdjEntry &e : mol.atomAdjacency(a)) {
+        if (!ws.ringBond[e.bond]) continue;
+        if (ws.comp[e.atom] < 0) {
+          ws.comp[e.atom] = static_cast<int>(s);
+          ws.sysAtoms.push_back(static_cast<int>(e.atom));
+        }
+      }
+    }
+    for (int a : ws.sysAtoms)
+      for (const AdjEntry &e : mol.atomAdjacency(a))
+        if (ws.ringBond[e.bond] && static_cast<int>(e.atom) > a)
+          ws.sysBonds.push_back(static_cast<int>(e.bond));
+    solver.solve();
+  }
+}
+
+}  // namespace Vorlan::detail

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, and skips what is there.
+# As root it installs what is missing (one apt-get update first); otherwise it names
+# the missing packages and exits with status 1. Safe to run any number of times.
+set -euo pipefail
+
+packages=(build-essential cmake ninja-build libboost-dev libgtest-dev libgmock-dev
+          libbenchmark-dev libinchi-dev libcli11-dev)
+# The fuzzing script also needs clang with libFuzzer: scripts/setup.sh --fuzz. Debian 12's
+# default clang (14) cannot compile libstdc++ 12's <ranges>; clang 16 can.
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang-16 libclang-rt-16-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if [[ "$(dpkg -s "$p" 2>/dev/null)" != *"Status: install ok installed"* ]]; then
+    missing+=("$p")
+  fi
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "setup: missing Debian packages: ${missing[*]}" >&2
+  echo "setup: install them as root: apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

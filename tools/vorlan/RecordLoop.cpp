@@ -1,0 +1,164 @@
+#include "RecordLoop.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+namespace VorlanCli {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimTrailing(std::string_view s) {
+  while (!s.empty() && (isBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Output goes through one buffer written in large pieces.
+class OutputBuffer {
+ public:
+  explicit OutputBuffer(std::FILE *file) : dp_file(file) { d_buf.reserve(kFlushAt + 4096); }
+  void line(std::string_view result, std::string_view identifier) {
+    d_buf.append(result);
+    d_buf += '\t';
+    d_buf.append(identifier);
+    d_buf += '\n';
+    if (d_buf.size() >= kFlushAt) flush();
+  }
+  //! False once a write failed.
+  bool flush() {
+    if (!d_buf.empty() && d_ok) {
+      d_ok = std::fwrite(d_buf.data(), 1, d_buf.size(), dp_file) == d_buf.size();
+    }
+    d_buf.clear();
+    return d_ok && std::fflush(dp_file) == 0;
+  }
+
+ private:
+  static constexpr std::size_t kFlushAt = 1 << 16;
+  std::FILE *dp_file;
+  std::string d_buf;
+  bool d_ok = true;
+};
+
+}  // namespace
+
+bool LineReader::next(std::string &line) {
+  line.clear();
+  bool gotAny = false;
+  while (true) {
+    if (d_pos == d_end) {
+      d_pos = 0;
+      d_end = std::fread(d_buf.data(), 1, d_buf.size(), dp_file);
+      if (d_end == 0) {
+        if (std::ferror(dp_file)) d_failed = true;
+        return gotAny && !d_failed;
+      }
+    }
+    gotAny = true;
+    const char *start = d_buf.data() + d_pos;
+    const void *nl = std::memchr(start, '\n', d_end - d_pos);
+    if (nl) {
+      std::size_t len = static_cast<const char *>(nl) - start;
+      line.append(start, len);
+      d_pos += len + 1;
+      return true;
+    }
+    line.append(start, d_end - d_pos);
+    d_pos = d_end;
+  }
+}
+
+Record splitRecord(std::string_view line) {
+  Record rec;
+  std::size_t i = 0;
+  while (i < line.size() && isBlank(line[i])) ++i;
+  std::string_view rest = trimTrailing(line.substr(i));
+  if (rest.empty()) return rec;
+  if (rest.front() == '#') {
+    rec.kind = Record::Kind::Comment;
+    rec.identifier = rest;
+    return rec;
+  }
+  rec.kind = Record::Kind::Molecule;
+  std::size_t end = 0;
+  while (end < rest.size() && !isBlank(rest[end])) ++end;
+  rec.smiles = rest.substr(0, end);
+  while (end < rest.size() && isBlank(rest[end])) ++end;
+  rec.identifier = rest.substr(end);
+  return rec;
+}
+
+std::string oneLineMessage(std::string_view message) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(std::min(message.size(), kMaxMessageBytes) + 16);
+  bool pendingSpace = false;
+  for (unsigned char c : message) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      pendingSpace = !out.empty();
+      continue;
+    }
+    if (pendingSpace) out += ' ';
+    pendingSpace = false;
+    if (c < 0x20 || c >= 0x7f) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 0xf];
+    } else {
+      out += static_cast<char>(c);
+    }
+    if (out.size() >= kMaxMessageBytes) {
+      out.resize(kMaxMessageBytes - 3);
+      out += "...";
+      break;
+    }
+  }
+  return out;
+}
+
+int runRecords(Subcommand &cmd, std::FILE *in, const std::string &inputName, std::FILE *out,
+               std::size_t maxSmilesBytes) {
+  LineReader reader(in);
+  OutputBuffer output(out);
+  std::string line, smiles, result;
+  while (reader.next(line)) {
+    Record rec = splitRecord(line);
+    if (rec.kind != Record::Kind::Molecule) {
+      output.line({}, rec.identifier);
+      continue;
+    }
+    if (maxSmilesBytes && rec.smiles.size() > maxSmilesBytes) {
+      output.line("ERROR: SMILES of " + std::to_string(rec.smiles.size()) +
+                      " bytes is longer than the limit of " + std::to_string(maxSmilesBytes) +
+                      " bytes (--max-smiles-bytes)",
+                  rec.identifier);
+      continue;
+    }
+    smiles.assign(rec.smiles);
+    try {
+      result = cmd.run(smiles);
+    } catch (const std::exception &e) {
+      std::string message = oneLineMessage(e.what());
+      result = "ERROR: " + (message.empty() ? std::string("failed without a message") : message);
+    } catch (...) {
+      result = "ERROR: unknown failure";
+    }
+    output.line(result, rec.identifier);
+  }
+  if (!output.flush()) {
+    std::fprintf(stderr, "vorlan %s: cannot write the output: %s\n", cmd.name(),
+                 std::strerror(errno));
+    return 1;
+  }
+  if (reader.failed()) {
+    std::fprintf(stderr, "vorlan %s: cannot read '%s': %s\n", cmd.name(), inputName.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace VorlanCli

@@ -1,0 +1,36 @@
+//! One subcommand of the vorlan tool: options of its own and a function from one
+//! record's SMILES to its result text. The frame (RecordLoop) reads the records, splits
+//! off the identifier, turns exceptions into "ERROR: " lines and writes the output.
+#pragma once
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "GraphMol/RWMol.h"
+
+namespace VorlanCli {
+
+class Subcommand {
+ public:
+  virtual ~Subcommand() = default;
+  virtual const char *name() const = 0;
+  //! One line for --help.
+  virtual const char *summary() const = 0;
+  //! Declares the options and positional arguments of the subcommand; the frame adds the
+  //! input FILE positional after them.
+  virtual void addOptions(CLI::App &cmd) {}
+  //! Runs once after the options are parsed, before the first record (parse a pattern,
+  //! check option values). Throws CLI::ValidationError for a bad option value.
+  virtual void prepare() {}
+  //! The result for one record. Throws (any std::exception) for a bad record; the
+  //! message becomes the record's ERROR line.
+  virtual std::string run(const std::string &smiles) = 0;
+};
+
+//! Parses and sanitizes one record's SMILES. @throws ValueErrorException with the
+//! parser's diagnostic (position included) on a syntax error; sanitization exceptions
+//! pass through.
+std::unique_ptr<Vorlan::RWMol> molFromRecord(const std::string &smiles);
+
+}  // namespace VorlanCli

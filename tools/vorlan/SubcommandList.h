@@ -1,0 +1,7 @@
+// Every subcommand of vorlan, in --help order: VORLAN_SUBCOMMAND(factory), where the
+// subcommand's own file defines std::unique_ptr<Subcommand> factory().
+// Adding a subcommand is a new file and one line here.
+VORLAN_SUBCOMMAND(makeSmilesCommand)
+VORLAN_SUBCOMMAND(makeInchiCommand)
+VORLAN_SUBCOMMAND(makeInchiKeyCommand)
+VORLAN_SUBCOMMAND(makeFormulaCommand)

@@ -1,0 +1,197 @@
+// The vorlan command as a user runs it: records in a file or on standard input, one
+// output line per input line, bad records as ERROR lines, usage errors as exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<std::string> lines() const {
+    std::vector<std::string> res;
+    std::istringstream s(out);
+    for (std::string l; std::getline(s, l);) res.push_back(l);
+    return res;
+  }
+};
+
+std::string readFile(const fs::path &p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+class VorlanCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    d_dir = fs::temp_directory_path() /
+            ("vorlan_cli_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::create_directories(d_dir);
+  }
+  void TearDown() override { fs::remove_all(d_dir); }
+
+  fs::path writeInput(const std::string &content, const std::string &name = "in.smi") {
+    fs::path p = d_dir / name;
+    std::ofstream(p, std::ios::binary) << content;
+    return p;
+  }
+  //! Runs `vorlan ARGS`; ARGS is shell text. Standard input comes from `stdinFile` if given.
+  RunResult run(const std::string &args, const fs::path &stdinFile = {}) {
+    fs::path out = d_dir / "out.txt", err = d_dir / "err.txt";
+    std::string cmd = std::string("'") + VORLAN_CLI + "' " + args + " > '" + out.string() +
+                      "' 2> '" + err.string() + "'";
+    cmd += stdinFile.empty() ? " < /dev/null" : " < '" + stdinFile.string() + "'";
+    RunResult r;
+    int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+  }
+
+  fs::path d_dir;
+};
+
+TEST_F(VorlanCli, WritesOneLinePerRecordWithIdentifiers) {
+  fs::path in = writeInput("OCC ethanol\nc1ccccc1\tbenzene ring  \r\nC1CC unclosed\nCC(=O)O");
+  RunResult r = run("smiles --no-canonical '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = r.lines();
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines[0], "OCC\tethanol");
+  EXPECT_EQ(lines[1], "c1ccccc1\tbenzene ring");
+  EXPECT_EQ(lines[2].rfind("ERROR: SMILES Parse Error", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[2].substr(lines[2].find('\t')), "\tunclosed");
+  EXPECT_EQ(lines[3], "CC(=O)O\t");
+}
+
+TEST_F(VorlanCli, ReadsStandardInputAndDashCanonically) {
+  fs::path in = writeInput("C(C)O x\nOCC y\n");
+  for (const char *args : {"smiles", "smiles -"}) {
+    RunResult r = run(args, in);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 2u) << args;
+    EXPECT_EQ(lines[0].substr(0, lines[0].find('\t')), lines[1].substr(0, lines[1].find('\t')));
+    EXPECT_EQ(lines[1].substr(lines[1].find('\t')), "\ty");
+  }
+}
+
+TEST_F(VorlanCli, SmilesOptionsKeepOrderAndKekule) {
+  fs::path in = writeInput("OCC\nc1ccccc1\n");
+  EXPECT_EQ(run("smiles --no-canonical '" + in.string() + "'").out, "OCC\t\nc1ccccc1\t\n");
+  RunResult kekule = run("smiles --kekule '" + in.string() + "'");
+  std::vector<std::string> lines = kekule.lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].find_first_of("c"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find('='), std::string::npos) << lines[1];
+}
+
+TEST_F(VorlanCli, SmilesLengthLimit) {
+  fs::path in = writeInput("CCO a\nCCCO b\n");
+  RunResult r = run("smiles --no-canonical --max-smiles-bytes 3 '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = r.lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "CCO\ta");
+  EXPECT_EQ(lines[1],
+            "ERROR: SMILES of 4 bytes is longer than the limit of 3 bytes (--max-smiles-bytes)\tb");
+}
+
+TEST_F(VorlanCli, FormulaWithNetCharge) {
+  fs::path in = writeInput(
+      "CC(=O)Oc1ccccc1C(=O)O aspirin\nCC(=O)[O-] acetate\nC[N+](C)(C)C.C[N+](C)(C)C\n"
+      "Cl hydrogen chloride\n[2H]O[2H]\n");
+  RunResult r = run("formula '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "C9H8O4\taspirin\nC2H3O2-\tacetate\nC8H24N2+2\t\nClH\thydrogen chloride\nH2O\t\n");
+}
+
+// Every awkward line gets its own output line and the record after it is not lost.
+TEST_F(VorlanCli, BadLinesNeverLoseTheNextRecord) {
+  const std::string good = "CCO next\n";
+  std::string content;
+  content += "\n" + good;                                   // empty line
+  content += "   \t \n" + good;                            // blank line
+  content += "# a comment\ttab\n" + good;                  // comment line
+  content += "C\xff\xfe\x80O bad-bytes\n" + good;          // bytes that are not UTF-8
+  content += std::string("C\0C nul", 7) + "\n" + good;     // a NUL byte
+  content += std::string(10 * 1024 * 1024, 'C') + "X huge\n" + good;  // a 10 MB line
+  content += "C(\n" + good;
+  fs::path in = writeInput(content);
+  RunResult r = run("smiles --no-canonical '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  std::vector<std::string> lines = r.lines();
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[0], "\t");
+  EXPECT_EQ(lines[2], "\t");
+  EXPECT_EQ(lines[4], "\t# a comment\ttab");
+  for (std::size_t i = 1; i < lines.size(); i += 2) EXPECT_EQ(lines[i], "CCO\tnext") << i;
+  for (std::size_t i : {6u, 8u, 10u, 12u}) {
+    const std::string &l = lines[i];
+    SCOPED_TRACE(l.substr(0, 300));
+    EXPECT_EQ(l.rfind("ERROR: ", 0), 0u);
+    EXPECT_LE(l.size(), 1200u);
+    // The message is one field: printable ASCII only, the tab before the identifier alone.
+    std::string message = l.substr(0, l.rfind('\t'));
+    for (unsigned char c : message) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
+  }
+  EXPECT_EQ(lines[6].substr(lines[6].rfind('\t')), "\tbad-bytes");
+  EXPECT_NE(lines[6].find("position 1"), std::string::npos);
+  EXPECT_EQ(lines[8].substr(lines[8].rfind('\t')), "\tnul");
+  EXPECT_EQ(lines[10].substr(lines[10].rfind('\t')), "\thuge");
+}
+
+TEST_F(VorlanCli, UsageErrorsAndUnreadableFiles) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string errorMentions;
+  };
+  const std::vector<Case> cases = {
+      {"", 2, ""},
+      {"nosuchcommand", 2, "nosuchcommand"},
+      {"smiles --no-such-option", 2, "--no-such-option"},
+      {"smiles a.smi b.smi", 2, ""},
+      {"smiles '" + (d_dir / "missing.smi").string() + "'", 1, "missing.smi"},
+      {"smiles '" + d_dir.string() + "'", 1, d_dir.filename().string()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find(c.errorMentions), std::string::npos) << r.err;
+  }
+  RunResult help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char *word : {"smiles", "formula", "comment"}) {
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+}
+
+TEST_F(VorlanCli, BundledExampleRuns) {
+  RunResult r = run(std::string("smiles '") + VORLAN_EXAMPLES + "/molecules.smi'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(std::string(VORLAN_EXAMPLES) + "/molecules.smi");
+  std::size_t inputLines = 0;
+  for (std::string l; std::getline(in, l);) ++inputLines;
+  EXPECT_EQ(r.lines().size(), inputLines);
+}
+
+}  // namespace
