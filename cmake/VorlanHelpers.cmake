@@ -85,3 +85,13 @@ function(vorlan_dir_tests name)
     vorlan_test(${name} SRCS ${t} DEPS ${ARG_DEPS})
   endif()
 endfunction()
+
+# vorlan_dir_benchmarks(DEPS ...): one benchmark program per *_bench.cpp of this directory.
+function(vorlan_dir_benchmarks)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB b CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  foreach(src ${b})
+    get_filename_component(n ${src} NAME_WE)
+    vorlan_benchmark(${n} SRCS ${src} DEPS ${ARG_DEPS})
+  endforeach()
+endfunction()

@@ -3,7 +3,9 @@
 //! Neighbour lists keep the order in which bonds were added (the adjacency order).
 #pragma once
 #include <memory>
-#include <ranges>
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
 #include <span>
 #include <vector>
 
@@ -16,6 +18,49 @@
 #include "TzGeneral/Dict.h"
 
 namespace Vorlan {
+
+namespace detail {
+//! A read-only view of a span through a projection, for range-for loops over atoms,
+//! bonds and neighbours without building a container.
+template <class T, class Fn>
+class MappedRange {
+ public:
+  MappedRange(std::span<const T> base, Fn fn) : d_base(base), d_fn(fn) {}
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using difference_type = std::ptrdiff_t;
+    using value_type = std::invoke_result_t<const Fn &, const T &>;
+    using reference = value_type;
+    using pointer = void;
+    iterator(const T *p, Fn fn) : d_p(p), d_fn(fn) {}
+    value_type operator*() const { return d_fn(*d_p); }
+    iterator &operator++() {
+      ++d_p;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++d_p;
+      return old;
+    }
+    bool operator==(const iterator &o) const { return d_p == o.d_p; }
+    bool operator!=(const iterator &o) const { return d_p != o.d_p; }
+
+   private:
+    const T *d_p;
+    Fn d_fn;
+  };
+  iterator begin() const { return iterator(d_base.data(), d_fn); }
+  iterator end() const { return iterator(d_base.data() + d_base.size(), d_fn); }
+  std::size_t size() const { return d_base.size(); }
+  bool empty() const { return d_base.empty(); }
+
+ private:
+  std::span<const T> d_base;
+  Fn d_fn;
+};
+}  // namespace detail
 
 //! One entry of an atom's adjacency list: the neighbour and the bond to it.
 struct AdjEntry {
@@ -55,18 +100,21 @@ class ROMol : public TzProps {
   std::span<const AdjEntry> atomAdjacency(unsigned int idx) const { return d_adj[idx]; }
   //! Neighbour atom indices in adjacency order.
   auto getAtomNeighbors(const Atom *atom) const {
-    return atomAdjacency(atom->getIdx()) | std::views::transform(&AdjEntry::atom);
+    return detail::MappedRange(atomAdjacency(atom->getIdx()), [](const AdjEntry &e) { return e.atom; });
   }
   //! Bonds of an atom in adjacency order.
   auto getAtomBonds(const Atom *atom) const {
-    return atomAdjacency(atom->getIdx()) |
-           std::views::transform([this](const AdjEntry &e) { return d_bonds[e.bond].get(); });
+    const auto *bonds = &d_bonds;
+    return detail::MappedRange(atomAdjacency(atom->getIdx()),
+                               [bonds](const AdjEntry &e) { return (*bonds)[e.bond].get(); });
   }
   auto atoms() const {
-    return d_atoms | std::views::transform([](const std::unique_ptr<Atom> &a) { return a.get(); });
+    return detail::MappedRange(std::span<const std::unique_ptr<Atom>>(d_atoms),
+                               [](const std::unique_ptr<Atom> &a) { return a.get(); });
   }
   auto bonds() const {
-    return d_bonds | std::views::transform([](const std::unique_ptr<Bond> &b) { return b.get(); });
+    return detail::MappedRange(std::span<const std::unique_ptr<Bond>>(d_bonds),
+                               [](const std::unique_ptr<Bond> &b) { return b.get(); });
   }
 
   RingInfo *getRingInfo() const { return dp_ringInfo.get(); }
