@@ -13,7 +13,7 @@ data=${VORLAN_SHARED_DATA:-../shared/data}
 regressions=Code/GraphMol/SmilesParse/fuzz_regressions
 
 scripts/setup.sh --fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DVORLAN_FUZZ=ON -DVORLAN_BUILD_TESTS=OFF -DVORLAN_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target smiles_fuzz
 

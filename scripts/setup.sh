@@ -6,10 +6,9 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build libboost-dev libgtest-dev libgmock-dev
           libbenchmark-dev libinchi-dev libcli11-dev)
-# The fuzzing script also needs clang with libFuzzer: scripts/setup.sh --fuzz. Debian 12's
-# default clang (14) cannot compile libstdc++ 12's <ranges>; clang 16 can.
+# The fuzzing script also needs clang and its libFuzzer runtime: scripts/setup.sh --fuzz
 if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang-16 libclang-rt-16-dev)
+  packages+=(clang libclang-rt-dev)
 fi
 
 missing=()

@@ -132,6 +132,9 @@ void removeHs(RWMol &mol, bool implicitOnly, bool updateExplicitCount, bool sani
     if (updateExplicitCount || heavy->getNoImplicit() || isTetrahedral(*heavy))
       heavy->setNumExplicitHs(heavy->getNumExplicitHs() + 1);
   }
+  // Removed H are never ring atoms, so the rings stay what they were; the edit drops the
+  // ring information, which is rebuilt below in the same form.
+  const RingInfo::Kind ringKind = mol.getRingInfo()->kind();
   mol.beginBatchEdit();
   for (unsigned int i = 0; i < n; ++i)
     if (removing[i]) mol.removeAtom(i);
@@ -150,7 +153,16 @@ void removeHs(RWMol &mol, bool implicitOnly, bool updateExplicitCount, bool sani
       heavy->updatePropertyCache(false);
     }
   }
-  if (sanitize) sanitizeMol(mol);
+  if (sanitize) {
+    sanitizeMol(mol);
+    return;
+  }
+  switch (ringKind) {
+    case RingInfo::Kind::MEMBERSHIP_ONLY: fastFindRings(mol); break;
+    case RingInfo::Kind::SSSR: findSSSR(mol); break;
+    case RingInfo::Kind::SYMMETRIZED_SSSR: symmetrizeSSSR(mol); break;
+    case RingInfo::Kind::NONE: break;
+  }
 }
 
 std::unique_ptr<ROMol> removeHs(const ROMol &mol, bool implicitOnly, bool updateExplicitCount,

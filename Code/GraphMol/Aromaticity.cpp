@@ -1,8 +1,10 @@
 // Hückel aromaticity on the Kekulé form. Each ring atom offers 0, 1 or 2 π electrons or
 // cannot take part; a ring whose atoms all take part with 4n+2 electrons is aromatic. Rings
-// fused through shared bonds are also tested as unions: every connected set of up to
-// kMaxFusedRings candidate rings, at most kMaxUnionsPerSystem sets per fused system, so an
-// envelope such as azulene's or indolizine's counts even when its rings alone do not.
+// ortho-fused through one shared bond are also tested as unions: every connected set of up
+// to kMaxFusedRings candidate rings, at most kMaxUnionsPerSystem sets per fused system, so
+// an envelope such as azulene's or indolizine's counts even when its rings alone do not. A
+// union counts only when it is an envelope: each of its atoms lies on its perimeter (no
+// inner atom as in peri-fused acenaphthylene, no bridged rings sharing several bonds).
 #include <algorithm>
 #include <numeric>
 
@@ -42,13 +44,14 @@ int piElectrons(const ROMol &mol, const Atom &atom, const RingInfo &ri) {
       return kNotAromatic;
     }
   }
-  if (ringDouble > 1) return kNotAromatic;
+  // Cumulated or hypervalent centres (P=N of phosphazenes) stay out.
+  if (ringDouble > 1 || connections > 3) return kNotAromatic;
   if (ringDouble == 1) return exoToElectronegative ? kNotAromatic : 1;
   const unsigned int z = atom.getAtomicNum();
   if (exoToElectronegative) {
     return exoToElectronegative == 1 && (z == 6 || z == 7) && connections == 3 ? 0 : kNotAromatic;
   }
-  if (atom.getNumRadicalElectrons() || connections >= 4) return kNotAromatic;
+  if (atom.getNumRadicalElectrons()) return kNotAromatic;
   const int q = atom.getFormalCharge();
   switch (z) {
     case 7: case 15: case 33:
@@ -69,8 +72,9 @@ int piElectrons(const ROMol &mol, const Atom &atom, const RingInfo &ri) {
 bool isHuckel(int electrons) { return electrons % 4 == 2; }
 
 struct AromaticityWorkspace {
-  std::vector<int> electrons, cand, ringIdxOfCand, parent, stamp;
+  std::vector<int> electrons, cand, ringIdxOfCand, parent, stamp, perimeter, bondUse;
   std::vector<char> aromatic;
+  std::vector<std::pair<int, int>> sharedPairs;  // candidate ring pairs, once per shared bond
   std::vector<std::vector<int>> fusedWith;
 };
 
@@ -134,11 +138,29 @@ class UnionTester {
       for (int a : d_ri.atomRings()[d_ws.ringIdxOfCand[c]]) {
         if (d_ws.stamp[a] == d_stampValue) continue;
         d_ws.stamp[a] = d_stampValue;
+        d_ws.perimeter[a] = 0;
         sum += d_ws.electrons[a];
       }
     }
-    if (isHuckel(sum))
-      for (int c : sub) d_ws.aromatic[c] = 1;
+    if (!isHuckel(sum)) return;
+    // Perimeter bonds lie in exactly one ring of the set; every atom needs two of them.
+    for (int c : sub)
+      for (int b : d_ri.bondRings()[d_ws.ringIdxOfCand[c]]) d_ws.bondUse[b] = 0;
+    for (int c : sub)
+      for (int b : d_ri.bondRings()[d_ws.ringIdxOfCand[c]]) ++d_ws.bondUse[b];
+    for (int c : sub) {
+      const auto &atoms = d_ri.atomRings()[d_ws.ringIdxOfCand[c]];
+      const auto &bonds = d_ri.bondRings()[d_ws.ringIdxOfCand[c]];
+      for (std::size_t i = 0; i < bonds.size(); ++i) {
+        if (d_ws.bondUse[bonds[i]] != 1) continue;
+        ++d_ws.perimeter[atoms[i]];
+        ++d_ws.perimeter[atoms[(i + 1) % atoms.size()]];
+      }
+    }
+    for (int c : sub)
+      for (int a : d_ri.atomRings()[d_ws.ringIdxOfCand[c]])
+        if (d_ws.perimeter[a] != 2) return;
+    for (int c : sub) d_ws.aromatic[c] = 1;
   }
 
   const RingInfo &d_ri;
@@ -197,6 +219,8 @@ int setAromaticity(RWMol &mol) {
     ws.fusedWith.assign(nCand, {});
     ws.parent.resize(nCand);
     std::iota(ws.parent.begin(), ws.parent.end(), 0);
+    // Candidate rings sharing exactly one bond are ortho-fused.
+    ws.sharedPairs.clear();
     for (unsigned int b = 0; b < mol.getNumBonds(); ++b) {
       if (ri->numBondRings(b) < 2) continue;
       const auto &members = ri->bondMembers(b);
@@ -205,16 +229,25 @@ int setAromaticity(RWMol &mol) {
         if (ci < 0) continue;
         for (std::size_t j = i + 1; j < members.size(); ++j) {
           int cj = ws.cand[members[j]];
-          if (cj < 0) continue;
-          auto &fi = ws.fusedWith[ci];
-          if (std::find(fi.begin(), fi.end(), cj) != fi.end()) continue;
-          fi.push_back(cj);
-          ws.fusedWith[cj].push_back(ci);
-          ws.parent[findRoot(ws.parent, ci)] = findRoot(ws.parent, cj);
+          if (cj >= 0) ws.sharedPairs.emplace_back(std::min(ci, cj), std::max(ci, cj));
         }
       }
     }
+    std::sort(ws.sharedPairs.begin(), ws.sharedPairs.end());
+    for (std::size_t i = 0; i < ws.sharedPairs.size();) {
+      std::size_t j = i;
+      while (j < ws.sharedPairs.size() && ws.sharedPairs[j] == ws.sharedPairs[i]) ++j;
+      if (j - i == 1) {
+        auto [ci, cj] = ws.sharedPairs[i];
+        ws.fusedWith[ci].push_back(cj);
+        ws.fusedWith[cj].push_back(ci);
+        ws.parent[findRoot(ws.parent, ci)] = findRoot(ws.parent, cj);
+      }
+      i = j;
+    }
     ws.stamp.assign(nAtoms, 0);
+    ws.perimeter.assign(nAtoms, 0);
+    ws.bondUse.assign(mol.getNumBonds(), 0);
     std::vector<std::vector<int>> systems(nCand);
     for (int c = 0; c < nCand; ++c) systems[findRoot(ws.parent, c)].push_back(c);
     UnionTester tester(*ri, ws);

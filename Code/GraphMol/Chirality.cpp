@@ -8,8 +8,10 @@
 // (cis/trans rings, pseudo-asymmetric atoms, ring double bonds facing each other). One is kept
 // when each of its two tied branches leads to another kept element without passing through
 // it and, when the two branches close a ring, one of those elements shares a ring with it;
-// they are pruned until that holds for all. Dependent centres get no _CIPCode, dependent bonds
-// get STEREOCIS/STEREOTRANS instead of E/Z.
+// two open branches must also differ in their elements' ranks and labels ((R,R)-pentane-
+// 2,3,4-triol has no centre in the middle, (R,S) has one). They are pruned until that holds
+// for all. Dependent centres get no _CIPCode, dependent bonds get STEREOCIS/STEREOTRANS
+// instead of E/Z.
 #include <algorithm>
 #include <array>
 
@@ -105,30 +107,59 @@ CentreKind classify(const ROMol &mol, const Atom &a, const std::array<int, 4> &p
   return CentreKind::None;  // the tie involves a hydrogen or the lone pair
 }
 
+// What a stereo element contributes to the comparison of two tied branches.
+enum ElementCode : char { NO_ELEMENT = 0, OTHER, LABEL_R, LABEL_S, BOND_E, BOND_Z };
+
+// Two tied branches that hold the same elements with the same labels are mirror-free copies
+// of each other (the middle atom of (R,R)-pentane-2,3,4-triol), so they back nothing.
+bool branchesDiffer(const std::vector<unsigned int> &a, const std::vector<unsigned int> &b,
+                    const CipRanking &cip, const std::vector<char> &codes) {
+  auto signature = [&](const std::vector<unsigned int> &atoms) {
+    std::vector<std::pair<int, char>> sig;
+    sig.reserve(atoms.size());
+    for (unsigned int v : atoms) sig.emplace_back(cip.atomRanks[v], codes[v]);
+    std::sort(sig.begin(), sig.end());
+    return sig;
+  };
+  return signature(a) != signature(b);
+}
+
 // Drops dependent centres and double bonds that other stereo elements do not back, until
 // all that are left are backed.
-void pruneDependentElements(const ROMol &mol, std::vector<Centre> &centres,
+void pruneDependentElements(const ROMol &mol, const CipRanking &cip, std::vector<Centre> &centres,
                             detail::DoubleBondPerception &bonds) {
   detail::StereoDependency dependency(mol);
-  std::vector<char> elements(mol.getNumAtoms(), 0);
-  auto markBond = [&](unsigned int bi) {
+  std::vector<char> codes(mol.getNumAtoms(), NO_ELEMENT);
+  auto markBond = [&](unsigned int bi, char code) {
     const Bond *b = mol.getBondWithIdx(bi);
-    elements[b->getBeginAtomIdx()] = elements[b->getEndAtomIdx()] = 1;
+    codes[b->getBeginAtomIdx()] = codes[b->getEndAtomIdx()] = code;
+  };
+  auto isBacked = [&](unsigned int atom, unsigned int partner, unsigned int t0, unsigned int t1) {
+    switch (dependency.backing(atom, partner, t0, t1, codes)) {
+      case detail::StereoDependency::Backing::Ring: return true;
+      case detail::StereoDependency::Backing::Branches:
+        return branchesDiffer(dependency.firstBranch(), dependency.secondBranch(), cip, codes);
+      default: return false;
+    }
   };
   bool changed = true;
   while (changed) {
     changed = false;
-    std::fill(elements.begin(), elements.end(), 0);
-    for (const Centre &c : centres) elements[c.atom] |= c.kind != CentreKind::None;
-    for (unsigned int bi : bonds.defined) markBond(bi);
+    std::fill(codes.begin(), codes.end(), NO_ELEMENT);
+    for (const Centre &c : centres) {
+      if (c.kind == CentreKind::None) continue;
+      std::string label;
+      mol.getAtomWithIdx(c.atom)->getPropIfPresent(common_properties::_CIPCode, label);
+      codes[c.atom] = label == "R" ? LABEL_R : label == "S" ? LABEL_S : OTHER;
+    }
+    for (unsigned int bi : bonds.defined) {
+      markBond(bi, mol.getBondWithIdx(bi)->getStereo() == Bond::STEREOE ? BOND_E : BOND_Z);
+    }
     for (const detail::DependentBond &d : bonds.dependent) {
-      if (d.kept) markBond(d.bond);
+      if (d.kept) markBond(d.bond, OTHER);
     }
     for (Centre &c : centres) {
-      if (c.kind != CentreKind::Dependent ||
-          dependency.isBacked(c.atom, c.atom, c.tied[0], c.tied[1], elements)) {
-        continue;
-      }
+      if (c.kind != CentreKind::Dependent || isBacked(c.atom, c.atom, c.tied[0], c.tied[1])) continue;
       c.kind = CentreKind::None;
       changed = true;
     }
@@ -137,7 +168,7 @@ void pruneDependentElements(const ROMol &mol, std::vector<Centre> &centres,
       const Bond *b = mol.getBondWithIdx(d.bond);
       for (unsigned int k = 0; k < d.numTiedEnds && d.kept; ++k) {
         unsigned int end = d.tiedEnd[k];
-        d.kept = dependency.isBacked(end, b->getOtherAtomIdx(end), d.tiedSubs[k][0], d.tiedSubs[k][1], elements);
+        d.kept = isBacked(end, b->getOtherAtomIdx(end), d.tiedSubs[k][0], d.tiedSubs[k][1]);
       }
       changed |= !d.kept;
     }
@@ -161,6 +192,7 @@ void assignStereochemistry(ROMol &mol, bool cleanIt, bool force, bool flagPossib
   if (!force && mol.hasProp(common_properties::_StereochemDone)) return;
   for (Atom *a : mol.atoms()) {
     a->clearProp(common_properties::_CIPCode);
+    a->clearProp(common_properties::_CIPRank);
     a->clearProp(common_properties::_ChiralityPossible);
     if (a->needsUpdatePropertyCache()) a->updatePropertyCache(false);
   }
@@ -184,11 +216,13 @@ void assignStereochemistry(ROMol &mol, bool cleanIt, bool force, bool flagPossib
       if (c.kind == CentreKind::Real) a->setProp(common_properties::_ChiralityPossible, 1, true);
       continue;
     }
-    if (c.kind == CentreKind::Real) a->setProp(common_properties::_CIPCode, std::string(cipLabel(pos, a->getChiralTag())), true);
+    if (c.kind == CentreKind::Real) {
+      a->setProp(common_properties::_CIPCode, std::string(cipLabel(pos, a->getChiralTag())), true);
+    }
     centres.push_back(c);
   }
   detail::DoubleBondPerception bonds = detail::perceiveDoubleBonds(mol, cip, cleanIt);
-  pruneDependentElements(mol, centres, bonds);
+  pruneDependentElements(mol, cip, centres, bonds);
   if (cleanIt) {
     for (const Centre &c : centres) {
       if (c.kind == CentreKind::None) mol.getAtomWithIdx(c.atom)->setChiralTag(Atom::CHI_UNSPECIFIED);

@@ -63,7 +63,9 @@ void assignRadicals(RWMol &mol) {
 
 void setConjugation(ROMol &mol) {
   const unsigned int n = mol.getNumAtoms();
-  std::vector<char> unsaturated(n, 0), donor(n, 0);
+  thread_local std::vector<char> unsaturated, donor;
+  unsaturated.assign(n, 0);
+  donor.assign(n, 0);
   for (unsigned int i = 0; i < n; ++i) {
     Atom *a = mol.getAtomWithIdx(i);
     unsaturated[i] = hasMultipleBond(mol, i);

@@ -18,6 +18,7 @@ struct KekuleWorkspace {
   std::vector<Role> role;
   std::vector<int> local, atoms, stack;
   std::vector<char> seen;
+  std::vector<int> partner;
   detail::BlossomMatcher matcher;
 };
 
@@ -171,7 +172,7 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
     anyAromaticType = true;
     ws.aromRingBond[b->getIdx()] = ri->numBondRings(b->getIdx()) > 0;
   }
-  std::vector<int> partner;
+  std::vector<int> &partner = ws.partner;
   if (anyAromaticType) {
     ws.role.assign(nAtoms, Role::NONE);
     for (unsigned int i = 0; i < nAtoms; ++i) ws.role[i] = roleOf(*mol.getAtomWithIdx(i), ws.aromRingBond);

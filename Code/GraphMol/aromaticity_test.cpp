@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 
@@ -70,6 +72,11 @@ TEST(Aromaticity, HuckelRingsAndFusedSystems) {
       {"4H-pyran", "C1=COC=CC1", 0, 0},
       {"cyclohexane", "C1CCCCC1", 0, 0},
       {"anthraquinone", "O=C1C2=CC=CC=C2C(=O)C2=CC=CC=C12", 12, 12},
+      {"acenaphthylene", "C1=CC2=CC=CC3=C2C1=CC=C3", 10, 11},
+      {"acenaphthenequinone", "O=C1C(=O)C2=CC=CC3=C2C1=CC=C3", 10, 11},
+      {"phosphazene", "ClP1(Cl)=NP(Cl)(Cl)=NP(Cl)(Cl)=N1", 0, 0},
+      {"bridged lone pairs only", "O1[As]2O[As]1O2", 0, 0},
+      {"dihydroazulene", "C1=CC2=CCC=CC=C2C1", 0, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,6 +110,42 @@ TEST(Aromaticity, SanitizingTwiceGivesTheSameMolecule) {
     for (const Bond *b : m->bonds())
       EXPECT_EQ(again.getBondWithIdx(b->getIdx())->getBondType(), b->getBondType());
   }
+}
+
+// Over the reference molecules: sanitizing the sanitized molecule again, or its Kekulé
+// form, reproduces every aromatic flag, bond type and H count.
+TEST(Aromaticity, ReferenceMoleculesAreStableUnderResanitization) {
+  std::ifstream in(std::string(VORLAN_SHARED_DATA) + "/reference/molecules.tsv");
+  if (!in) GTEST_SKIP() << "reference molecules not found";
+  std::string line;
+  int checked = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0) continue;
+    auto t1 = line.find('\t'), t2 = line.find('\t', t1 + 1), t3 = line.find('\t', t2 + 1);
+    auto m = SmilesToMol(line.substr(t2 + 1, t3 - t2 - 1), 0, false);
+    if (!m) continue;
+    try {
+      MolOps::sanitizeMol(*m);
+    } catch (const MolSanitizeException &) {
+      continue;
+    }
+    SCOPED_TRACE(line.substr(t2 + 1, t3 - t2 - 1));
+    RWMol again(*m), kekule(*m);
+    MolOps::sanitizeMol(again);
+    MolOps::Kekulize(kekule);
+    MolOps::sanitizeMol(kekule);
+    for (const RWMol *other : {&again, &kekule}) {
+      for (const Atom *a : m->atoms()) {
+        const Atom *b = other->getAtomWithIdx(a->getIdx());
+        ASSERT_EQ(b->getIsAromatic(), a->getIsAromatic()) << "atom " << a->getIdx();
+        ASSERT_EQ(b->getTotalNumHs(), a->getTotalNumHs()) << "atom " << a->getIdx();
+      }
+      for (const Bond *bd : m->bonds())
+        ASSERT_EQ(other->getBondWithIdx(bd->getIdx())->getBondType(), bd->getBondType()) << "bond " << bd->getIdx();
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 21000);
 }
 
 // Aromatic honeycomb sheet of carbons (brick-wall layout), W columns by H rows; with W odd

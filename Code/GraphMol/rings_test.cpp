@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "GraphMol/MolOps.h"
@@ -54,6 +57,37 @@ RWMol petersen(unsigned int n, unsigned int k) {
   return m;
 }
 
+// C60 as a graph: one atom per directed edge u->v of an icosahedron; atoms u->v and u->w
+// are bonded when v and w are neighbours (the pentagons), u->v and v->u always (the bonds
+// shared by two hexagons).
+RWMol fullerene() {
+  const double phi = (1 + std::sqrt(5.0)) / 2;
+  std::vector<std::array<double, 3>> ico;
+  for (int s1 : {-1, 1})
+    for (int s2 : {-1, 1}) {
+      ico.push_back({0, s1 * 1.0, s2 * phi});
+      ico.push_back({s1 * 1.0, s2 * phi, 0});
+      ico.push_back({s2 * phi, 0, s1 * 1.0});
+    }
+  auto adjacent = [&](int a, int b) {
+    double d = 0;
+    for (int k = 0; k < 3; ++k) d += (ico[a][k] - ico[b][k]) * (ico[a][k] - ico[b][k]);
+    return std::abs(d - 4.0) < 1e-6;
+  };
+  std::map<std::pair<int, int>, unsigned int> atomOf;
+  RWMol m;
+  for (int u = 0; u < 12; ++u)
+    for (int v = 0; v < 12; ++v)
+      if (u != v && adjacent(u, v)) atomOf[{u, v}] = m.addAtom(6u);
+  for (const auto &[uv, a] : atomOf) {
+    auto [u, v] = uv;
+    if (u < v) m.addBond(a, atomOf[{v, u}], Bond::SINGLE);
+    for (int w = v + 1; w < 12; ++w)
+      if (w != u && adjacent(u, w) && adjacent(v, w)) m.addBond(a, atomOf[{u, w}], Bond::SINGLE);
+  }
+  return m;
+}
+
 struct RingCase {
   const char *smiles;
   int sssr;
@@ -93,6 +127,15 @@ TEST(Rings, CagesBuiltByHand) {
   RWMol cubane = petersen(4, 1);
   EXPECT_EQ(MolOps::findSSSR(cubane), 5);
   EXPECT_EQ(MolOps::symmetrizeSSSR(cubane), 6);
+  RWMol c60 = fullerene();
+  ASSERT_EQ(c60.getNumAtoms(), 60u);
+  ASSERT_EQ(c60.getNumBonds(), 90u);
+  EXPECT_EQ(MolOps::findSSSR(c60), 31);
+  EXPECT_EQ(MolOps::symmetrizeSSSR(c60), 32);
+  std::multiset<size_t> faces = ringSizes(c60);
+  EXPECT_EQ(faces.count(5), 12u);
+  EXPECT_EQ(faces.count(6), 20u);
+  expectWellFormed(c60);
   RWMol dodecahedrane = petersen(10, 2);
   EXPECT_EQ(MolOps::findSSSR(dodecahedrane), 11);
   EXPECT_EQ(MolOps::symmetrizeSSSR(dodecahedrane), 12);

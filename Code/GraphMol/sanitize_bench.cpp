@@ -59,6 +59,25 @@ void overAll(benchmark::State &state, Fn &&fn) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mols.size()));
 }
 
+// Steps that may run again on the same molecule, timed without the copy.
+template <class Fn>
+void inPlace(benchmark::State &state, Fn &&fn) {
+  const auto &mols = referenceMols();
+  if (mols.empty()) {
+    state.SkipWithError("no reference molecules at " VORLAN_SHARED_DATA);
+    return;
+  }
+  for (auto _ : state)
+    for (const auto &m : mols) fn(*m);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mols.size()));
+}
+
+void BM_SymmetrizeSSSRInPlace(benchmark::State &state) {
+  inPlace(state, [](RWMol &m) { MolOps::symmetrizeSSSR(m); });
+}
+void BM_FindSSSRInPlace(benchmark::State &state) {
+  inPlace(state, [](RWMol &m) { MolOps::findSSSR(m); });
+}
 void BM_CopyOnly(benchmark::State &state) {
   overAll(state, [](RWMol &) {});
 }
@@ -87,6 +106,8 @@ void BM_RemoveHsAfterAddHs(benchmark::State &state) {
 }
 
 BENCHMARK(BM_CopyOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SymmetrizeSSSRInPlace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindSSSRInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SanitizeMol)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SymmetrizeSSSR)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastFindRings)->Unit(benchmark::kMillisecond);
@@ -94,3 +115,5 @@ BENCHMARK(BM_PropertiesRingsKekulize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveHsAfterAddHs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

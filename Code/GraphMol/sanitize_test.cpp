@@ -129,6 +129,11 @@ TEST(Sanitize, CleanUpChargeSeparatesHypervalentOxides) {
   for (const Bond *b : perchlorate->bonds()) EXPECT_EQ(b->getBondType(), Bond::SINGLE);
   for (unsigned int i : {0u, 2u, 3u, 4u}) EXPECT_EQ(perchlorate->getAtomWithIdx(i)->getFormalCharge(), -1);
 
+  auto oxide = sanitized("O=n1ccccc1");
+  EXPECT_EQ(oxide->getAtomWithIdx(0)->getFormalCharge(), -1);
+  EXPECT_EQ(oxide->getAtomWithIdx(1)->getFormalCharge(), 1);
+  EXPECT_TRUE(oxide->getAtomWithIdx(1)->getIsAromatic());
+
   auto chlorate = sanitized("O=Cl(=O)[O-]");
   EXPECT_EQ(chlorate->getAtomWithIdx(1)->getFormalCharge(), 2);
   // Nothing to do for a charge-separated nitro group or an ordinary halide.
@@ -321,6 +326,12 @@ TEST(RemoveHs, ExplicitCountWhenAskedOrNeeded) {
   m = graph("[CH2]([H])C");
   MolOps::removeHs(*m);
   EXPECT_EQ(m->getAtomWithIdx(0)->getNumExplicitHs(), 3u);
+  // Ring information survives: removed H are never ring atoms.
+  m = sanitized("[H]C1CCCCC1");
+  MolOps::removeHs(*m, false, false, false);
+  ASSERT_TRUE(m->getRingInfo()->isInitialized());
+  EXPECT_EQ(m->getRingInfo()->numRings(), 1u);
+  EXPECT_EQ(m->getRingInfo()->numAtomRings(0), 1u);
   // The copying form leaves its input alone.
   auto src = graph("[H]OC");
   auto out = MolOps::removeHs(static_cast<const ROMol &>(*src));

@@ -86,6 +86,12 @@ TEST(Stereo, CipLabelsOfKnownCompounds) {
       // C=O duplicates its O: -CHO beats -CH2OH.
       {"duplicate atoms", "OC[C@@H](C=O)C", "2S"},
       {"(S)-nicotine", "CN1CCC[C@H]1c1cccnc1", "5S"},
+      {"(S)-naproxen", "C[C@@H](c1ccc2cc(OC)ccc2c1)C(=O)O", "1S"},
+      {"L-proline", "C1C[C@H](NC1)C(=O)O", "2S"},
+      // CH2SH beats C(=O)N: S outranks O one sphere out.
+      {"captopril", "C[C@H](CS)C(=O)N1CCC[C@H]1C(=O)O", "1S 10S"},
+      // The Kekulé duplicate makes phenyl (C,C,C) beat cyclohexyl (C,C,H).
+      {"phenyl before cyclohexyl", "O[C@@H](c1ccccc1)C1CCCCC1", "1R"},
   };
   for (const CipCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,6 +109,8 @@ TEST(Stereo, CleanUpDropsTagsOnAtomsThatAreNoCentres) {
       {"C[C@H]1CC[C@@H](C)CC1", 2},         // cis/trans ring stereo: both kept
       {"C[C@H]1CC[C@@H](C)CC1.C[C@H]1CCCC1", 2},  // a lone ring tie elsewhere does not count
       {"O[C@H]1[C@H](O)[C@@H](O)[C@H](O)[C@@H](O)[C@H]1O", 6},  // inositol
+      {"C[C@@H](O)[C@H](O)[C@H](C)O", 3},   // (2R,4S)-pentane-2,3,4-triol: C3 pseudo-asymmetric
+      {"C[C@@H](O)[C@H](O)[C@@H](C)O", 2},  // (2R,4R): the two halves are alike, C3 is no centre
       {"C[S@](=O)c1ccccc1", 1},             // sulfoxide lone pair
       {"C[N@](CC)CCC", 0},                  // amine N inverts
       {"C[C@H](O)/C=C/C", 1},

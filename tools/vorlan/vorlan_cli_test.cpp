@@ -122,6 +122,18 @@ TEST_F(VorlanCli, FormulaWithNetCharge) {
             "C9H8O4\taspirin\nC2H3O2-\tacetate\nC8H24N2+2\t\nClH\thydrogen chloride\nH2O\t\n");
 }
 
+TEST_F(VorlanCli, InchiAndInchiKeyWithOptions) {
+  fs::path in = writeInput("CC(=O)Oc1ccccc1C(=O)O aspirin\n");
+  const std::string file = " '" + in.string() + "'";
+  EXPECT_EQ(run("inchi" + file).out,
+            "InChI=1S/C9H8O4/c1-6(10)13-8-5-3-2-4-7(8)9(11)12/h2-5H,1H3,(H,11,12)\taspirin\n");
+  EXPECT_EQ(run("inchikey" + file).out, "BSYNRYMUTXBXSQ-UHFFFAOYSA-N\taspirin\n");
+  // Non-standard options give the non-standard InChI ("1/", fixed-H layer).
+  std::string fixedH = run("inchi --options 'FixedH RecMet SNon'" + file).out;
+  EXPECT_EQ(fixedH.rfind("InChI=1/C9H8O4/", 0), 0u) << fixedH;
+  EXPECT_NE(fixedH.find("/f/h11H"), std::string::npos) << fixedH;
+}
+
 // Every awkward line gets its own output line and the record after it is not lost.
 TEST_F(VorlanCli, BadLinesNeverLoseTheNextRecord) {
   const std::string good = "CCO next\n";

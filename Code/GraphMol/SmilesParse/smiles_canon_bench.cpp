@@ -94,6 +94,39 @@ void BM_InputOrderSmiles(benchmark::State &state) {
 }
 BENCHMARK(BM_InputOrderSmiles);
 
+// The same molecule over and over, as in tautomer enumeration (warm caches).
+void BM_CanonicalSmilesOneMolecule(benchmark::State &state) {
+  auto m = SmilesToMol("CC(C)Cc1ccc(cc1)[C@@H](C)C(=O)N[C@@H](Cc1c[nH]c2ccccc12)C(=O)O/C=C/c1ccccc1");
+  if (!m) {
+    state.SkipWithError("reference SMILES does not parse");
+    return;
+  }
+  for (auto _ : state) {
+    std::string s = MolToSmiles(*m);
+    benchmark::DoNotOptimize(s.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CanonicalSmilesOneMolecule);
+
+// Parsing and sanitizing alone: what the road below costs without the writer.
+void BM_ParseSanitize(benchmark::State &state) {
+  const auto &smiles = referenceSmiles();
+  skipWithoutData(state, smiles.size());
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (smiles.empty()) break;
+    try {
+      auto m = SmilesToMol(smiles[i]);
+      benchmark::DoNotOptimize(m.get());
+    } catch (const std::exception &) {
+    }
+    if (++i == smiles.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseSanitize);
+
 // The whole road per molecule: parse, sanitize, assign stereo, write canonical SMILES.
 void BM_ParseSanitizeCanonical(benchmark::State &state) {
   const auto &smiles = referenceSmiles();

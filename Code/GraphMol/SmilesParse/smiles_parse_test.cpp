@@ -301,6 +301,8 @@ TEST(SmilesBonds, TypesDirectionsAndEnds) {
       {"c-c", 0, Bond::SINGLE, Bond::NONE, 0, 1, false},
       {"cC", 0, Bond::SINGLE, Bond::NONE, 0, 1, false},
       {"F/C", 0, Bond::SINGLE, Bond::ENDUPRIGHT, 0, 1, false},
+      {"c/c", 0, Bond::AROMATIC, Bond::ENDUPRIGHT, 0, 1, true},
+      {"c\\C", 0, Bond::SINGLE, Bond::ENDDOWNRIGHT, 0, 1, false},
       {"F\\C", 0, Bond::SINGLE, Bond::ENDDOWNRIGHT, 0, 1, false},
       {"C->[Fe]", 0, Bond::DATIVE, Bond::NONE, 0, 1, false},
       {"[Fe]<-N", 0, Bond::DATIVE, Bond::NONE, 1, 0, false},

@@ -59,15 +59,15 @@ struct Candidate {
 
 // Reused between calls on one thread: sanitization runs this for every molecule.
 struct Workspace {
-  // whole molecule
-  std::vector<char> usable, atomAlive, bondAlive, ringBond;
+  // whole molecule: usable bonds as flat arrays, adjacency in CSR form (adjacency order)
+  std::vector<char> usable, atomAlive, ringBond;
+  std::vector<int> bondBegin, bondEnd, xStart, xAtom, xBond;
   std::vector<int> degree, queue, disc, low, comp;
   std::vector<unsigned int> iterPos;
   std::vector<int> dfsAtom, dfsParentBond;
   std::vector<int> sysAtoms, sysBonds;
   // one ring system, local numbering
   std::vector<int> localOf;  // global atom -> local, -1 outside the system
-  std::vector<int> localBondOf;
   std::vector<int> adjStart, adjAtom, adjBond;
   std::vector<int> dist, parentBond, parentAtom, branch, visited;
   std::vector<unsigned int> sortedPool;
@@ -75,6 +75,7 @@ struct Workspace {
   std::vector<Candidate> cands;
   std::vector<unsigned int> order;
   std::vector<int> pathA, parents;
+  std::vector<unsigned int> bondRingStart, bondRings, shared;
   std::vector<int> covered;
   // Sorted bond lists of the accepted rings, kept across deepening rounds.
   std::vector<unsigned int> acceptedPool, acceptedOff;
@@ -89,8 +90,8 @@ Workspace &workspace() {
 
 class SystemSolver {
  public:
-  SystemSolver(const ROMol &mol, Workspace &ws, RingSearchMode mode, FoundRings &out)
-      : d_mol(mol), d_ws(ws), d_mode(mode), d_out(out) {}
+  SystemSolver(Workspace &ws, RingSearchMode mode, FoundRings &out)
+      : d_ws(ws), d_mode(mode), d_out(out) {}
 
   // Solves the ring system held in ws.sysAtoms / ws.sysBonds.
   void solve() {
@@ -105,6 +106,25 @@ class SystemSolver {
     buildLocalGraph();
     d_words = (d_ne + 63) / 64;
     ws.vec.resize(d_words);
+    const std::size_t outAtoms = d_out.atoms.size(), outRings = d_out.offsets.size();
+    const unsigned int outSSSR = d_out.numSSSR;
+    search(true);
+    if (d_mode == RingSearchMode::SYMMETRIZED && bridged()) {
+      // Bridged systems can hide equal-size alternatives from the branch atoms alone.
+      d_out.atoms.resize(outAtoms);
+      d_out.bonds.resize(outAtoms);
+      d_out.offsets.resize(outRings);
+      d_out.numSSSR = outSSSR;
+      search(false);
+    }
+    CHECK_INVARIANT(d_found == d_need, "ring search found too few rings");
+    for (unsigned int i = 0; i < d_nv; ++i) ws.localOf[ws.sysAtoms[i]] = -1;
+  }
+
+ private:
+  void search(bool restrictRoots) {
+    Workspace &ws = d_ws;
+    d_restrictRoots = restrictRoots;
     ws.covered.assign(d_ne, 0);
     ws.acceptedPool.clear();
     ws.acceptedOff.assign(1, 0);
@@ -119,12 +139,37 @@ class SystemSolver {
       prevMax = maxLen;
       maxLen = std::min(maxLen * 2, d_nv);
     }
-    CHECK_INVARIANT(d_found == d_need, "ring search found too few rings");
-    for (unsigned int i = 0; i < d_nv; ++i) ws.localOf[ws.sysAtoms[i]] = -1;
-    for (unsigned int i = 0; i < d_ne; ++i) ws.localBondOf[ws.sysBonds[i]] = -1;
   }
 
- private:
+  // True when two accepted rings share two or more bonds.
+  bool bridged() {
+    Workspace &ws = d_ws;
+    const unsigned int nr = numAccepted();
+    ws.bondRingStart.assign(d_ne + 1, 0);
+    for (unsigned int e : ws.acceptedPool) ++ws.bondRingStart[e + 1];
+    for (unsigned int e = 0; e < d_ne; ++e) ws.bondRingStart[e + 1] += ws.bondRingStart[e];
+    ws.bondRings.resize(ws.acceptedPool.size());
+    ws.pathA.assign(ws.bondRingStart.begin(), ws.bondRingStart.end() - 1);
+    for (unsigned int r = 0; r < nr; ++r)
+      for (unsigned int i = ws.acceptedOff[r]; i < ws.acceptedOff[r + 1]; ++i)
+        ws.bondRings[ws.pathA[ws.acceptedPool[i]]++] = r;
+    ws.shared.assign(nr, 0);
+    for (unsigned int r = 0; r < nr; ++r) {
+      for (unsigned int i = ws.acceptedOff[r]; i < ws.acceptedOff[r + 1]; ++i) {
+        unsigned int e = ws.acceptedPool[i];
+        for (unsigned int k = ws.bondRingStart[e]; k < ws.bondRingStart[e + 1]; ++k) {
+          unsigned int o = ws.bondRings[k];
+          if (o > r && ++ws.shared[o] >= 2) return true;
+        }
+      }
+      for (unsigned int i = ws.acceptedOff[r]; i < ws.acceptedOff[r + 1]; ++i) {
+        unsigned int e = ws.acceptedPool[i];
+        for (unsigned int k = ws.bondRingStart[e]; k < ws.bondRingStart[e + 1]; ++k) ws.shared[ws.bondRings[k]] = 0;
+      }
+    }
+    return false;
+  }
+
   void walkSingleCycle() {
     Workspace &ws = d_ws;
     int start = *std::min_element(ws.sysAtoms.begin(), ws.sysAtoms.end());
@@ -132,10 +177,10 @@ class SystemSolver {
     do {
       d_out.atoms.push_back(cur);
       int next = -1;
-      for (const AdjEntry &e : d_mol.atomAdjacency(cur)) {
-        if (ws.ringBond[e.bond] && static_cast<int>(e.bond) != prevBond) {
-          next = static_cast<int>(e.atom);
-          prevBond = static_cast<int>(e.bond);
+      for (int k = ws.xStart[cur]; k < ws.xStart[cur + 1]; ++k) {
+        if (ws.ringBond[ws.xBond[k]] && ws.xBond[k] != prevBond) {
+          next = ws.xAtom[k];
+          prevBond = ws.xBond[k];
           break;
         }
       }
@@ -150,12 +195,10 @@ class SystemSolver {
   void buildLocalGraph() {
     Workspace &ws = d_ws;
     for (unsigned int i = 0; i < d_nv; ++i) ws.localOf[ws.sysAtoms[i]] = static_cast<int>(i);
-    for (unsigned int i = 0; i < d_ne; ++i) ws.localBondOf[ws.sysBonds[i]] = static_cast<int>(i);
     ws.adjStart.assign(d_nv + 1, 0);
     for (unsigned int i = 0; i < d_ne; ++i) {
-      const Bond *b = d_mol.getBondWithIdx(ws.sysBonds[i]);
-      ++ws.adjStart[ws.localOf[b->getBeginAtomIdx()] + 1];
-      ++ws.adjStart[ws.localOf[b->getEndAtomIdx()] + 1];
+      ++ws.adjStart[ws.localOf[ws.bondBegin[ws.sysBonds[i]]] + 1];
+      ++ws.adjStart[ws.localOf[ws.bondEnd[ws.sysBonds[i]]] + 1];
     }
     for (unsigned int i = 0; i < d_nv; ++i) ws.adjStart[i + 1] += ws.adjStart[i];
     ws.adjAtom.resize(2 * d_ne);
@@ -163,8 +206,7 @@ class SystemSolver {
     std::vector<int> &fill = ws.pathA;
     fill.assign(ws.adjStart.begin(), ws.adjStart.end() - 1);
     for (unsigned int i = 0; i < d_ne; ++i) {
-      const Bond *b = d_mol.getBondWithIdx(ws.sysBonds[i]);
-      int u = ws.localOf[b->getBeginAtomIdx()], v = ws.localOf[b->getEndAtomIdx()];
+      int u = ws.localOf[ws.bondBegin[ws.sysBonds[i]]], v = ws.localOf[ws.bondEnd[ws.sysBonds[i]]];
       ws.adjAtom[fill[u]] = v;
       ws.adjBond[fill[u]++] = static_cast<int>(i);
       ws.adjAtom[fill[v]] = u;
@@ -184,9 +226,8 @@ class SystemSolver {
     ws.ringAtomPool.clear();
     ws.ringBondPool.clear();
     const int depthLimit = static_cast<int>(maxLen / 2);
-    const bool restrictRoots = d_mode != RingSearchMode::SYMMETRIZED;
     for (unsigned int root = 0; root < d_nv; ++root) {
-      if (restrictRoots && ws.adjStart[root + 1] - ws.adjStart[root] < 3) continue;
+      if (d_restrictRoots && ws.adjStart[root + 1] - ws.adjStart[root] < 3) continue;
       ws.visited.clear();
       ws.visited.push_back(static_cast<int>(root));
       ws.dist[root] = 0;
@@ -362,73 +403,90 @@ class SystemSolver {
     d_out.close();
   }
 
-  const ROMol &d_mol;
   Workspace &d_ws;
   RingSearchMode d_mode;
   FoundRings &d_out;
   unsigned int d_nv = 0, d_ne = 0, d_need = 0, d_found = 0, d_words = 0;
   unsigned int d_basisAllCount = 0, d_basisShortCount = 0;
-  bool d_basisAllReady = false, d_basisShortReady = false;
+  bool d_basisAllReady = false, d_basisShortReady = false, d_restrictRoots = true;
 };
 
-// Marks ring bonds: usable bonds that survive degree-1 stripping and are no bridge.
-void markRingBonds(const ROMol &mol, Workspace &ws) {
+// Copies the usable part of the graph into flat arrays: every later pass runs on them.
+void buildFlatGraph(const ROMol &mol, bool includeDativeBonds, Workspace &ws) {
   const unsigned int n = mol.getNumAtoms(), m = mol.getNumBonds();
-  ws.degree.assign(n, 0);
-  ws.atomAlive.assign(n, 1);
-  ws.bondAlive.assign(m, 0);
-  ws.ringBond.assign(m, 0);
-  for (unsigned int b = 0; b < m; ++b) {
-    if (!ws.usable[b]) continue;
-    const Bond *bond = mol.getBondWithIdx(b);
-    ++ws.degree[bond->getBeginAtomIdx()];
-    ++ws.degree[bond->getEndAtomIdx()];
+  ws.bondBegin.resize(m);
+  ws.bondEnd.resize(m);
+  ws.usable.resize(m);
+  ws.xStart.assign(n + 1, 0);
+  unsigned int b = 0;
+  for (const Bond *bond : mol.bonds()) {
+    ws.bondBegin[b] = static_cast<int>(bond->getBeginAtomIdx());
+    ws.bondEnd[b] = static_cast<int>(bond->getEndAtomIdx());
+    ws.usable[b] = includeDativeBonds || !isDative(bond->getBondType());
+    if (ws.usable[b]) {
+      ++ws.xStart[ws.bondBegin[b] + 1];
+      ++ws.xStart[ws.bondEnd[b] + 1];
+    }
+    ++b;
   }
+  for (unsigned int i = 0; i < n; ++i) ws.xStart[i + 1] += ws.xStart[i];
+  ws.xAtom.resize(ws.xStart[n]);
+  ws.xBond.resize(ws.xStart[n]);
+  for (unsigned int a = 0; a < n; ++a) {
+    int k = ws.xStart[a];
+    for (const AdjEntry &e : mol.atomAdjacency(a)) {
+      if (!ws.usable[e.bond]) continue;
+      ws.xAtom[k] = static_cast<int>(e.atom);
+      ws.xBond[k++] = static_cast<int>(e.bond);
+    }
+  }
+}
+
+// Marks ring bonds: usable bonds that survive degree-1 stripping and are no bridge.
+// Returns false when there is none.
+bool markRingBonds(unsigned int n, unsigned int m, Workspace &ws) {
+  ws.degree.resize(n);
+  ws.atomAlive.assign(n, 1);
+  ws.ringBond.assign(m, 0);
   ws.queue.clear();
-  for (unsigned int i = 0; i < n; ++i)
+  for (unsigned int i = 0; i < n; ++i) {
+    ws.degree[i] = ws.xStart[i + 1] - ws.xStart[i];
     if (ws.degree[i] <= 1) ws.queue.push_back(static_cast<int>(i));
+  }
   for (std::size_t qi = 0; qi < ws.queue.size(); ++qi) {
     int a = ws.queue[qi];
     ws.atomAlive[a] = 0;
-    for (const AdjEntry &e : mol.atomAdjacency(a)) {
-      if (!ws.usable[e.bond] || !ws.atomAlive[e.atom]) continue;
-      if (--ws.degree[e.atom] == 1) ws.queue.push_back(static_cast<int>(e.atom));
+    for (int k = ws.xStart[a]; k < ws.xStart[a + 1]; ++k) {
+      int w = ws.xAtom[k];
+      if (ws.atomAlive[w] && --ws.degree[w] == 1) ws.queue.push_back(w);
     }
   }
-  bool any = false;
-  for (unsigned int b = 0; b < m; ++b) {
-    const Bond *bond = mol.getBondWithIdx(b);
-    ws.bondAlive[b] = ws.usable[b] && ws.atomAlive[bond->getBeginAtomIdx()] &&
-                      ws.atomAlive[bond->getEndAtomIdx()];
-    any |= ws.bondAlive[b] != 0;
-  }
-  if (!any) return;
-  // Iterative DFS for bridges (low-link).
+  if (ws.queue.size() == n) return false;
+  // Iterative DFS for bridges (low-link) over the atoms that are left.
   ws.disc.assign(n, -1);
-  ws.low.assign(n, 0);
-  ws.iterPos.assign(n, 0);
+  ws.low.resize(n);
+  ws.iterPos.resize(n);
   int time = 0;
   for (unsigned int s = 0; s < n; ++s) {
     if (!ws.atomAlive[s] || ws.disc[s] >= 0) continue;
-    ws.dfsAtom.clear();
-    ws.dfsParentBond.clear();
-    ws.dfsAtom.push_back(static_cast<int>(s));
-    ws.dfsParentBond.push_back(-1);
+    ws.dfsAtom.assign(1, static_cast<int>(s));
+    ws.dfsParentBond.assign(1, -1);
     ws.disc[s] = ws.low[s] = time++;
+    ws.iterPos[s] = static_cast<unsigned int>(ws.xStart[s]);
     while (!ws.dfsAtom.empty()) {
       int v = ws.dfsAtom.back(), pb = ws.dfsParentBond.back();
-      auto adj = mol.atomAdjacency(v);
-      if (ws.iterPos[v] < adj.size()) {
-        const AdjEntry &e = adj[ws.iterPos[v]++];
-        if (!ws.bondAlive[e.bond] || static_cast<int>(e.bond) == pb) continue;
-        int w = static_cast<int>(e.atom);
+      if (ws.iterPos[v] < static_cast<unsigned int>(ws.xStart[v + 1])) {
+        unsigned int k = ws.iterPos[v]++;
+        int w = ws.xAtom[k], e = ws.xBond[k];
+        if (!ws.atomAlive[w] || e == pb) continue;
         if (ws.disc[w] < 0) {
           ws.disc[w] = ws.low[w] = time++;
+          ws.iterPos[w] = static_cast<unsigned int>(ws.xStart[w]);
           ws.dfsAtom.push_back(w);
-          ws.dfsParentBond.push_back(static_cast<int>(e.bond));
+          ws.dfsParentBond.push_back(e);
         } else {
           ws.low[v] = std::min(ws.low[v], ws.disc[w]);
-          ws.ringBond[e.bond] = 1;  // back edge: on a cycle
+          ws.ringBond[e] = 1;  // back edge: on a cycle
         }
         continue;
       }
@@ -441,6 +499,7 @@ void markRingBonds(const ROMol &mol, Workspace &ws) {
       }
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -449,38 +508,32 @@ void findRings(const ROMol &mol, RingSearchMode mode, bool includeDativeBonds, F
   out.clear();
   Workspace &ws = workspace();
   const unsigned int n = mol.getNumAtoms(), m = mol.getNumBonds();
-  ws.usable.assign(m, 0);
-  for (unsigned int b = 0; b < m; ++b)
-    ws.usable[b] = includeDativeBonds || !isDative(mol.getBondWithIdx(b)->getBondType());
-  markRingBonds(mol, ws);
+  buildFlatGraph(mol, includeDativeBonds, ws);
+  if (!markRingBonds(n, m, ws)) return;
   ws.comp.assign(n, -1);
   ws.localOf.assign(n, -1);
-  ws.localBondOf.assign(m, -1);
-  SystemSolver solver(mol, ws, mode, out);
+  SystemSolver solver(ws, mode, out);
   for (unsigned int s = 0; s < n; ++s) {
     if (ws.comp[s] >= 0) continue;
     bool inRing = false;
-    for (const AdjEntry &e : mol.atomAdjacency(s)) inRing |= ws.ringBond[e.bond] != 0;
+    for (int k = ws.xStart[s]; k < ws.xStart[s + 1]; ++k) inRing |= ws.ringBond[ws.xBond[k]] != 0;
     if (!inRing) continue;
     // Collect the ring system around s: atoms and bonds joined by ring bonds.
-    ws.sysAtoms.clear();
+    ws.sysAtoms.assign(1, static_cast<int>(s));
     ws.sysBonds.clear();
     ws.comp[s] = static_cast<int>(s);
-    ws.sysAtoms.push_back(static_cast<int>(s));
     for (std::size_t qi = 0; qi < ws.sysAtoms.size(); ++qi) {
       int a = ws.sysAtoms[qi];
-      for (const AdjEntry &e : mol.atomAdjacency(a)) {
-        if (!ws.ringBond[e.bond]) continue;
-        if (ws.comp[e.atom] < 0) {
-          ws.comp[e.atom] = static_cast<int>(s);
-          ws.sysAtoms.push_back(static_cast<int>(e.atom));
+      for (int k = ws.xStart[a]; k < ws.xStart[a + 1]; ++k) {
+        if (!ws.ringBond[ws.xBond[k]]) continue;
+        int w = ws.xAtom[k];
+        if (w > a) ws.sysBonds.push_back(ws.xBond[k]);
+        if (ws.comp[w] < 0) {
+          ws.comp[w] = static_cast<int>(s);
+          ws.sysAtoms.push_back(w);
         }
       }
     }
-    for (int a : ws.sysAtoms)
-      for (const AdjEntry &e : mol.atomAdjacency(a))
-        if (ws.ringBond[e.bond] && static_cast<int>(e.atom) > a)
-          ws.sysBonds.push_back(static_cast<int>(e.bond));
     solver.solve();
   }
 }

@@ -8,9 +8,10 @@
 //! looks for a bond no accepted ring covers and only falls back to elimination over a
 //! dense bit basis (built lazily) when every bond is already covered.
 //! Every cycle of a ring system with two or more independent cycles passes through an atom
-//! with three or more ring bonds, so for the SSSR only those atoms serve as BFS roots; the
-//! symmetrized search roots at every atom, so that equal-size alternatives are seen from
-//! all sides.
+//! with three or more ring bonds, so only those atoms serve as BFS roots. For the
+//! symmetrized set, a bridged system (two SSSR rings sharing two or more bonds: norbornane,
+//! adamantane, pinane, cyclodextrins) is searched again from every atom, so that equal-size
+//! alternatives are seen from all sides.
 #pragma once
 #include <vector>
 

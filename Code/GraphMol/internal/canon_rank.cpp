@@ -41,6 +41,8 @@ struct State {
   std::vector<unsigned int> order;      // atoms in play, sorted by rank
   std::vector<std::uint8_t> atomDesc;   // by atom index
   std::vector<std::uint8_t> bondDesc;   // by bond index
+  std::vector<char> dirty;              // by class start: a neighbour's rank or a descriptor changed
+  std::vector<char> touched;            // by atom: its signature may have changed since last looked at
 };
 
 struct TetCentre {
@@ -54,20 +56,25 @@ struct DoubleBondStereo {
   bool cis;
 };
 
+// One per thread, reused from call to call so that its buffers keep their capacity.
 class Ranker {
  public:
-  Ranker(const ROMol &mol, const char *atomsInPlay, const char *bondsInPlay,
-         const RankOptions &opts)
-      : d_mol(mol), d_opts(opts), d_numAtoms(mol.getNumAtoms()) {
+  void run(const ROMol &mol, const char *atomsInPlay, const char *bondsInPlay,
+           const RankOptions &opts, std::vector<unsigned int> &ranks) {
+    d_mol = &mol;
+    d_opts = opts;
+    d_numAtoms = mol.getNumAtoms();
+    d_branched = false;
+    d_bestRank.clear();
     buildGraph(atomsInPlay, bondsInPlay);
     computeInvariants();
+    d_tets.clear();
+    d_dbs.clear();
     if (opts.includeChirality) findStereo();
-  }
 
-  void run(std::vector<unsigned int> &ranks) {
     ranks.assign(d_numAtoms, d_numAtoms);
     if (d_atoms.empty()) return;
-    State st;
+    State &st = d_top;
     initState(st);
     if (!d_opts.breakTies) {
       refineAll(st);
@@ -86,14 +93,14 @@ class Ranker {
     if (atomsInPlay) {
       for (unsigned int a = 0; a < d_numAtoms; ++a) d_inPlay[a] = atomsInPlay[a] ? 1 : 0;
     }
-    d_atoms.reserve(d_numAtoms);
+    d_atoms.clear();
     d_start.assign(d_numAtoms + 1, 0);
     for (unsigned int a = 0; a < d_numAtoms; ++a) {
       if (d_inPlay[a]) d_atoms.push_back(a);
     }
     d_fullDegree.assign(d_numAtoms, 0);
     for (unsigned int a : d_atoms) {
-      for (const AdjEntry &e : d_mol.atomAdjacency(a)) {
+      for (const AdjEntry &e : d_mol->atomAdjacency(a)) {
         ++d_fullDegree[a];
         if (d_inPlay[e.atom] && (!bondsInPlay || bondsInPlay[e.bond])) ++d_start[a + 1];
       }
@@ -104,25 +111,26 @@ class Ranker {
     d_nbrType.resize(d_start[d_numAtoms]);
     for (unsigned int a : d_atoms) {
       unsigned int k = d_start[a];
-      for (const AdjEntry &e : d_mol.atomAdjacency(a)) {
+      for (const AdjEntry &e : d_mol->atomAdjacency(a)) {
         if (!d_inPlay[e.atom] || (bondsInPlay && !bondsInPlay[e.bond])) continue;
         d_nbr[k] = e.atom;
         d_nbrBond[k] = e.bond;
-        d_nbrType[k] = static_cast<std::uint8_t>(d_mol.getBondWithIdx(e.bond)->getBondType() & 0x1f);
+        d_nbrType[k] = static_cast<std::uint8_t>(d_mol->getBondWithIdx(e.bond)->getBondType() & 0x1f);
         ++k;
       }
     }
   }
 
   // Ring bonds are the bonds that are not bridges; found with an explicit DFS stack.
-  void countRingBonds(std::vector<unsigned int> &ringBonds) const {
+  void countRingBonds(std::vector<unsigned int> &ringBonds) {
     ringBonds.assign(d_numAtoms, 0);
-    std::vector<unsigned int> disc(d_numAtoms, NONE), low(d_numAtoms, 0);
-    std::vector<char> bridge(d_mol.getNumBonds(), 0);
-    struct Frame {
-      unsigned int atom, parentBond, next;
-    };
-    std::vector<Frame> stack;
+    std::vector<unsigned int> &disc = d_disc, &low = d_low;
+    disc.assign(d_numAtoms, NONE);
+    low.assign(d_numAtoms, 0);
+    std::vector<char> &bridge = d_bridge;
+    bridge.assign(d_mol->getNumBonds(), 0);
+    std::vector<Frame> &stack = d_frames;
+    stack.clear();
     unsigned int clock = 0;
     for (unsigned int root : d_atoms) {
       if (disc[root] != NONE) continue;
@@ -159,11 +167,11 @@ class Ranker {
   }
 
   void computeInvariants() {
-    std::vector<unsigned int> ringBonds;
+    std::vector<unsigned int> &ringBonds = d_ringBonds;
     countRingBonds(ringBonds);
     d_inv.assign(d_numAtoms, Invariant{});
     for (unsigned int a : d_atoms) {
-      const Atom *atom = d_mol.getAtomWithIdx(a);
+      const Atom *atom = d_mol->getAtomWithIdx(a);
       auto cap = [](unsigned int v, unsigned int bits) -> std::uint64_t {
         return std::min<std::uint64_t>(v, (1u << bits) - 1);
       };
@@ -193,7 +201,7 @@ class Ranker {
 
   void findStereo() {
     for (unsigned int a : d_atoms) {
-      const Atom *atom = d_mol.getAtomWithIdx(a);
+      const Atom *atom = d_mol->getAtomWithIdx(a);
       if (!isTetrahedralTag(atom->getChiralTag())) continue;
       unsigned int deg = degree(a), hs = totalHs(*atom);
       // Stereo of a centre cut off from some neighbour cannot be told from this part.
@@ -201,7 +209,7 @@ class Ranker {
       if (!((deg == 4 && hs == 0) || (deg == 3 && hs <= 1))) continue;
       d_tets.push_back({a, atom->getChiralTag() == Atom::CHI_TETRAHEDRAL_CW, deg == 3});
     }
-    for (const Bond *bond : d_mol.bonds()) {
+    for (const Bond *bond : d_mol->bonds()) {
       if (bond->getBondType() != Bond::DOUBLE || !isDefinedBondStereo(bond->getStereo())) continue;
       const std::vector<int> &sa = bond->getStereoAtoms();
       if (sa.size() != 2 || sa[0] < 0 || sa[1] < 0) continue;
@@ -224,9 +232,23 @@ class Ranker {
       st.rank[a] = (i > 0 && d_inv[st.order[i - 1]] == d_inv[a]) ? st.rank[st.order[i - 1]] : i;
     }
     st.atomDesc.assign(d_numAtoms, DESC_NONE);
-    st.bondDesc.assign(d_mol.getNumBonds(), DESC_NONE);
+    st.bondDesc.assign(d_mol->getNumBonds(), DESC_NONE);
     for (const TetCentre &t : d_tets) st.atomDesc[t.atom] = DESC_UNDETERMINED;
     for (const DoubleBondStereo &d : d_dbs) st.bondDesc[d.bond] = DESC_UNDETERMINED;
+    st.dirty.assign(st.order.size(), 0);
+    for (unsigned int a : st.order) st.dirty[st.rank[a]] = 1;
+    st.touched.assign(d_numAtoms, 1);
+  }
+
+  // Marks the classes of a's neighbours for another look; returns the lowest one marked.
+  unsigned int markNeighbours(State &st, unsigned int a, unsigned int lowest) const {
+    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
+      unsigned int c = st.rank[d_nbr[k]];
+      st.dirty[c] = 1;
+      st.touched[d_nbr[k]] = 1;
+      lowest = std::min(lowest, c);
+    }
+    return lowest;
   }
 
   // Signature row of `a`: descriptor, then neighbour keys in descending order.
@@ -246,12 +268,30 @@ class Ranker {
     }
   }
 
-  // Splits the tied class order[s, e) by signatures; false when all members stay tied.
-  bool splitClass(State &st, unsigned int s, unsigned int e) {
-    unsigned int m = e - s;
+  // Splits the tied class order[s, e) by signatures and marks the neighbours of the atoms
+  // whose rank changed. Returns the lowest class marked, NONE when nothing split.
+  // Members untouched since the class was last refined still share one signature, so one
+  // of them stands for all; their group keeps the class's rank and none of them moves,
+  // which keeps long chains and big symmetric classes from being re-sorted every round.
+  unsigned int splitClass(State &st, unsigned int s, unsigned int e) {
     unsigned int len = degree(st.order[s]) + 1;
+    d_members.clear();
+    d_untouched.clear();
+    for (unsigned int i = s; i < e; ++i) {
+      unsigned int a = st.order[i];
+      if (st.touched[a]) {
+        d_members.push_back(a);
+        st.touched[a] = 0;
+      } else {
+        d_untouched.push_back(a);
+      }
+    }
+    const bool hasRep = !d_untouched.empty();
+    if (hasRep) d_members.push_back(d_untouched.front());
+    auto m = static_cast<unsigned int>(d_members.size());
+    if (m < 2) return NONE;
     d_sig.resize(static_cast<std::size_t>(m) * len);
-    for (unsigned int i = 0; i < m; ++i) fillSignature(st, st.order[s + i], &d_sig[i * len]);
+    for (unsigned int i = 0; i < m; ++i) fillSignature(st, d_members[i], &d_sig[i * len]);
     auto row = [this, len](unsigned int i) { return d_sig.begin() + static_cast<std::ptrdiff_t>(i) * len; };
     auto less = [&row, len](unsigned int x, unsigned int y) {
       return std::lexicographical_compare(row(x), row(x) + len, row(y), row(y) + len);
@@ -261,32 +301,75 @@ class Ranker {
     };
     bool allSame = true;
     for (unsigned int i = 1; i < m && allSame; ++i) allSame = same(0, i);
-    if (allSame) return false;
+    if (allSame) return NONE;
     d_idx.resize(m);
     for (unsigned int i = 0; i < m; ++i) d_idx[i] = i;
     std::sort(d_idx.begin(), d_idx.end(), less);
-    d_tmp.resize(m);
-    for (unsigned int i = 0; i < m; ++i) d_tmp[i] = st.order[s + d_idx[i]];
-    unsigned int cur = s;
-    for (unsigned int i = 0; i < m; ++i) {
-      if (i > 0 && !same(d_idx[i - 1], d_idx[i])) cur = s + i;
-      st.order[s + i] = d_tmp[i];
-      st.rank[d_tmp[i]] = cur;
+    const unsigned int rep = hasRep ? m - 1 : NONE;
+    // New order: the representative's group (with every untouched member) first, then the
+    // other groups by signature.
+    d_tmp.clear();
+    unsigned int pos = s;
+    auto emitGroup = [&](unsigned int from, unsigned int to, bool changed) {
+      for (unsigned int k = from; k < to; ++k) {
+        if (d_idx[k] == rep) {
+          for (unsigned int a : d_untouched) d_tmp.push_back(a);
+        } else {
+          d_tmp.push_back(d_members[d_idx[k]]);
+        }
+      }
+      for (unsigned int i = pos; i < s + d_tmp.size(); ++i) {
+        unsigned int a = d_tmp[i - s];
+        st.order[i] = a;
+        st.rank[a] = pos;
+        if (changed) d_changed.push_back(a);
+      }
+      pos = s + static_cast<unsigned int>(d_tmp.size());
+    };
+    d_changed.clear();
+    unsigned int repGroupFrom = 0, repGroupTo = 0;
+    if (hasRep) {
+      unsigned int k = 0;
+      while (d_idx[k] != rep) ++k;
+      repGroupFrom = k;
+      while (repGroupFrom > 0 && same(d_idx[repGroupFrom - 1], rep)) --repGroupFrom;
+      repGroupTo = k + 1;
+      while (repGroupTo < m && same(d_idx[repGroupTo], rep)) ++repGroupTo;
+      emitGroup(repGroupFrom, repGroupTo, false);
     }
-    return true;
+    for (unsigned int g = 0; g < m;) {
+      if (hasRep && g == repGroupFrom) {
+        g = repGroupTo;
+        continue;
+      }
+      unsigned int h = g + 1;
+      while (h < m && same(d_idx[g], d_idx[h])) ++h;
+      emitGroup(g, h, pos != s);
+      g = h;
+    }
+    unsigned int lowest = e;
+    for (unsigned int a : d_changed) lowest = markNeighbours(st, a, lowest);
+    return lowest;
   }
 
+  // Refines the marked classes, lowest first, until no class splits any more.
   void refine(State &st) {
     auto n = static_cast<unsigned int>(st.order.size());
-    bool changed = true;
-    while (changed) {
-      changed = false;
-      for (unsigned int s = 0; s < n;) {
-        unsigned int r = st.rank[st.order[s]], e = s + 1;
-        while (e < n && st.rank[st.order[e]] == r) ++e;
-        if (e - s > 1 && splitClass(st, s, e)) changed = true;
-        s = e;
+    unsigned int s = 0;
+    while (s < n) {
+      unsigned int e = s + 1;
+      while (e < n && st.rank[st.order[e]] == s) ++e;
+      if (st.dirty[s]) {
+        st.dirty[s] = 0;
+        if (e - s > 1) {
+          unsigned int lowest = splitClass(st, s, e);
+          if (lowest != NONE) {
+            s = std::min(s, lowest);
+            continue;
+          }
+        }
       }
+      s = e;
     }
   }
 
@@ -331,6 +414,8 @@ class Ranker {
       if (!distinct) continue;
       bool cw = t.clockwise != ((inversions & 1u) != 0);
       st.atomDesc[t.atom] = cw ? DESC_FIRST : DESC_SECOND;
+      st.dirty[st.rank[t.atom]] = 1;
+      st.touched[t.atom] = 1;
       changed = true;
     }
     for (const DoubleBondStereo &d : d_dbs) {
@@ -339,6 +424,8 @@ class Ranker {
       if (!referenceSubstituent(st, d.u, d.v, refU) || !referenceSubstituent(st, d.v, d.u, refV)) continue;
       bool cis = d.cis != ((refU != d.su) != (refV != d.sv));
       st.bondDesc[d.bond] = cis ? DESC_FIRST : DESC_SECOND;
+      st.dirty[st.rank[d.u]] = st.dirty[st.rank[d.v]] = 1;
+      st.touched[d.u] = st.touched[d.v] = 1;
       changed = true;
     }
     return changed;
@@ -361,10 +448,11 @@ class Ranker {
   }
 
   // Gives order[pos] of the tied class order[s, e) the class's rank and moves the others up.
-  static void promote(State &st, unsigned int s, unsigned int e, unsigned int pos) {
+  void promote(State &st, unsigned int s, unsigned int e, unsigned int pos) const {
     std::swap(st.order[s], st.order[pos]);
     st.rank[st.order[s]] = s;
     for (unsigned int i = s + 1; i < e; ++i) st.rank[st.order[i]] = s + 1;
+    for (unsigned int i = s + 1; i < e; ++i) markNeighbours(st, st.order[i], NONE);
   }
 
   void search(State &st, unsigned int budget) {
@@ -396,9 +484,9 @@ class Ranker {
   }
 
   // The molecule as seen in rank order: equal certificates mean the same labelled graph.
-  void certificate(const State &st, std::vector<std::uint64_t> &out) const {
+  void certificate(const State &st, std::vector<std::uint64_t> &out) {
     out.clear();
-    std::vector<std::uint64_t> row;
+    std::vector<std::uint64_t> &row = d_row;
     for (unsigned int a : st.order) {
       out.push_back(d_inv[a].hi);
       out.push_back(d_inv[a].lo);
@@ -420,9 +508,18 @@ class Ranker {
     }
   }
 
-  const ROMol &d_mol;
+  struct Frame {
+    unsigned int atom, parentBond, next;
+  };
+
+  const ROMol *d_mol = nullptr;
   RankOptions d_opts;
-  unsigned int d_numAtoms;
+  unsigned int d_numAtoms = 0;
+  State d_top;
+  std::vector<unsigned int> d_disc, d_low, d_ringBonds;
+  std::vector<char> d_bridge;
+  std::vector<Frame> d_frames;
+  std::vector<std::uint64_t> d_row;
   std::vector<char> d_inPlay;
   std::vector<unsigned int> d_atoms, d_fullDegree;
   std::vector<unsigned int> d_start, d_nbr, d_nbrBond;
@@ -431,7 +528,7 @@ class Ranker {
   std::vector<TetCentre> d_tets;
   std::vector<DoubleBondStereo> d_dbs;
   std::vector<std::uint64_t> d_sig;
-  std::vector<unsigned int> d_idx, d_tmp;
+  std::vector<unsigned int> d_idx, d_tmp, d_members, d_untouched, d_changed;
   bool d_branched = false;
   std::vector<unsigned int> d_bestRank;
   std::vector<std::uint64_t> d_bestCert, d_cert;
@@ -441,8 +538,8 @@ class Ranker {
 
 void rankAtoms(const ROMol &mol, const char *atomsInPlay, const char *bondsInPlay,
                const RankOptions &opts, std::vector<unsigned int> &ranks) {
-  Ranker ranker(mol, atomsInPlay, bondsInPlay, opts);
-  ranker.run(ranks);
+  thread_local Ranker ranker;
+  ranker.run(mol, atomsInPlay, bondsInPlay, opts, ranks);
 }
 
 }  // namespace Vorlan::Canon::detail

@@ -20,8 +20,8 @@ bool canCarryDirection(const Bond &b) {
 
 bool isCisLike(Bond::BondStereo s) { return s == Bond::STEREOZ || s == Bond::STEREOCIS; }
 
-// True when the substituent x of `atom` lies on the "upper" side, read from the direction of
-// the single bond between them (directions go from the bond's begin to its end atom).
+// True when the far atom of `single` lies on the "upper" side of `atom`, read from the bond's
+// direction (which goes from the bond's begin to its end atom).
 bool isUp(const Bond &single, unsigned int atom) {
   bool endIsUp = single.getBondDir() == Bond::ENDUPRIGHT;
   return single.getBeginAtomIdx() == atom ? endIsUp : !endIsUp;
@@ -231,10 +231,16 @@ void setNeighborDirections(ROMol &mol) {
     }
     return false;
   };
+  // Aromatic bonds get a direction only at ends without a single bond to carry it.
   auto direct = [&](unsigned int end, int ref, bool refUp, unsigned int dblIdx) {
+    bool hasSingle = false;
+    for (const AdjEntry &e : mol.atomAdjacency(end)) {
+      hasSingle |= mol.getBondWithIdx(e.bond)->getBondType() == Bond::SINGLE;
+    }
     for (const AdjEntry &e : mol.atomAdjacency(end)) {
       Bond *s = mol.getBondWithIdx(e.bond);
       if (e.bond == dblIdx || directed[e.bond] || !canCarryDirection(*s)) continue;
+      if (hasSingle && s->getBondType() != Bond::SINGLE) continue;
       bool up = static_cast<int>(e.atom) == ref ? refUp : !refUp;
       s->setBondDir(directionFor(*s, end, up));
       directed[e.bond] = 1;

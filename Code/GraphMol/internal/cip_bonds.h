@@ -36,9 +36,9 @@ DoubleBondPerception perceiveDoubleBonds(ROMol &mol, const CipRanking &cip, bool
 //! ones and removes directions that fix no stereo bond.
 void finishDoubleBonds(ROMol &mol, const std::vector<DependentBond> &dependent, bool cleanIt);
 
-//! Writes ENDUPRIGHT/ENDDOWNRIGHT on the single bonds around every double bond with defined
-//! stereo so that reading them back gives the same stereo; conjugated double bonds that share
-//! a single bond get one consistent direction on it.
+//! Writes ENDUPRIGHT/ENDDOWNRIGHT on the single bonds (aromatic ones at ends that have none) around
+//! every double bond with defined stereo so that reading them back gives the same stereo;
+//! conjugated double bonds that share a single bond get one consistent direction on it.
 void setNeighborDirections(ROMol &mol);
 
 //! Length of the smallest ring through the bond (0 when it is in none), by breadth-first

@@ -38,14 +38,16 @@ bool StereoDependency::shareRing(unsigned int a, unsigned int b) const {
                      [&](int r) { return std::find(rb.begin(), rb.end(), r) != rb.end(); });
 }
 
-bool StereoDependency::isBacked(unsigned int atom, unsigned int partner, unsigned int t0,
-                                unsigned int t1, const std::vector<char> &elements) {
+StereoDependency::Backing StereoDependency::backing(unsigned int atom, unsigned int partner, unsigned int t0,
+                                                    unsigned int t1, const std::vector<char> &elements) {
   if (search(t0, atom, t1, partner, elements)) {
-    return std::any_of(d_found.begin(), d_found.end(), [&](unsigned int b) { return shareRing(atom, b); });
+    bool shared = std::any_of(d_found.begin(), d_found.end(), [&](unsigned int b) { return shareRing(atom, b); });
+    return shared ? Backing::Ring : Backing::None;
   }
-  if (d_found.empty()) return false;
+  if (d_found.empty()) return Backing::None;
+  d_first.swap(d_found);
   search(t1, atom, atom, partner, elements);
-  return !d_found.empty();
+  return d_found.empty() ? Backing::None : Backing::Branches;
 }
 
 }  // namespace Vorlan::detail

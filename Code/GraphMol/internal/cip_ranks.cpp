@@ -56,51 +56,52 @@ long massKey(const Atom &a) {
   return std::lround(averageMass(a.getAtomicNum()) * 1000.0);
 }
 
+// Calls emit(primary, secondary) for each child of atom i: its counted H first, then the
+// duplicates of its multiple bonds, then the Kekulé duplicate of an aromatic atom.
+template <class Emit>
+void forEachChild(const ROMol &mol, unsigned int i, Emit emit) {
+  const Atom *a = mol.getAtomWithIdx(i);
+  for (unsigned int k = a->getTotalNumHs(false); k > 0; --k) emit(100L, std::lround(1.008 * 1000));
+  double nonAromaticOrder = 0;
+  unsigned int aromaticBonds = 0;
+  long aromaticZSum = 0;
+  for (const AdjEntry &e : mol.atomAdjacency(i)) {
+    const Bond *b = mol.getBondWithIdx(e.bond);
+    const Atom *other = mol.getAtomWithIdx(e.atom);
+    if (b->getBondType() == Bond::AROMATIC) {
+      ++aromaticBonds;
+      aromaticZSum += other->getAtomicNum();
+      continue;
+    }
+    if (!contributesBondOrder(b->getBondType())) continue;
+    nonAromaticOrder += b->getValenceContrib(a);
+    for (unsigned int k = duplicateCount(b->getBondType()); k > 0; --k) {
+      emit(100L * other->getAtomicNum(), massKey(*other));
+    }
+  }
+  // The Kekulé double bond of an aromatic atom: what its valence leaves after the other
+  // bonds and one order per aromatic bond.
+  if (aromaticBonds) {
+    int left = a->getExplicitValence() - static_cast<int>(a->getNumExplicitHs()) -
+               static_cast<int>(std::lround(nonAromaticOrder)) - static_cast<int>(aromaticBonds);
+    if (left > 0) emit(std::lround(100.0 * static_cast<double>(aromaticZSum) / aromaticBonds), 0L);
+  }
+}
+
 NodeGraph buildNodes(const ROMol &mol) {
   const unsigned int n = mol.getNumAtoms();
   NodeGraph g;
-  // Children (counted H, duplicates) of each graph atom: (primary, secondary) keys.
-  std::vector<std::vector<std::pair<long, long>>> children(n);
-  for (unsigned int i = 0; i < n; ++i) {
-    const Atom *a = mol.getAtomWithIdx(i);
-    unsigned int nh = a->getTotalNumHs(false);
-    for (unsigned int k = 0; k < nh; ++k) children[i].emplace_back(100, std::lround(1.008 * 1000));
-    double nonAromaticOrder = 0;
-    unsigned int aromaticBonds = 0;
-    long aromaticZSum = 0;
-    for (const AdjEntry &e : mol.atomAdjacency(i)) {
-      const Bond *b = mol.getBondWithIdx(e.bond);
-      const Atom *other = mol.getAtomWithIdx(e.atom);
-      if (b->getBondType() == Bond::AROMATIC) {
-        ++aromaticBonds;
-        aromaticZSum += other->getAtomicNum();
-        continue;
-      }
-      if (!contributesBondOrder(b->getBondType())) continue;
-      nonAromaticOrder += b->getValenceContrib(a);
-      for (unsigned int k = duplicateCount(b->getBondType()); k > 0; --k) {
-        children[i].emplace_back(100L * other->getAtomicNum(), massKey(*other));
-      }
-    }
-    // The Kekulé double bond of an aromatic atom: what its valence leaves after the
-    // other bonds and one order per aromatic bond.
-    if (aromaticBonds) {
-      int left = a->getExplicitValence() - static_cast<int>(a->getNumExplicitHs()) -
-                 static_cast<int>(std::lround(nonAromaticOrder)) - static_cast<int>(aromaticBonds);
-      if (left > 0) {
-        long meanZ = std::lround(100.0 * static_cast<double>(aromaticZSum) / aromaticBonds);
-        children[i].emplace_back(meanZ, 0);
-      }
-    }
-  }
+  std::vector<unsigned int> numChildren(n, 0);
   unsigned int total = n;
-  for (const auto &c : children) total += static_cast<unsigned int>(c.size());
+  for (unsigned int i = 0; i < n; ++i) {
+    forEachChild(mol, i, [&](long, long) { ++numChildren[i]; });
+    total += numChildren[i];
+  }
   g.primary.resize(total);
   g.secondary.resize(total);
   g.offsets.assign(total + 1, 0);
-  // Degrees first, then fill.
   for (unsigned int i = 0; i < n; ++i) {
-    g.offsets[i + 1] = static_cast<unsigned int>(mol.atomAdjacency(i).size() + children[i].size());
+    g.offsets[i + 1] = static_cast<unsigned int>(mol.atomAdjacency(i).size()) + numChildren[i];
   }
   for (unsigned int v = n; v < total; ++v) g.offsets[v + 1] = 1;
   std::partial_sum(g.offsets.begin(), g.offsets.end(), g.offsets.begin());
@@ -112,91 +113,142 @@ NodeGraph buildNodes(const ROMol &mol) {
     g.secondary[i] = massKey(*a);
     unsigned int pos = g.offsets[i];
     for (const AdjEntry &e : mol.atomAdjacency(i)) g.nbrs[pos++] = e.atom;
-    for (const auto &[p, s] : children[i]) {
+    forEachChild(mol, i, [&](long p, long s) {
       g.primary[next] = p;
       g.secondary[next] = s;
       g.nbrs[g.offsets[next]] = i;
       g.nbrs[pos++] = next++;
-    }
+    });
   }
   return g;
 }
 
-// Dense ranks from sort keys; returns the number of classes.
-template <class Less, class Equal>
-unsigned int denseRanks(std::vector<unsigned int> &order, std::vector<int> &ranks, Less less,
-                        Equal equal) {
-  std::sort(order.begin(), order.end(), less);
-  std::vector<int> fresh(ranks.size());
-  int r = 0;
-  for (size_t k = 0; k < order.size(); ++k) {
-    if (k > 0 && !equal(order[k - 1], order[k])) ++r;
-    fresh[order[k]] = r;
+// A node's rank is the position where its class starts in `order`, which is kept sorted by
+// rank: splitting a class then never moves any other class, so only tied classes are touched.
+class Partition {
+ public:
+  explicit Partition(const NodeGraph &g)
+      : d_g(g), d_ranks(g.primary.size(), 0), d_order(g.primary.size()), d_nbrRanks(g.nbrs.size()) {
+    std::iota(d_order.begin(), d_order.end(), 0u);
   }
-  ranks.swap(fresh);
-  return order.empty() ? 0 : static_cast<unsigned int>(r + 1);
-}
 
-// Splits classes by neighbour ranks until the partition is stable.
-void refine(const NodeGraph &g, std::vector<int> &ranks, unsigned int classes) {
-  const unsigned int total = static_cast<unsigned int>(ranks.size());
-  std::vector<int> nbrRanks(g.nbrs.size());
-  std::vector<unsigned int> order(total);
-  auto cmpLists = [&](unsigned int a, unsigned int b) {
-    // Descending lists; a shorter list has phantom atoms (lowest) at its end.
-    unsigned int ia = g.offsets[a], ea = g.offsets[a + 1];
-    unsigned int ib = g.offsets[b], eb = g.offsets[b + 1];
+  //! Splits every class by a node key (a strict weak order within the class).
+  template <class Less>
+  void splitBy(Less less) {
+    std::vector<std::pair<unsigned int, unsigned int>> pieces;
+    forEachTiedClass([&](unsigned int s, unsigned int e) {
+      std::sort(d_order.begin() + s, d_order.begin() + e, less);
+      pieces.emplace_back(s, e);
+    });
+    for (const auto &[s, e] : pieces) assignRanks(s, e, less);
+  }
+
+  //! Splits classes by their nodes' neighbour ranks, all classes of a round against the ranks
+  //! of the round before, until nothing splits. A class is looked at again only when a
+  //! neighbour of one of its nodes changed rank.
+  void refine() {
+    std::vector<std::pair<unsigned int, unsigned int>> tied, next;
+    forEachTiedClass([&](unsigned int s, unsigned int e) { tied.emplace_back(s, e); });
+    std::vector<char> dirty(d_ranks.size(), 1);
+    auto isDirty = [&](unsigned int s, unsigned int e) {
+      for (unsigned int k = s; k < e; ++k) {
+        if (dirty[d_order[k]]) return true;
+      }
+      return false;
+    };
+    while (!tied.empty()) {
+      next.clear();
+      d_work.clear();
+      for (const auto &range : tied) (isDirty(range.first, range.second) ? d_work : next).push_back(range);
+      if (d_work.empty()) return;
+      for (const auto &[s, e] : d_work) {
+        for (unsigned int k = s; k < e; ++k) fillNeighborRanks(d_order[k]);
+      }
+      std::fill(dirty.begin(), dirty.end(), 0);
+      for (const auto &[s, e] : d_work) {
+        auto less = [&](unsigned int a, unsigned int b) { return compareLists(a, b) < 0; };
+        std::sort(d_order.begin() + s, d_order.begin() + e, less);
+        for (unsigned int v : assignRanks(s, e, less)) {
+          for (unsigned int k = d_g.offsets[v]; k < d_g.offsets[v + 1]; ++k) dirty[d_g.nbrs[k]] = 1;
+        }
+        // The pieces that still tie stay for later rounds.
+        for (unsigned int p = s; p < e;) {
+          unsigned int q = p + 1;
+          while (q < e && d_ranks[d_order[q]] == d_ranks[d_order[p]]) ++q;
+          if (q - p > 1) next.emplace_back(p, q);
+          p = q;
+        }
+      }
+      tied.swap(next);
+    }
+  }
+
+  const std::vector<int> &ranks() const { return d_ranks; }
+
+ private:
+  template <class Fn>
+  void forEachTiedClass(Fn fn) {
+    const unsigned int total = static_cast<unsigned int>(d_order.size());
+    for (unsigned int s = 0; s < total;) {
+      unsigned int e = s + 1;
+      while (e < total && d_ranks[d_order[e]] == d_ranks[d_order[s]]) ++e;
+      if (e - s > 1) fn(s, e);
+      s = e;
+    }
+  }
+
+  // New ranks for the sorted range [s, e); returns the nodes whose rank changed. The keys
+  // compared never read ranks, so ranks may change while the range is walked.
+  template <class Less>
+  const std::vector<unsigned int> &assignRanks(unsigned int s, unsigned int e, Less less) {
+    d_changed.clear();
+    unsigned int start = s;
+    for (unsigned int k = s + 1; k < e; ++k) {
+      if (less(d_order[k - 1], d_order[k])) start = k;
+      if (start == s) continue;
+      d_ranks[d_order[k]] = static_cast<int>(start);
+      d_changed.push_back(d_order[k]);
+    }
+    return d_changed;
+  }
+
+  void fillNeighborRanks(unsigned int v) {
+    const unsigned int b = d_g.offsets[v], e = d_g.offsets[v + 1];
+    for (unsigned int k = b; k < e; ++k) d_nbrRanks[k] = d_ranks[d_g.nbrs[k]];
+    std::sort(d_nbrRanks.begin() + b, d_nbrRanks.begin() + e, std::greater<int>());
+  }
+
+  // Descending lists; a shorter list has phantom atoms (lowest) at its end.
+  int compareLists(unsigned int a, unsigned int b) const {
+    unsigned int ia = d_g.offsets[a], ea = d_g.offsets[a + 1];
+    unsigned int ib = d_g.offsets[b], eb = d_g.offsets[b + 1];
     for (; ia < ea && ib < eb; ++ia, ++ib) {
-      if (nbrRanks[ia] != nbrRanks[ib]) return nbrRanks[ia] < nbrRanks[ib] ? -1 : 1;
+      if (d_nbrRanks[ia] != d_nbrRanks[ib]) return d_nbrRanks[ia] < d_nbrRanks[ib] ? -1 : 1;
     }
     if (ia < ea) return 1;
     if (ib < eb) return -1;
     return 0;
-  };
-  while (classes < total) {
-    for (unsigned int v = 0; v < total; ++v) {
-      for (unsigned int k = g.offsets[v]; k < g.offsets[v + 1]; ++k) nbrRanks[k] = ranks[g.nbrs[k]];
-      std::sort(nbrRanks.begin() + g.offsets[v], nbrRanks.begin() + g.offsets[v + 1],
-                std::greater<int>());
-    }
-    std::iota(order.begin(), order.end(), 0u);
-    unsigned int fresh = denseRanks(
-        order, ranks,
-        [&](unsigned int a, unsigned int b) {
-          if (ranks[a] != ranks[b]) return ranks[a] < ranks[b];
-          return cmpLists(a, b) < 0;
-        },
-        [&](unsigned int a, unsigned int b) { return ranks[a] == ranks[b] && cmpLists(a, b) == 0; });
-    if (fresh == classes) break;
-    classes = fresh;
   }
-}
+
+  const NodeGraph &d_g;
+  std::vector<int> d_ranks;
+  std::vector<unsigned int> d_order;
+  std::vector<int> d_nbrRanks;
+  std::vector<unsigned int> d_changed;
+  std::vector<std::pair<unsigned int, unsigned int>> d_work;
+};
 
 }  // namespace
 
 CipRanking computeCipRanks(const ROMol &mol) {
   const NodeGraph g = buildNodes(mol);
-  const unsigned int total = static_cast<unsigned int>(g.primary.size());
-  std::vector<int> ranks(total, 0);
-  std::vector<unsigned int> order(total);
-  std::iota(order.begin(), order.end(), 0u);
-  unsigned int classes = denseRanks(
-      order, ranks, [&](unsigned int a, unsigned int b) { return g.primary[a] < g.primary[b]; },
-      [&](unsigned int a, unsigned int b) { return g.primary[a] == g.primary[b]; });
-  refine(g, ranks, classes);
+  Partition part(g);
+  part.splitBy([&](unsigned int a, unsigned int b) { return g.primary[a] < g.primary[b]; });
+  part.refine();
   // Mass only separates what atomic numbers left tied.
-  std::iota(order.begin(), order.end(), 0u);
-  std::vector<int> byNumber = ranks;
-  classes = denseRanks(
-      order, ranks,
-      [&](unsigned int a, unsigned int b) {
-        if (byNumber[a] != byNumber[b]) return byNumber[a] < byNumber[b];
-        return g.secondary[a] < g.secondary[b];
-      },
-      [&](unsigned int a, unsigned int b) {
-        return byNumber[a] == byNumber[b] && g.secondary[a] == g.secondary[b];
-      });
-  refine(g, ranks, classes);
+  part.splitBy([&](unsigned int a, unsigned int b) { return g.secondary[a] < g.secondary[b]; });
+  part.refine();
+  const std::vector<int> &ranks = part.ranks();
 
   CipRanking res;
   const unsigned int n = mol.getNumAtoms();

@@ -401,13 +401,18 @@ class SmilesReader {
   }
 
   // Adds the bond between `a` (written first) and `b`; `s` is read from a to b.
+  // An unwritten bond, or a '/' or '\' one, between two aromatic atoms is aromatic: a
+  // direction written on a ring bond (next to an exocyclic double bond) marks geometry,
+  // not a single bond.
   void addBond(unsigned int a, unsigned int b, const BondSpec &s, std::uint32_t keyA,
                std::uint32_t keyB) {
+    bool aromatic =
+        dp_mol->getAtomWithIdx(a)->getIsAromatic() && dp_mol->getAtomWithIdx(b)->getIsAromatic();
     Bond::BondType type = s.type;
     if (!s.written()) {
-      bool aromatic =
-          dp_mol->getAtomWithIdx(a)->getIsAromatic() && dp_mol->getAtomWithIdx(b)->getIsAromatic();
       type = aromatic ? Bond::AROMATIC : Bond::SINGLE;
+    } else if (aromatic && s.dir != Bond::NONE) {
+      type = Bond::AROMATIC;
     }
     auto bond = std::make_unique<Bond>(type);
     if (s.donorAfter) {

@@ -66,6 +66,7 @@ class Emitter {
     if (params.doIsomericSmiles) assignDoubleBondDirections(mol, t, d_dirs);
     else d_dirs.assign(mol.getNumBonds(), 0);
     d_ringLabel.assign(mol.getNumBonds(), 0);
+    d_labelUsed.assign(10, 0);
   }
 
   void run(std::string &out, std::vector<unsigned int> &bondOrder) {
@@ -162,12 +163,17 @@ class Emitter {
   const SmilesWriteParams &d_params;
   const WriteScope &d_scope;
   const Traversal &d_t;
-  std::vector<char> d_aromatic;
-  std::vector<std::int8_t> d_dirs;
-  std::vector<unsigned int> d_ringLabel;
-  std::vector<char> d_labelUsed = std::vector<char>(10, 0);
-  std::vector<Item> d_stack;
+  // Per thread, reused: the writer runs thousands of times per molecule.
+  static thread_local std::vector<char> d_aromatic, d_labelUsed;
+  static thread_local std::vector<std::int8_t> d_dirs;
+  static thread_local std::vector<unsigned int> d_ringLabel;
+  static thread_local std::vector<Item> d_stack;
 };
+
+thread_local std::vector<char> Emitter::d_aromatic, Emitter::d_labelUsed;
+thread_local std::vector<std::int8_t> Emitter::d_dirs;
+thread_local std::vector<unsigned int> Emitter::d_ringLabel;
+thread_local std::vector<Emitter::Item> Emitter::d_stack;
 
 }  // namespace
 
@@ -184,7 +190,7 @@ std::string writeSmiles(const ROMol &mol, const SmilesWriteParams &params, const
                                 " is not among the atoms to write");
     }
   }
-  std::vector<unsigned int> ranks;
+  thread_local std::vector<unsigned int> ranks;
   computeRanks(mol, params, scope, ranks);
 
   // The Kekulé form is written from a copy; ranks come from the molecule as given, so the
@@ -197,7 +203,7 @@ std::string writeSmiles(const ROMol &mol, const SmilesWriteParams &params, const
     src = kekule.get();
   }
 
-  Traversal t;
+  thread_local Traversal t;
   buildTraversal(*src, scope.atomsInPlay, scope.bondsInPlay, ranks, params.rootedAtAtom, t);
   std::string out;
   out.reserve(2 * n + 8);

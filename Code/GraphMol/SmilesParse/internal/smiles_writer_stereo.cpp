@@ -62,7 +62,8 @@ class DirectionAssigner {
   void run() {
     unsigned int nb = d_mol.getNumBonds();
     d_dirs.assign(nb, 0);
-    std::vector<StereoDouble> todo;
+    thread_local std::vector<StereoDouble> todo;
+    todo.clear();
     d_plainDoubleEnd.assign(d_mol.getNumAtoms(), 0);
     d_stereoBondAt.assign(d_mol.getNumAtoms(), NO_ATOM);
     for (const Bond *b : d_mol.bonds()) {
@@ -91,10 +92,12 @@ class DirectionAssigner {
     });
     // Conjugated double bonds share marks: each chain is grown from its first written
     // double bond outwards, so two free choices never meet in the middle of a chain.
-    std::vector<unsigned int> todoOf(nb, NO_ATOM);
+    if (todo.empty()) return;
+    thread_local std::vector<unsigned int> todoOf, queue;
+    thread_local std::vector<char> queued;
+    todoOf.assign(nb, NO_ATOM);
     for (unsigned int i = 0; i < todo.size(); ++i) todoOf[todo[i].bond] = i;
-    std::vector<char> queued(todo.size(), 0);
-    std::vector<unsigned int> queue;
+    queued.assign(todo.size(), 0);
     for (unsigned int seed = 0; seed < todo.size(); ++seed) {
       if (queued[seed]) continue;
       queued[seed] = 1;
@@ -206,9 +209,13 @@ class DirectionAssigner {
   const ROMol &d_mol;
   const Traversal &d_t;
   std::vector<std::int8_t> &d_dirs;
-  std::vector<char> d_plainDoubleEnd;
-  std::vector<unsigned int> d_stereoBondAt;  // by atom: its written stereo double bond
+  // Per thread, reused: these run thousands of times per molecule.
+  static thread_local std::vector<char> d_plainDoubleEnd;
+  static thread_local std::vector<unsigned int> d_stereoBondAt;  // by atom: its stereo double bond
 };
+
+thread_local std::vector<char> DirectionAssigner::d_plainDoubleEnd;
+thread_local std::vector<unsigned int> DirectionAssigner::d_stereoBondAt;
 
 }  // namespace
 

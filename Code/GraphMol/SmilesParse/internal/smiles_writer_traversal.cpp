@@ -12,10 +12,18 @@ void buildTraversal(const ROMol &mol, const char *atomsInPlay, const char *bonds
     return atomIn(a) && atomIn(e.atom) && (!bondsInPlay || bondsInPlay[e.bond]);
   };
 
+  // Scratch buffers live per thread: the writer runs thousands of times per molecule.
+  thread_local std::vector<unsigned int> adjStart, starts, fill;
+  thread_local std::vector<AdjEntry> adj;
+  thread_local std::vector<char> tree;
+  struct Pending {
+    unsigned int atom, from, bond;
+  };
+  thread_local std::vector<Pending> stack;
+
   // Neighbours in play, sorted by rank.
-  std::vector<unsigned int> adjStart(n + 1, 0);
-  std::vector<AdjEntry> adj;
-  adj.reserve(2 * nb);
+  adjStart.assign(n + 1, 0);
+  adj.clear();
   for (unsigned int a = 0; a < n; ++a) {
     if (atomIn(a)) {
       for (const AdjEntry &e : mol.atomAdjacency(a)) {
@@ -27,8 +35,7 @@ void buildTraversal(const ROMol &mol, const char *atomsInPlay, const char *bonds
     adjStart[a + 1] = static_cast<unsigned int>(adj.size());
   }
 
-  std::vector<unsigned int> starts;
-  starts.reserve(n + 1);
+  starts.clear();
   if (rootedAtAtom >= 0) starts.push_back(static_cast<unsigned int>(rootedAtAtom));
   for (unsigned int a = 0; a < n; ++a) {
     if (atomIn(a)) starts.push_back(a);
@@ -42,11 +49,8 @@ void buildTraversal(const ROMol &mol, const char *atomsInPlay, const char *bonds
   t.parent.assign(n, NO_ATOM);
   t.parentBond.assign(n, NO_ATOM);
   t.bondWritten.assign(nb, 0);
-  std::vector<char> tree(nb, 0);
-  struct Pending {
-    unsigned int atom, from, bond;
-  };
-  std::vector<Pending> stack;
+  tree.assign(nb, 0);
+  stack.clear();
   for (unsigned int s : starts) {
     if (t.pos[s] != NO_ATOM) continue;
     t.fragStarts.push_back(static_cast<unsigned int>(t.atomOrder.size()));
@@ -73,11 +77,9 @@ void buildTraversal(const ROMol &mol, const char *atomsInPlay, const char *bonds
   }
   for (unsigned int a = 0; a < n; ++a) t.childStart[a + 1] += t.childStart[a];
   t.children.resize(t.childStart[n]);
-  {
-    std::vector<unsigned int> fill(t.childStart.begin(), t.childStart.end() - 1);
-    for (unsigned int a : t.atomOrder) {
-      if (t.parent[a] != NO_ATOM) t.children[fill[t.parent[a]]++] = a;
-    }
+  fill.assign(t.childStart.begin(), t.childStart.end() - 1);
+  for (unsigned int a : t.atomOrder) {
+    if (t.parent[a] != NO_ATOM) t.children[fill[t.parent[a]]++] = a;
   }
 
   // Ring closures: every bond in play left out of the tree.

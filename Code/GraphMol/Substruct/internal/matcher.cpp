@@ -11,6 +11,29 @@ namespace Vorlan::SubstructInternal {
 
 namespace {
 
+// A cheap necessary condition checked before the full query: the atomic number (and
+// aromatic flag) that the query atom's and-ed leaves fix; -1 where they fix none.
+struct Gate {
+  int atomicNum = -1;
+  int aromatic = -1;
+  bool rejects(const Atom *a) const {
+    return (atomicNum >= 0 && static_cast<int>(a->getAtomicNum()) != atomicNum) ||
+           (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1));
+  }
+};
+
+Gate gateOf(const Atom *qa) {
+  Gate g;
+  if (!qa->hasQuery()) return g;
+  int z = 0;
+  int arom = -1;
+  if (Queries::fixedAtomicNum(static_cast<const QueryAtom *>(qa)->getQuery(), z, &arom)) {
+    g.atomicNum = z;
+    g.aromatic = arom;
+  }
+  return g;
+}
+
 // Scratch of one search level; nested searches (recursive queries) take the next level.
 struct Workspace {
   // plan
@@ -20,15 +43,25 @@ struct Workspace {
   std::vector<unsigned int> checkStart; // per order position: range into checks
   std::vector<std::pair<unsigned int, unsigned int>> checks;  // (earlier query atom, query bond)
   std::vector<const QueryAtom *> qAtoms;  // null for plain pattern atoms
+  std::vector<const Bond *> qBonds;
+  std::vector<int> score;
+  std::vector<Gate> gates;
   std::vector<char> placed;
+  // Query atoms and bonds on a cycle of the query: their images must lie on rings too.
+  std::vector<char> ringAtom, ringBond;
+  std::vector<int> disc, low, parentBondOf;
+  std::vector<std::pair<unsigned int, unsigned int>> dfs;  // (atom, next adjacency slot)
   // state
   std::vector<int> mapQ;         // query atom -> molecule atom
   std::vector<char> usedM;       // molecule atom taken
   std::vector<unsigned int> cursor;
-  std::vector<std::uint8_t> memo;  // (query atom, molecule atom): 0 unknown, 1 yes, 2 no
-  // unique sets found so far, each sorted, stored back to back
+  std::vector<std::uint8_t> memo;   // (query atom, molecule atom): 0 unknown, 1 yes, 2 no
+  std::vector<std::uint8_t> bmemo;  // (query bond, molecule bond), the same way
+  // unique sets found so far, each sorted, stored back to back, and an open-addressing
+  // table of their hashes (slot value: set number + 1, 0 = empty)
   std::vector<int> sets;
   std::vector<std::uint64_t> setHashes;
+  std::vector<std::uint32_t> table;
   std::vector<int> scratchSet;
 };
 
@@ -55,15 +88,67 @@ class Lease {
 };
 
 // How rare a query atom is likely to be: fixed non-carbon elements first, then degree.
-int selectivity(const ROMol &query, unsigned int q) {
+int selectivity(const ROMol &query, unsigned int q, const Gate &gate) {
   const Atom *a = query.getAtomWithIdx(q);
   int score = 2 * static_cast<int>(query.atomAdjacency(q).size());
-  int z = 0;
-  bool fixed = a->hasQuery() ? Queries::fixedAtomicNum(static_cast<const QueryAtom *>(a)->getQuery(), z)
-                             : (z = static_cast<int>(a->getAtomicNum())) != 0;
-  if (fixed) score += z == 6 ? 2 : 8;
+  int z = a->hasQuery() ? gate.atomicNum : static_cast<int>(a->getAtomicNum());
+  if (z > 0) score += z == 6 ? 2 : 8;
   if (a->getFormalCharge() != 0) score += 3;
   return score;
+}
+
+// Bonds on a cycle of the query (not bridges), found with one iterative depth-first
+// search per component; their atoms are ring atoms.
+void markQueryRings(const ROMol &query, Workspace &ws) {
+  const unsigned int nq = query.getNumAtoms();
+  ws.ringAtom.assign(nq, 0);
+  ws.ringBond.assign(query.getNumBonds(), 0);
+  if (query.getNumBonds() < nq) return;  // cycles need at least as many bonds as atoms
+  ws.disc.assign(nq, -1);
+  ws.low.assign(nq, 0);
+  ws.parentBondOf.assign(nq, -1);
+  std::vector<int> &parentBondOf = ws.parentBondOf;
+  int time = 0;
+  for (unsigned int root = 0; root < nq; ++root) {
+    if (ws.disc[root] >= 0) continue;
+    ws.dfs.clear();
+    ws.dfs.emplace_back(root, 0);
+    ws.disc[root] = ws.low[root] = time++;
+    while (!ws.dfs.empty()) {
+      auto &[u, slot] = ws.dfs.back();
+      auto adj = query.atomAdjacency(u);
+      if (slot < adj.size()) {
+        const AdjEntry &e = adj[slot++];
+        if (static_cast<int>(e.bond) == parentBondOf[u]) continue;
+        if (ws.disc[e.atom] < 0) {
+          parentBondOf[e.atom] = static_cast<int>(e.bond);
+          ws.disc[e.atom] = ws.low[e.atom] = time++;
+          ws.dfs.emplace_back(e.atom, 0);
+        } else {
+          ws.low[u] = std::min(ws.low[u], ws.disc[e.atom]);
+        }
+        continue;
+      }
+      unsigned int child = u;
+      ws.dfs.pop_back();
+      if (ws.dfs.empty()) break;
+      unsigned int par = ws.dfs.back().first;
+      ws.low[par] = std::min(ws.low[par], ws.low[child]);
+      if (ws.low[child] <= ws.disc[par]) ws.ringBond[static_cast<unsigned int>(parentBondOf[child])] = 1;
+    }
+  }
+  // A back edge closes a cycle too.
+  for (const Bond *b : query.bonds()) {
+    unsigned int a = b->getBeginAtomIdx(), c = b->getEndAtomIdx();
+    if (parentBondOf[a] != static_cast<int>(b->getIdx()) && parentBondOf[c] != static_cast<int>(b->getIdx())) {
+      ws.ringBond[b->getIdx()] = 1;
+    }
+  }
+  for (const Bond *b : query.bonds()) {
+    if (!ws.ringBond[b->getIdx()]) continue;
+    ws.ringAtom[b->getBeginAtomIdx()] = 1;
+    ws.ringAtom[b->getEndAtomIdx()] = 1;
+  }
 }
 
 void makePlan(const ROMol &query, Workspace &ws, bool rooted) {
@@ -75,10 +160,17 @@ void makePlan(const ROMol &query, Workspace &ws, bool rooted) {
   ws.checks.clear();
   ws.placed.assign(nq, 0);
   ws.qAtoms.resize(nq);
+  ws.score.resize(nq);
+  ws.gates.resize(nq);
   for (unsigned int q = 0; q < nq; ++q) {
     const Atom *a = query.getAtomWithIdx(q);
     ws.qAtoms[q] = a->hasQuery() ? static_cast<const QueryAtom *>(a) : nullptr;
+    ws.gates[q] = gateOf(a);
+    ws.score[q] = selectivity(query, q, ws.gates[q]);
   }
+  ws.qBonds.resize(query.getNumBonds());
+  for (const Bond *b : query.bonds()) ws.qBonds[b->getIdx()] = b;
+  markQueryRings(query, ws);
   while (ws.order.size() < nq) {
     // Next atom: a neighbour of the placed ones with the most bonds back into them (ties:
     // the more selective); a new component starts at its most selective atom.
@@ -86,13 +178,10 @@ void makePlan(const ROMol &query, Workspace &ws, bool rooted) {
     int bestLinks = -1;
     int bestScore = -1;
     for (unsigned int q = 0; q < nq; ++q) {
-      if (ws.placed[q]) continue;
+      if (ws.placed[q] || (rooted && ws.order.empty() && q != 0)) continue;
       int links = 0;
       for (const AdjEntry &e : query.atomAdjacency(q)) links += ws.placed[e.atom];
-      int score = selectivity(query, q);
-      if (rooted && ws.order.empty()) {
-        if (q != 0) continue;
-      }
+      int score = ws.score[q] + (ws.ringAtom[q] ? 1 : 0);
       if (links > bestLinks || (links == bestLinks && score > bestScore)) {
         best = static_cast<int>(q);
         bestLinks = links;
@@ -120,8 +209,7 @@ void makePlan(const ROMol &query, Workspace &ws, bool rooted) {
   ws.checkStart.push_back(static_cast<unsigned int>(ws.checks.size()));
 }
 
-bool bondMatches(const ROMol &query, unsigned int qb, const Bond *mb, bool queryQuery) {
-  const Bond *b = query.getBondWithIdx(qb);
+bool bondMatches(const Bond *b, const Bond *mb, bool queryQuery) {
   if (queryQuery && b->hasQuery() && mb->hasQuery()) {
     return static_cast<const QueryBond *>(b)->QueryMatch(static_cast<const QueryBond *>(mb));
   }
@@ -188,16 +276,54 @@ std::uint64_t hashSet(const std::vector<int> &s) {
 
 // True when the sorted set was not seen before (and records it).
 bool newSet(Workspace &ws, unsigned int nq) {
+  if (ws.table.size() < 2 * (ws.setHashes.size() + 1)) {
+    size_t cap = 64;
+    while (cap < 4 * (ws.setHashes.size() + 1)) cap *= 2;
+    ws.table.assign(cap, 0);
+    size_t mask = ws.table.size() - 1;
+    for (size_t i = 0; i < ws.setHashes.size(); ++i) {
+      size_t slot = ws.setHashes[i] & mask;
+      while (ws.table[slot]) slot = (slot + 1) & mask;
+      ws.table[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
   std::uint64_t h = hashSet(ws.scratchSet);
-  for (size_t i = 0; i < ws.setHashes.size(); ++i) {
+  size_t mask = ws.table.size() - 1;
+  size_t slot = h & mask;
+  for (; ws.table[slot]; slot = (slot + 1) & mask) {
+    size_t i = ws.table[slot] - 1;
     if (ws.setHashes[i] == h &&
         std::equal(ws.scratchSet.begin(), ws.scratchSet.end(), ws.sets.begin() + static_cast<long>(i * nq))) {
       return false;
     }
   }
+  ws.table[slot] = static_cast<std::uint32_t>(ws.setHashes.size() + 1);
   ws.setHashes.push_back(h);
   ws.sets.insert(ws.sets.end(), ws.scratchSet.begin(), ws.scratchSet.end());
   return true;
+}
+
+// A one-atom query: every accepted atom is a match of its own atom set.
+unsigned int singleAtomSearch(const SearchSpec &spec, CallCache &cache, std::vector<MatchVectType> *out) {
+  const ROMol &mol = *spec.mol;
+  const Atom *qa = spec.query->getAtomWithIdx(0);
+  const QueryAtom *qq = qa->hasQuery() ? static_cast<const QueryAtom *>(qa) : nullptr;
+  unsigned int begin = spec.rootAtom >= 0 ? static_cast<unsigned int>(spec.rootAtom) : spec.rootBegin;
+  unsigned int end = spec.rootAtom >= 0 ? begin + 1 : std::min(spec.rootEnd, mol.getNumAtoms());
+  unsigned int found = 0;
+  const Gate gate = gateOf(qa);
+  for (unsigned int m = begin; m < end; ++m) {
+    const Atom *ma = mol.getAtomWithIdx(m);
+    if (gate.rejects(ma)) continue;
+    bool ok = qq ? ((spec.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
+                                                                  : qq->Match(ma, &cache))
+                 : qa->Match(ma);
+    if (!ok) continue;
+    ++found;
+    if (out) out->push_back(MatchVectType{{0, static_cast<int>(m)}});
+    if (spec.existsOnly || (spec.maxMatches && found >= spec.maxMatches)) break;
+  }
+  return found;
 }
 
 }  // namespace
@@ -234,6 +360,8 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
   const unsigned int nm = mol.getNumAtoms();
   if (nq == 0 || nq > nm) return 0;
 
+  if (nq == 1 && !spec.useChirality) return singleAtomSearch(spec, cache, out);
+
   Lease lease;
   Workspace &ws = lease.ws();
   makePlan(query, ws, spec.rootAtom >= 0);
@@ -241,16 +369,24 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
   ws.usedM.assign(nm, 0);
   ws.cursor.assign(nq, 0);
   ws.memo.assign(static_cast<size_t>(nq) * nm, 0);
+  const unsigned int nmb = mol.getNumBonds();
+  ws.bmemo.assign(static_cast<size_t>(query.getNumBonds()) * nmb, 0);
+
   ws.sets.clear();
   ws.setHashes.clear();
+  ws.table.clear();
 
   const bool qq = spec.useQueryQueryMatches;
+  // Ring membership of the molecule, when known, prunes images of query cycles.
+  const RingInfo *rings = mol.getRingInfo()->isInitialized() ? mol.getRingInfo() : nullptr;
   auto atomOk = [&](unsigned int q, unsigned int m) {
     std::uint8_t &memo = ws.memo[static_cast<size_t>(q) * nm + m];
     if (memo == 0) {
       const Atom *ma = mol.getAtomWithIdx(m);
       bool ok;
-      if (const QueryAtom *qa = ws.qAtoms[q]) {
+      if (ws.gates[q].rejects(ma) || (rings && ws.ringAtom[q] && rings->numAtomRings(m) == 0)) {
+        ok = false;
+      } else if (const QueryAtom *qa = ws.qAtoms[q]) {
         ok = (qq && ma->hasQuery()) ? qa->QueryMatch(static_cast<const QueryAtom *>(ma)) : qa->Match(ma, &cache);
       } else {
         ok = query.getAtomWithIdx(q)->Match(ma);
@@ -259,11 +395,20 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
     }
     return memo == 1;
   };
+  auto bondOk = [&](unsigned int qb, unsigned int mbi) {
+    std::uint8_t &memo = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
+    if (memo == 0) {
+      const Bond *mb = mol.getBondWithIdx(mbi);
+      bool ok = !(rings && ws.ringBond[qb] && rings->numBondRings(mbi) == 0) && bondMatches(ws.qBonds[qb], mb, qq);
+      memo = ok ? 1 : 2;
+    }
+    return memo == 1;
+  };
   auto closuresOk = [&](unsigned int level, unsigned int m) {
     for (unsigned int k = ws.checkStart[level]; k < ws.checkStart[level + 1]; ++k) {
       const auto &[other, qb] = ws.checks[k];
       const Bond *mb = mol.getBondBetweenAtoms(m, static_cast<unsigned int>(ws.mapQ[other]));
-      if (!mb || !bondMatches(query, qb, mb, qq)) return false;
+      if (!mb || !bondOk(qb, mb->getIdx())) return false;
     }
     return true;
   };
@@ -298,7 +443,7 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
       while (ws.cursor[lv] < adj.size()) {
         const AdjEntry &e = adj[ws.cursor[lv]++];
         if (!ws.usedM[e.atom] && atomOk(q, e.atom) &&
-            bondMatches(query, qb, mol.getBondWithIdx(e.bond), qq) && closuresOk(lv, e.atom)) {
+            bondOk(qb, e.bond) && closuresOk(lv, e.atom)) {
           chosen = static_cast<int>(e.atom);
           break;
         }

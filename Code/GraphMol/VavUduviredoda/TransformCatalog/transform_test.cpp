@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/VavUduviredoda/TransformCatalog/TransformCatalogEntry.h"
 #include "GraphMol/VavUduviredoda/TransformCatalog/TransformCatalogParams.h"
 #include "GraphMol/VavUduviredoda/internal/TestSupport.h"
@@ -120,11 +121,14 @@ TEST(TransformLoaders, TextFormat) {
 }
 
 TEST(TransformCatalogEntry, StreamForm) {
-  const TransformCatalogParams params("");
   Entry e;
   EXPECT_EQ(e.getBitId(), -1);
   EXPECT_EQ(e.getOrder(), 0u);
-  e.setTransform(std::make_unique<ChemicalReaction>(*params.getTransformation(2)));
+  // Templates of plain molecules: the entry's form does not depend on the query kind.
+  auto rxn = std::make_unique<ChemicalReaction>();
+  rxn->addReactantTemplate(ROMOL_SPTR(SmilesToMol("CC=O").release()));
+  rxn->addProductTemplate(ROMOL_SPTR(SmilesToMol("CCO").release()));
+  e.setTransform(std::move(rxn));
   e.setBitId(4);
   e.setDescription("pyridine oxide");
   const std::string bytes = e.Serialize();

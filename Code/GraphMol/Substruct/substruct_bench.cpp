@@ -1,0 +1,89 @@
+// Matching speed: the 61 fragment patterns and both sides of the 33 acid-base pairs
+// (127 queries) against already parsed reference molecules, counting unique matches.
+// The items/s figure is molecules per second on one thread.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <span>
+#include <sstream>
+
+#include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/Substruct/SubstructMatch.h"
+#include "GraphMol/Substruct/internal/rule_patterns.h"
+
+namespace {
+
+using namespace Vorlan;
+
+struct Data {
+  std::vector<std::unique_ptr<RWMol>> mols;
+  std::vector<std::unique_ptr<RWMol>> queries;
+};
+
+const Data &data() {
+  static const Data d = [] {
+    Data out;
+    for (const auto &list : {std::span<const std::string_view>(RulePatterns::kFragmentPatterns),
+                             std::span<const std::string_view>(RulePatterns::kAcidBasePatterns)}) {
+      for (std::string_view s : list) out.queries.push_back(SmartsToMol(std::string(s)));
+    }
+    std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0) continue;
+      std::istringstream fields(line);
+      std::string set, row, smi;
+      std::getline(fields, set, '\t');
+      std::getline(fields, row, '\t');
+      std::getline(fields, smi, '\t');
+      try {
+        if (auto m = SmilesToMol(smi)) out.mols.push_back(std::move(m));
+      } catch (const std::exception &) {
+        // unreadable or unsanitizable records are not part of the benchmark
+      }
+    }
+    return out;
+  }();
+  return d;
+}
+
+void BM_RulePatternsPerMolecule(benchmark::State &state) {
+  const Data &d = data();
+  if (d.mols.empty()) {
+    state.SkipWithError("no reference molecules");
+    return;
+  }
+  size_t next = 0;
+  unsigned long long total = 0;
+  for (auto _ : state) {
+    const ROMol &mol = *d.mols[next];
+    next = next + 1 == d.mols.size() ? 0 : next + 1;
+    for (const auto &q : d.queries) total += SubstructMatchCount(mol, *q);
+  }
+  benchmark::DoNotOptimize(total);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  state.counters["queries"] = static_cast<double>(d.queries.size());
+}
+BENCHMARK(BM_RulePatternsPerMolecule)->MinTime(2.0);
+
+void BM_RulePatternsMatchLists(benchmark::State &state) {
+  const Data &d = data();
+  if (d.mols.empty()) {
+    state.SkipWithError("no reference molecules");
+    return;
+  }
+  size_t next = 0;
+  size_t total = 0;
+  for (auto _ : state) {
+    const ROMol &mol = *d.mols[next];
+    next = next + 1 == d.mols.size() ? 0 : next + 1;
+    for (const auto &q : d.queries) total += SubstructMatch(mol, *q).size();
+  }
+  benchmark::DoNotOptimize(total);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_RulePatternsMatchLists)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
