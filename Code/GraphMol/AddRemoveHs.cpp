@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "GraphMol/MolOps.h"
+#include "GraphMol/internal/SanitizeUtil.h"
 
 namespace Vorlan::MolOps {
 namespace {
@@ -13,10 +14,6 @@ const std::string kFromHCount = "isImplicit";
 
 bool isTetrahedral(const Atom &a) {
   return a.getChiralTag() == Atom::CHI_TETRAHEDRAL_CW || a.getChiralTag() == Atom::CHI_TETRAHEDRAL_CCW;
-}
-
-void ensureCache(Atom &a) {
-  if (a.needsUpdatePropertyCache()) a.updatePropertyCache(false);
 }
 
 bool isDirectional(Bond::BondDir d) { return d == Bond::ENDUPRIGHT || d == Bond::ENDDOWNRIGHT; }
@@ -73,7 +70,18 @@ bool moveStereoReferences(RWMol &mol, unsigned int h, unsigned int centre,
     bool carriesDirection = isDirectional(hBond->getBondDir());
     if (!isReference && !carriesDirection) continue;
     int other = otherNeighbour(mol, centre, h, e.atom, removing);
-    if (other < 0) return false;
+    if (other < 0) {
+      // With a second H counted on the centre the geometry was never defined; otherwise
+      // the H is the only reference and stays.
+      Atom *c = mol.getAtomWithIdx(centre);
+      detail::ensurePropertyCache(*c);
+      if (c->getTotalNumHs() == 0) return false;
+      if (isReference) {
+        sa.clear();
+        db->setStereo(Bond::STEREONONE);
+      }
+      continue;
+    }
     if (isReference) {
       for (int &s : sa)
         if (s == static_cast<int>(h)) s = other;
@@ -117,7 +125,7 @@ void removeHs(RWMol &mol, bool implicitOnly, bool updateExplicitCount, bool sani
     }
     Atom *heavy = mol.getAtomWithIdx(heavyIdx);
     if (hBefore[heavyIdx] < 0) {
-      ensureCache(*heavy);
+      detail::ensurePropertyCache(*heavy);
       hBefore[heavyIdx] = static_cast<int>(heavy->getTotalNumHs(true));
     }
     if (isTetrahedral(*heavy)) {
@@ -178,7 +186,7 @@ void addHs(RWMol &mol) {
   const unsigned int n = mol.getNumAtoms();
   for (unsigned int i = 0; i < n; ++i) {
     Atom *a = mol.getAtomWithIdx(i);
-    ensureCache(*a);
+    detail::ensurePropertyCache(*a);
     unsigned int count = a->getTotalNumHs(false);
     if (!count) continue;
     a->setNumExplicitHs(0);

@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "GraphMol/MolOps.h"
+#include "GraphMol/internal/SanitizeUtil.h"
 
 namespace Vorlan::MolOps {
 namespace {
@@ -16,10 +17,6 @@ namespace {
 constexpr unsigned int kMaxFusedRings = 6;
 constexpr unsigned int kMaxUnionsPerSystem = 20000;
 constexpr int kNotAromatic = -1;
-
-bool isDative(Bond::BondType t) {
-  return t == Bond::DATIVE || t == Bond::DATIVEONE || t == Bond::DATIVEL || t == Bond::DATIVER;
-}
 
 bool isElectronegative(unsigned int z) { return z == 7 || z == 8 || z == 16 || z == 34; }
 
@@ -30,7 +27,7 @@ int piElectrons(const ROMol &mol, const Atom &atom, const RingInfo &ri) {
   for (const AdjEntry &e : mol.atomAdjacency(atom.getIdx())) {
     const Bond *b = mol.getBondWithIdx(e.bond);
     Bond::BondType t = b->getBondType();
-    if (isDative(t)) continue;
+    if (detail::isDativeType(t)) continue;
     ++connections;
     bool inRing = ri.numBondRings(e.bond) > 0;
     if (t == Bond::DOUBLE || t == Bond::AROMATIC) {
@@ -191,7 +188,7 @@ int setAromaticity(RWMol &mol) {
   for (unsigned int i = 0; i < nAtoms; ++i) {
     if (!ri->numAtomRings(i)) continue;
     Atom *a = mol.getAtomWithIdx(i);
-    if (a->needsUpdatePropertyCache()) a->updatePropertyCache(false);
+    detail::ensurePropertyCache(*a);
     ws.electrons[i] = piElectrons(mol, *a, *ri);
   }
   // Candidate rings: every atom takes part.

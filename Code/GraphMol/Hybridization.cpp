@@ -2,13 +2,10 @@
 // hybridization, chirality clean-up and H adjustment on aromatic atoms.
 #include "GraphMol/MolOps.h"
 #include "GraphMol/PeriodicTable.h"
+#include "GraphMol/internal/SanitizeUtil.h"
 
 namespace Vorlan::MolOps {
 namespace {
-
-bool isDative(Bond::BondType t) {
-  return t == Bond::DATIVE || t == Bond::DATIVEONE || t == Bond::DATIVEL || t == Bond::DATIVER;
-}
 
 bool isMultiple(Bond::BondType t) {
   return t == Bond::DOUBLE || t == Bond::TRIPLE || t == Bond::AROMATIC || t == Bond::QUADRUPLE;
@@ -17,10 +14,6 @@ bool isMultiple(Bond::BondType t) {
 // Metals keep their unpaired electrons to themselves: no radicals are assigned to them.
 bool isMetal(unsigned int z) {
   return (isEarlyAtom(static_cast<int>(z)) && z != 5) || z == 50 || z == 82 || z == 83 || z == 84;
-}
-
-void ensureCache(Atom &a) {
-  if (a.needsUpdatePropertyCache()) a.updatePropertyCache(false);
 }
 
 bool hasMultipleBond(const ROMol &mol, unsigned int idx) {
@@ -45,7 +38,7 @@ void assignRadicals(RWMol &mol) {
     const auto &valences =
         PeriodicTable::getTable()->getValenceList(a->getAtomicNum(), a->getFormalCharge());
     if (valences.front() < 0) continue;
-    ensureCache(*a);
+    detail::ensurePropertyCache(*a);
     int ev = a->getExplicitValence();
     int radicals = 0;
     for (int v : valences) {
@@ -70,7 +63,7 @@ void setConjugation(ROMol &mol) {
     Atom *a = mol.getAtomWithIdx(i);
     unsaturated[i] = hasMultipleBond(mol, i);
     if (unsaturated[i]) continue;
-    ensureCache(*a);
+    detail::ensurePropertyCache(*a);
     unsigned int z = a->getAtomicNum(), conn = a->getTotalDegree();
     // Lone-pair donors next to a π system: amine/amide N, ether/enol O and S, anions.
     donor[i] = ((z == 7 && conn <= 3) || ((z == 8 || z == 16) && conn <= 2) ||
@@ -86,7 +79,7 @@ void setConjugation(ROMol &mol) {
   };
   for (Bond *b : mol.bonds()) {
     Bond::BondType t = b->getBondType();
-    if (isMultiple(t) || isDative(t) || t == Bond::ZERO || t == Bond::IONIC) continue;
+    if (isMultiple(t) || detail::isDativeType(t) || t == Bond::ZERO || t == Bond::IONIC) continue;
     unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
     if ((unsaturated[u] && (unsaturated[v] || donor[v])) || (unsaturated[v] && donor[u])) {
       b->setIsConjugated(true);
@@ -98,7 +91,7 @@ void setConjugation(ROMol &mol) {
 
 void setHybridization(ROMol &mol) {
   for (Atom *a : mol.atoms()) {
-    ensureCache(*a);
+    detail::ensurePropertyCache(*a);
     const unsigned int z = a->getAtomicNum();
     if (z == 0) {
       a->setHybridization(Atom::UNSPECIFIED);
@@ -138,7 +131,7 @@ void cleanupChirality(RWMol &mol) {
   for (Atom *a : mol.atoms()) {
     Atom::ChiralType tag = a->getChiralTag();
     if (tag != Atom::CHI_TETRAHEDRAL_CW && tag != Atom::CHI_TETRAHEDRAL_CCW) continue;
-    ensureCache(*a);
+    detail::ensurePropertyCache(*a);
     Atom::HybridizationType h = a->getHybridization();
     if (a->getTotalDegree() < 3 || h == Atom::SP || h == Atom::SP2)
       a->setChiralTag(Atom::CHI_UNSPECIFIED);
@@ -147,14 +140,16 @@ void cleanupChirality(RWMol &mol) {
 
 // An aromatic atom whose H were implicit in the Kekulé form may lose them when its valence
 // is recomputed from aromatic bonds ([nH] in pyrrole); such H become explicit.
+// A neutral aromatic carbon always keeps its count (two aromatic bonds give valence 3 and
+// one implicit H, as in the Kekulé form), so only the other atoms are recomputed.
 void adjustHs(RWMol &mol) {
   for (Atom *a : mol.atoms()) {
-    if (!a->getIsAromatic()) continue;
-    ensureCache(*a);
-    unsigned int implicitHs = a->getNumImplicitHs();
+    if (!a->getIsAromatic() || (a->getAtomicNum() == 6 && a->getFormalCharge() == 0)) continue;
+    detail::ensurePropertyCache(*a);
+    const unsigned int implicitHs = a->getNumImplicitHs();
     if (!implicitHs) continue;
-    a->updatePropertyCache(false);
-    if (a->getNumImplicitHs() >= implicitHs) continue;
+    const int aromaticImplicit = a->computeImplicitValence(a->computeExplicitValence());
+    if (aromaticImplicit >= static_cast<int>(implicitHs)) continue;
     a->setNumExplicitHs(a->getNumExplicitHs() + implicitHs);
     a->updatePropertyCache(false);
   }

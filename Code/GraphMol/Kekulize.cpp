@@ -7,6 +7,7 @@
 #include "GraphMol/MolOps.h"
 #include "GraphMol/PeriodicTable.h"
 #include "GraphMol/internal/Matching.h"
+#include "GraphMol/internal/SanitizeUtil.h"
 
 namespace Vorlan::MolOps {
 namespace {
@@ -32,7 +33,6 @@ KekuleWorkspace &workspace() {
 // per aromatic bond, its H and its radicals. Dummies and elements without a fixed valence
 // may take one or not.
 Role roleOf(Atom &atom, const std::vector<char> &aromRingBond) {
-  if (atom.needsUpdatePropertyCache()) atom.updatePropertyCache(false);
   const ROMol &mol = atom.getOwningMol();
   int nArom = 0;
   double other = 0.0;
@@ -47,6 +47,7 @@ Role roleOf(Atom &atom, const std::vector<char> &aromRingBond) {
     }
   }
   if (!nArom) return Role::NONE;
+  detail::ensurePropertyCache(atom);
   const auto &valences =
       PeriodicTable::getTable()->getValenceList(atom.getAtomicNum(), atom.getFormalCharge());
   if (atom.getAtomicNum() == 0 || valences.front() < 0) return Role::FLEXIBLE;
@@ -187,7 +188,8 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
       mol.getAtomWithIdx(u)->clearPropertyCache();
       mol.getAtomWithIdx(v)->clearPropertyCache();
     }
-    if (markAtomsBonds) b->setIsAromatic(false);
+    // A bond outside every ring is no aromatic bond, whatever the marking.
+    if (markAtomsBonds || ri->numBondRings(i) == 0) b->setIsAromatic(false);
   }
   for (unsigned int i = 0; i < nAtoms; ++i) {
     Atom *a = mol.getAtomWithIdx(i);
@@ -195,7 +197,7 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
       a->setIsAromatic(false);
       a->clearPropertyCache();
     }
-    if (a->needsUpdatePropertyCache()) a->updatePropertyCache(false);
+    detail::ensurePropertyCache(*a);
   }
 }
 

@@ -28,8 +28,11 @@ enum SanitizeFlags : unsigned int {
 
 //! Runs every step. @throws MolSanitizeException (or a subclass) naming the atom.
 void sanitizeMol(RWMol &mol);
-//! Runs the steps of `sanitizeOps` in order; on failure `operationThatFailed` holds the
-//! flag of the step that threw, and the exception propagates.
+//! Runs the steps of `sanitizeOps` in order: clean-up, strict property cache, symmetrized
+//! rings, Kekulé form (aromatic flags cleared), radicals, aromaticity on that Kekulé form,
+//! conjugation, hybridization, chirality clean-up, H adjustment. On failure
+//! `operationThatFailed` holds the flag of the step that threw and the exception
+//! propagates; on success it is SANITIZE_NONE.
 void sanitizeMol(RWMol &mol, unsigned int &operationThatFailed,
                  unsigned int sanitizeOps = SANITIZE_ALL);
 
@@ -37,34 +40,56 @@ void sanitizeMol(RWMol &mol, unsigned int &operationThatFailed,
 //! halogen oxides as charge-separated forms.
 void cleanUp(RWMol &mol);
 //! Turns aromatic bonds into single/double. With markAtomsBonds the aromatic flags of atoms
-//! and bonds are cleared; without it they stay set. @throws KekulizeException.
+//! and bonds are cleared; without it they stay set. Aromatic bonds outside every ring become
+//! single. The double bonds are placed by a maximum matching (never exponential), so
+//! maxBackTracks is accepted for compatibility and has no effect.
+//! @throws AtomKekulizeException for an aromatic atom outside every ring,
+//! KekulizeException (listing the atoms of the failing aromatic system) when no Kekulé
+//! form exists; the molecule is unchanged then.
 void Kekulize(RWMol &mol, bool markAtomsBonds = true, unsigned int maxBackTracks = 100);
-//! Step 0x10: radical electrons on atoms whose valence leaves electrons unpaired.
+//! Step 0x10: radical electrons on bracket atoms (no implicit H) of non-metals with fixed
+//! valences: the nearest allowed valence minus the explicit one ([C] 4, [CH3] 1, [O] 2).
 void assignRadicals(RWMol &mol);
-//! Step 0x20: Hückel aromaticity on rings and fused systems; needs ring information.
+//! Step 0x20: Hückel aromaticity (4n+2) on the Kekulé form, for single rings and for
+//! envelopes of up to six ortho-fused rings (azulene, indolizine). Kekulizes first when
+//! aromatic bonds are present and finds symmetrized rings when none are known. Marks atoms,
+//! and the bonds of aromatic rings (type AROMATIC). Returns the number of aromatic rings.
 int setAromaticity(RWMol &mol);
+//! Marks bonds in alternating systems and next to lone-pair donors as conjugated.
 void setConjugation(ROMol &mol);
+//! S/SP/SP2/SP3/SP3D/SP3D2 from σ neighbours plus lone pairs; aromatic atoms and first-row
+//! lone pairs next to a conjugated bond (amide N, enol ether O) are SP2.
 void setHybridization(ROMol &mol);
-//! Step 0x100: drops chiral tags on atoms that cannot be tetrahedral centres.
+//! Step 0x100: drops tetrahedral tags on atoms that cannot be centres: fewer than three
+//! neighbours plus H, or SP/SP2 hybridized.
 void cleanupChirality(RWMol &mol);
-//! Step 0x200: explicit H on aromatic N (and similar) that need one to keep their valence.
+//! Step 0x200: H of aromatic atoms that a valence computed from aromatic bonds would lose
+//! ([nH] of pyrrole) become explicit counts.
 void adjustHs(RWMol &mol);
 
-//! Marks ring membership only (quick); ring sizes may not be the smallest.
+//! Marks ring membership (every ring bond lies on a listed cycle); dative bonds excluded.
 void fastFindRings(const ROMol &mol);
-//! Smallest set of smallest rings; fills the ring information. Returns the ring count.
+//! Smallest set of smallest rings (bonds - atoms + components rings per fragment); fills the
+//! ring information and, when `res` is given, the rings as atom lists. Returns the count.
 int findSSSR(const ROMol &mol, std::vector<std::vector<int>> *res = nullptr,
              bool includeDativeBonds = false);
-//! SSSR plus the rings symmetric to them (all six faces of cubane); fills the ring info.
+//! SSSR plus the same-size rings that could replace one of its rings (all six faces of
+//! cubane, four of adamantane), up to eight atoms; fills the ring info and returns the
+//! number of rings.
 int symmetrizeSSSR(ROMol &mol, bool includeDativeBonds = false);
 
-//! Removes hydrogen graph atoms except those that carry meaning (isotope, charge, no
-//! neighbour, bonded to H, two or more neighbours, defining double-bond geometry).
+//! Removes hydrogen graph atoms except those that carry meaning (isotope, charge, atom map,
+//! no neighbour, bonded to H, two or more neighbours, the only geometry reference of a
+//! double bond). A removed H goes to its neighbour's explicit count with
+//! updateExplicitCount, or when the neighbour takes no implicit H, is a stereo centre or
+//! would otherwise lose it; chiral parity and double-bond references move with it.
+//! implicitOnly removes only H that addHs made. Ring information is kept.
 void removeHs(RWMol &mol, bool implicitOnly = false, bool updateExplicitCount = false,
               bool sanitize = true);
 std::unique_ptr<ROMol> removeHs(const ROMol &mol, bool implicitOnly = false,
                                 bool updateExplicitCount = false, bool sanitize = true);
-//! Hydrogen graph atoms for every implicit and explicit H count (for writers and tests).
+//! Hydrogen graph atoms for every implicit and explicit H count, appended and bonded last
+//! so chiral tags stay valid (for writers and tests).
 void addHs(RWMol &mol);
 
 //! Fragment number of each atom; fragments are numbered by their lowest atom index.

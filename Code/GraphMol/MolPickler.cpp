@@ -1,6 +1,7 @@
 #include "GraphMol/MolPickler.h"
 
 #include <algorithm>
+#include <sstream>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "GraphMol/PeriodicTable.h"
+#include "GraphMol/QueryAtom.h"
+#include "GraphMol/QueryBond.h"
 #include "GraphMol/RWMol.h"
 #include "GraphMol/internal/Crc32.h"
 #include "GraphMol/internal/PickleIO.h"
@@ -18,8 +21,10 @@
 //   body     key table, u32 atom count, u32 bond count, molecule properties, atom records,
 //            bond records, adjacency block, ring block, conformer block
 //   trailer  u32 CRC-32 of header and body
-// Atom and bond records start with a kind byte; only plain records exist so far, and a
-// reader refuses kinds it does not know. Property keys are stored once, in the key table (a
+// Atom and bond records start with a kind byte, plain or query; a reader refuses kinds it
+// does not know. A query record is a plain record followed by the query tree (a u32-length
+// string in the tree's own binary form, whose recursive sub-queries are nested molecule
+// pickles), then the properties. Property keys are stored once, in the key table (a
 // u32 count of strings), since every atom repeats the same few; a property block is a u32
 // count of (u32 key position, u8 type tag, value) entries in the dictionary's order, the
 // computed-names list included. Strings and lists carry a u32 length.
@@ -34,7 +39,36 @@ constexpr std::uint32_t pickleMagic = 0x4C4F4D56;  // "VMOL" as bytes
 constexpr std::size_t headerBytes = 12;
 constexpr std::size_t trailerBytes = 4;
 
-enum RecordKind : std::uint8_t { PLAIN_RECORD = 0 };
+enum RecordKind : std::uint8_t { PLAIN_RECORD = 0, QUERY_RECORD = 1 };
+
+// Recursive sub-queries nest pickles inside pickles; damaged input must not nest deeper
+// than any real query does.
+constexpr int maxSubqueryDepth = 32;
+thread_local int t_subqueryDepth = 0;
+
+void writeSubquery(const ROMol &query, std::ostream &os) { MolPickler::pickleMol(query, os); }
+
+std::shared_ptr<const ROMol> readSubquery(std::istream &is) {
+  if (t_subqueryDepth >= maxSubqueryDepth) throw std::runtime_error("recursive queries nested too deeply");
+  struct Depth {
+    Depth() { ++t_subqueryDepth; }
+    ~Depth() { --t_subqueryDepth; }
+  } depth;
+  auto m = std::make_shared<RWMol>();
+  MolPickler::molFromPickle(is, *m);
+  return m;
+}
+
+template <class NodeT>
+std::string treeBytes(const NodeT &node) {
+  std::ostringstream os;
+  if constexpr (std::is_same_v<NodeT, Queries::AtomNode>) {
+    Queries::writeTree(node, os, &writeSubquery);
+  } else {
+    Queries::writeTree(node, os);
+  }
+  return os.str();
+}
 
 enum AtomFlags : std::uint8_t { ATOM_NO_IMPLICIT = 0x1, ATOM_AROMATIC = 0x2 };
 enum BondFlags : std::uint8_t { BOND_AROMATIC = 0x1, BOND_CONJUGATED = 0x2 };
@@ -182,11 +216,12 @@ void writeProps(RecordWriter &out, const Dict &dict, unsigned int groupBit) {
 
 void writeAtom(RecordWriter &out, const Atom &a) {
   ByteWriter &w = out.w;
-  if (a.hasQuery()) {
+  const auto *qa = a.hasQuery() ? dynamic_cast<const QueryAtom *>(&a) : nullptr;
+  if (a.hasQuery() && !qa) {
     throw MolPicklerException("Cannot pickle atom " + std::to_string(a.getIdx()) +
-                              ": query atoms have no binary form yet");
+                              ": this kind of query atom has no binary form");
   }
-  w.put<std::uint8_t>(PLAIN_RECORD);
+  w.put<std::uint8_t>(qa ? QUERY_RECORD : PLAIN_RECORD);
   w.put<std::uint8_t>(static_cast<std::uint8_t>(a.getAtomicNum()));
   w.put<std::int8_t>(static_cast<std::int8_t>(a.getFormalCharge()));
   w.put<std::uint8_t>((a.getNoImplicit() ? ATOM_NO_IMPLICIT : 0) |
@@ -199,16 +234,18 @@ void writeAtom(RecordWriter &out, const Atom &a) {
   w.put<std::int32_t>(a.getAtomMapNum());
   w.put<std::int32_t>(a.getCachedExplicitValence());
   w.put<std::int32_t>(a.getCachedImplicitValence());
+  if (qa) w.putString(treeBytes(qa->getQuery()));
   writeProps(out, a.getDict(), AtomProps);
 }
 
 void writeBond(RecordWriter &out, const Bond &b) {
   ByteWriter &w = out.w;
-  if (b.hasQuery()) {
+  const auto *qb = b.hasQuery() ? dynamic_cast<const QueryBond *>(&b) : nullptr;
+  if (b.hasQuery() && !qb) {
     throw MolPicklerException("Cannot pickle bond " + std::to_string(b.getIdx()) +
-                              ": query bonds have no binary form yet");
+                              ": this kind of query bond has no binary form");
   }
-  w.put<std::uint8_t>(PLAIN_RECORD);
+  w.put<std::uint8_t>(qb ? QUERY_RECORD : PLAIN_RECORD);
   w.put<std::uint8_t>(b.getBondType());
   w.put<std::uint8_t>(b.getBondDir());
   w.put<std::uint8_t>(b.getStereo());
@@ -217,6 +254,7 @@ void writeBond(RecordWriter &out, const Bond &b) {
   w.put<std::uint32_t>(b.getBeginAtomIdx());
   w.put<std::uint32_t>(b.getEndAtomIdx());
   putList(w, b.getStereoAtoms());
+  if (qb) w.putString(treeBytes(qb->getQuery()));
   writeProps(out, b.getDict(), BondProps);
 }
 
@@ -379,21 +417,47 @@ std::uint8_t getFlags(ByteReader &r, const char *what, std::uint8_t known) {
   return v;
 }
 
-void getKind(ByteReader &r, const char *record) {
+std::uint8_t getKind(ByteReader &r, const char *record) {
   const std::size_t at = r.offset();
   auto kind = r.get<std::uint8_t>("record kind");
-  if (kind != PLAIN_RECORD)
+  if (kind != PLAIN_RECORD && kind != QUERY_RECORD)
     r.failAt(at, "unknown " + std::string(record) + " kind " + std::to_string(kind));
+  return kind;
+}
+
+// The query tree of a query record; damage inside it is reported at the tree's start.
+template <class NodeT>
+NodeT readTree(ByteReader &r) {
+  const std::size_t at = r.offset();
+  std::istringstream is(std::string(r.getString("query tree")));
+  try {
+    NodeT node;
+    if constexpr (std::is_same_v<NodeT, Queries::AtomNode>) {
+      node = Queries::readAtomTree(is, &readSubquery);
+    } else {
+      node = Queries::readBondTree(is);
+    }
+    if (is.peek() != std::char_traits<char>::eof()) throw std::runtime_error("bytes left over after the tree");
+    return node;
+  } catch (const std::exception &e) {
+    r.failAt(at, std::string("query tree: ") + e.what());
+  }
 }
 
 void readAtom(RecordReader &in, RWMol &mol) {
   ByteReader &r = in.r;
-  getKind(r, "atom");
+  const bool isQuery = getKind(r, "atom") == QUERY_RECORD;
   const std::size_t zAt = r.offset();
   auto z = r.get<std::uint8_t>("atomic number");
   if (z > PeriodicTable::maxAtomicNum)
     r.failAt(zAt, "atomic number " + std::to_string(z) + " names no element");
-  auto atom = std::make_unique<Atom>(z);
+  std::unique_ptr<Atom> atom;
+  if (isQuery) {
+    atom = std::make_unique<QueryAtom>();
+    atom->setAtomicNum(z);
+  } else {
+    atom = std::make_unique<Atom>(z);
+  }
   atom->setFormalCharge(r.get<std::int8_t>("formal charge"));
   auto af = getFlags(r, "atom flags", ATOM_NO_IMPLICIT | ATOM_AROMATIC);
   atom->setNoImplicit(af & ATOM_NO_IMPLICIT);
@@ -409,14 +473,21 @@ void readAtom(RecordReader &in, RWMol &mol) {
   auto iv = r.get<std::int32_t>("implicit valence");
   if (ev < -1 || iv < -1) r.failAt(cacheAt, "negative cached valence");
   atom->setCachedValences(ev, iv);
+  if (isQuery) static_cast<QueryAtom &>(*atom).setQuery(readTree<Queries::AtomNode>(r));
   readProps(in, atom->getDict(), AtomProps);
   mol.addAtom(std::move(atom));
 }
 
 void readBond(RecordReader &in, RWMol &mol) {
   ByteReader &r = in.r;
-  getKind(r, "bond");
-  auto bond = std::make_unique<Bond>(getEnum(r, "bond type", Bond::ZERO));
+  const bool isQuery = getKind(r, "bond") == QUERY_RECORD;
+  std::unique_ptr<Bond> bond;
+  if (isQuery) {
+    bond = std::make_unique<QueryBond>();
+    bond->setBondType(getEnum(r, "bond type", Bond::ZERO));
+  } else {
+    bond = std::make_unique<Bond>(getEnum(r, "bond type", Bond::ZERO));
+  }
   bond->setBondDir(getEnum(r, "bond direction", Bond::UNKNOWN));
   bond->setStereo(getEnum(r, "bond stereo", Bond::STEREOTRANS));
   auto bf = getFlags(r, "bond flags", BOND_AROMATIC | BOND_CONJUGATED);
@@ -437,6 +508,7 @@ void readBond(RecordReader &in, RWMol &mol) {
   for (int s : bond->getStereoAtoms())
     if (s < 0 || static_cast<unsigned int>(s) >= n)
       r.failAt(stereoAt, "stereo atom " + std::to_string(s) + " is not an atom index");
+  if (isQuery) static_cast<QueryBond &>(*bond).setQuery(readTree<Queries::BondNode>(r));
   readProps(in, bond->getDict(), BondProps);
   mol.addBond(std::move(bond));
 }

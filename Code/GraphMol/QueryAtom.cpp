@@ -7,12 +7,14 @@ namespace Vorlan {
 using Queries::AtomNode;
 using Queries::AtomPrim;
 
-QueryAtom::QueryAtom() : dp_query(std::make_shared<const AtomNode>(AtomNode::leaf(AtomPrim::True))) {}
+QueryAtom::QueryAtom() : dp_query(std::make_shared<const AtomNode>(AtomNode::leaf(AtomPrim::True))) { summarize(); }
 
 QueryAtom::QueryAtom(unsigned int atomicNum)
     : Atom(atomicNum),
       dp_query(std::make_shared<const AtomNode>(
-          AtomNode::leaf(AtomPrim::AtomicNum, static_cast<int>(atomicNum), static_cast<int>(atomicNum)))) {}
+          AtomNode::leaf(AtomPrim::AtomicNum, static_cast<int>(atomicNum), static_cast<int>(atomicNum)))) {
+  summarize();
+}
 
 QueryAtom::QueryAtom(const Atom &atom) : Atom(atom) {
   AtomNode q = atom.getAtomicNum() == 0
@@ -28,13 +30,33 @@ QueryAtom::QueryAtom(const Atom &atom) : Atom(atom) {
     q = AtomNode::combine(Queries::Logic::And, std::move(q), AtomNode::leaf(AtomPrim::Isotope, iso, iso));
   }
   dp_query = std::make_shared<const AtomNode>(std::move(q));
+  summarize();
 }
 
-void QueryAtom::setQuery(AtomNode node) { dp_query = std::make_shared<const AtomNode>(std::move(node)); }
+void QueryAtom::setQuery(AtomNode node) {
+  dp_query = std::make_shared<const AtomNode>(std::move(node));
+  summarize();
+}
 
 void QueryAtom::setQuery(std::shared_ptr<const AtomNode> node) {
   PRECONDITION(node, "null query");
   dp_query = std::move(node);
+  summarize();
+}
+
+void QueryAtom::summarize() {
+  const AtomNode &q = *dp_query;
+  d_summary = Summary();
+  int z = 0;
+  int aromatic = -1;
+  if (Queries::fixedAtomicNum(q, z, &aromatic)) {
+    d_summary.atomicNum = z;
+    d_summary.aromatic = aromatic;
+    d_summary.exact = q.logic == Queries::Logic::Leaf && !q.negated &&
+                      (q.prim == AtomPrim::AtomicNum || q.prim == AtomPrim::Element);
+  }
+  d_summary.needsRings = Queries::needsRingInfo(q);
+  d_summary.recursive = Queries::hasRecursion(q);
 }
 
 void QueryAtom::expandQuery(AtomNode node, Queries::Logic how) {

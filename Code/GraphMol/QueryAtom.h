@@ -40,8 +40,22 @@ class QueryAtom : public Atom {
   //! is tested against the plain fields of `what`.
   bool QueryMatch(const QueryAtom *what) const;
 
+  //! Facts about the query that the matcher reads before (or instead of) evaluating it,
+  //! worked out whenever the query is set.
+  struct Summary {
+    int atomicNum = -1;   //!< the atomic number the query requires, -1 when open
+    int aromatic = -1;    //!< the aromatic flag it requires (0/1), -1 when open
+    bool exact = false;   //!< the query is just that element: meeting it is a match
+    bool needsRings = false;
+    bool recursive = false;
+  };
+  const Summary &summary() const { return d_summary; }
+
  private:
+  void summarize();
+
   std::shared_ptr<const Queries::AtomNode> dp_query;
+  Summary d_summary;
 };
 
 }  // namespace Vorlan

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
@@ -146,6 +148,71 @@ TEST(Aromaticity, ReferenceMoleculesAreStableUnderResanitization) {
     ++checked;
   }
   EXPECT_GT(checked, 21000);
+}
+
+// The same molecule with atoms and bonds in another order: atom i of `m` becomes
+// atom perm[i]; bonds are added in a shuffled order with shuffled ends.
+RWMol renumbered(const ROMol &m, const std::vector<unsigned int> &perm, std::mt19937 &rng) {
+  RWMol out;
+  std::vector<unsigned int> inverse(perm.size());
+  for (unsigned int i = 0; i < perm.size(); ++i) inverse[perm[i]] = i;
+  for (unsigned int j = 0; j < perm.size(); ++j) {
+    Atom a(*m.getAtomWithIdx(inverse[j]));
+    a.setChiralTag(Atom::CHI_UNSPECIFIED);  // parity depends on the order; not compared here
+    out.addAtom(a);
+  }
+  std::vector<unsigned int> order(m.getNumBonds());
+  for (unsigned int i = 0; i < order.size(); ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), rng);
+  for (unsigned int i : order) {
+    const Bond *b = m.getBondWithIdx(i);
+    unsigned int u = perm[b->getBeginAtomIdx()], v = perm[b->getEndAtomIdx()];
+    if (rng() % 2) std::swap(u, v);
+    out.addBond(u, v, b->getBondType());
+    out.getBondWithIdx(out.getNumBonds() - 1)->setIsAromatic(b->getIsAromatic());
+  }
+  return out;
+}
+
+// Sanitization does not depend on the atom order: aromaticity, H counts, hybridization and
+// ring sizes agree atom by atom for a shuffled copy of each reference molecule. (Charges
+// are left out: which O of a nitro group the clean-up charges is a free choice.)
+TEST(Aromaticity, ReferenceMoleculesDoNotDependOnAtomOrder) {
+  std::ifstream in(std::string(VORLAN_SHARED_DATA) + "/reference/molecules.tsv");
+  if (!in) GTEST_SKIP() << "reference molecules not found";
+  std::mt19937 rng(12345);
+  std::string line;
+  int checked = 0, row = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0 || ++row % 3) continue;
+    auto t1 = line.find('\t'), t2 = line.find('\t', t1 + 1), t3 = line.find('\t', t2 + 1);
+    const std::string smiles = line.substr(t2 + 1, t3 - t2 - 1);
+    auto m = SmilesToMol(smiles, 0, false);
+    if (!m) continue;
+    std::vector<unsigned int> perm(m->getNumAtoms());
+    for (unsigned int i = 0; i < perm.size(); ++i) perm[i] = i;
+    std::shuffle(perm.begin(), perm.end(), rng);
+    RWMol shuffled = renumbered(*m, perm, rng);
+    try {
+      MolOps::sanitizeMol(*m);
+    } catch (const MolSanitizeException &) {
+      EXPECT_THROW(MolOps::sanitizeMol(shuffled), MolSanitizeException) << smiles;
+      continue;
+    }
+    SCOPED_TRACE(smiles);
+    ASSERT_NO_THROW(MolOps::sanitizeMol(shuffled));
+    const RingInfo &r1 = *m->getRingInfo(), &r2 = *shuffled.getRingInfo();
+    ASSERT_EQ(r1.numRings(), r2.numRings());
+    for (const Atom *a : m->atoms()) {
+      const Atom *b = shuffled.getAtomWithIdx(perm[a->getIdx()]);
+      ASSERT_EQ(b->getIsAromatic(), a->getIsAromatic()) << "atom " << a->getIdx();
+      ASSERT_EQ(b->getTotalNumHs(), a->getTotalNumHs()) << "atom " << a->getIdx();
+      ASSERT_EQ(b->getHybridization(), a->getHybridization()) << "atom " << a->getIdx();
+      ASSERT_EQ(r2.minAtomRingSize(b->getIdx()), r1.minAtomRingSize(a->getIdx())) << "atom " << a->getIdx();
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 7000);
 }
 
 // Aromatic honeycomb sheet of carbons (brick-wall layout), W columns by H rows; with W odd

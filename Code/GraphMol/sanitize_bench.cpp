@@ -90,11 +90,12 @@ void BM_SymmetrizeSSSR(benchmark::State &state) {
 void BM_FastFindRings(benchmark::State &state) {
   overAll(state, [](RWMol &m) { MolOps::fastFindRings(m); });
 }
-void BM_PropertiesRingsKekulize(benchmark::State &state) {
+void BM_CleanUpPropertiesRingsKekulize(benchmark::State &state) {
   unsigned int failed = 0;
   overAll(state, [&](RWMol &m) {
     MolOps::sanitizeMol(m, failed,
-                        MolOps::SANITIZE_PROPERTIES | MolOps::SANITIZE_SYMMRINGS | MolOps::SANITIZE_KEKULIZE);
+                        MolOps::SANITIZE_CLEANUP | MolOps::SANITIZE_PROPERTIES |
+                            MolOps::SANITIZE_SYMMRINGS | MolOps::SANITIZE_KEKULIZE);
   });
 }
 void BM_RemoveHsAfterAddHs(benchmark::State &state) {
@@ -111,7 +112,7 @@ BENCHMARK(BM_FindSSSRInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SanitizeMol)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SymmetrizeSSSR)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastFindRings)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PropertiesRingsKekulize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleanUpPropertiesRingsKekulize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveHsAfterAddHs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -302,6 +302,7 @@ TEST(RemoveHs, RemovesPlainHydrogensAndKeepsMeaningfulOnes) {
   const std::vector<Case> cases = {
       {"[H]C([H])([H])[H]", 1}, {"[2H]C", 2},      {"[H+]", 1},      {"[H][H]", 2},
       {"[H-].[Na+]", 2},        {"B1[H]B[H]1", 4}, {"[H]/N=N/[H]", 4}, {"[H]c1ccccc1", 6},
+      {"[H]/[NH+]=C/C", 3},  // a second H on N: the written direction defines nothing
       {"[H:1]C", 2},            {"[H]O[H]", 1},    {"[H]n1cccc1", 5},
   };
   for (const auto &c : cases) {

@@ -2,8 +2,8 @@
 // tags that are not stereo, and the directions written back from bond stereo.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -113,6 +113,8 @@ TEST(Stereo, CleanUpDropsTagsOnAtomsThatAreNoCentres) {
       {"C[C@@H](O)[C@H](O)[C@@H](C)O", 2},  // (2R,4R): the two halves are alike, C3 is no centre
       {"C[S@](=O)c1ccccc1", 1},             // sulfoxide lone pair
       {"C[N@](CC)CCC", 0},                  // amine N inverts
+      {"C[N@]1C[C@H]1C", 2},                // ... but not in an aziridine
+      {"C[P@](CC)c1ccccc1", 1},             // phosphine
       {"C[C@H](O)/C=C/C", 1},
       {"C=[C@H]C", 0},                      // sp2 carbon
   };

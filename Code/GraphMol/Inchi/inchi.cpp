@@ -61,6 +61,35 @@ S_CHAR inchiBondType(Bond::BondType t) {
   }
 }
 
+bool isNonMetal(unsigned int z) {
+  switch (z) {
+    case 1: case 2: case 5: case 6: case 7: case 8: case 9: case 10: case 14: case 15: case 16:
+    case 17: case 18: case 33: case 34: case 35: case 36: case 52: case 53: case 54: case 85: case 86:
+      return true;
+    default: return false;
+  }
+}
+
+// The library has no dative bonds. Between non-metals one becomes the charge-separated single
+// bond it stands for (N->O is [N+][O-]); to a metal it stays a plain single bond, which the
+// library disconnects as it does every metal bond.
+void dativeBondsToSingle(RWMol &mol) {
+  bool changed = false;
+  for (Bond *b : mol.bonds()) {
+    Bond::BondType t = b->getBondType();
+    if (t != Bond::DATIVE && t != Bond::DATIVEONE && t != Bond::DATIVEL && t != Bond::DATIVER) continue;
+    Atom *donor = b->getBeginAtom(), *acceptor = b->getEndAtom();
+    if (t == Bond::DATIVEL) std::swap(donor, acceptor);
+    b->setBondType(Bond::SINGLE);
+    if (isNonMetal(donor->getAtomicNum()) && isNonMetal(acceptor->getAtomicNum())) {
+      donor->setFormalCharge(donor->getFormalCharge() + 1);
+      acceptor->setFormalCharge(acceptor->getFormalCharge() - 1);
+      changed = true;
+    }
+  }
+  if (changed) mol.updatePropertyCache(false);
+}
+
 // Fills the library's atoms; returns an error text, empty on success.
 std::string buildAtoms(const RWMol &mol, std::vector<inchi_Atom> &atoms) {
   const unsigned int n = mol.getNumAtoms();
@@ -173,6 +202,7 @@ std::string MolToInchi(const ROMol &mol, ExtraInchiReturnValues &rv, const char 
     work.updatePropertyCache(false);
     MolOps::assignStereochemistry(work, false, false);
     MolOps::Kekulize(work, true);
+    dativeBondsToSingle(work);
     std::string err = buildAtoms(work, atoms);
     if (!err.empty()) {
       rv.returnCode = inchi_Ret_ERROR;

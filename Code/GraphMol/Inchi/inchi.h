@@ -1,9 +1,10 @@
 //! InChI and InChIKey of molecules, computed by the InChI library (libinchi).
 //!
 //! The library sees the Kekulé form of the molecule: elements, bonds (a dative bond as a
-//! single bond; ionic, hydrogen and zero-order bonds are left out), H counts, charges,
-//! isotopes, radicals, and 0D stereo parities from the chiral tags and the double-bond
-//! stereo (assigned first when the molecule has not been through assignStereochemistry).
+//! single bond, charge-separated between non-metals: N->O as [N+][O-]; ionic, hydrogen and
+//! zero-order bonds are left out), H counts, charges, isotopes, radicals, and 0D stereo
+//! parities from the chiral tags and the double-bond stereo (assigned first when the
+//! molecule has not been through assignStereochemistry).
 //! Calls into the library are serialized, so these functions may be used from several
 //! threads at once.
 #pragma once

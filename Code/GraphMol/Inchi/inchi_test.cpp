@@ -38,6 +38,9 @@ TEST(Inchi, StandardInchiOfKnownMolecules) {
       {"F/C=C/F", "InChI=1S/C2H2F2/c3-1-2-4/h1-2H/b2-1+"},
       {"F/C=C\\F", "InChI=1S/C2H2F2/c3-1-2-4/h1-2H/b2-1-"},
       {"[CH3]", "InChI=1S/CH3/h1H3"},
+      // Dative bonds: charge-separated between non-metals, plain to a metal (cisplatin).
+      {"CN(C)(C)->O", "InChI=1S/C3H9NO/c1-4(2,3)5/h1-3H3"},
+      {"[NH3]->[Pt](<-[NH3])(Cl)Cl", "InChI=1S/2ClH.2H3N.Pt/h2*1H;2*1H3;/q;;;;+2/p-2"},
   };
   for (const auto &[smi, expected] : cases) {
     SCOPED_TRACE(smi);

@@ -262,7 +262,7 @@ TEST(SmilesWrite, BadRootIsAnError) {
 }
 
 // The strongest check there is: every real molecule, in many atom orders, gives one text
-// that reads back to itself.
+// that reads back to itself, and its Kekulé form reads back to the same molecule.
 TEST(SmilesWriteData, AtomOrderNeverChangesTheCanonicalText) {
   const std::pair<const char *, const char *> files[] = {
       {VORLAN_SHARED_DATA "/reference/molecules.tsv", "smiles"},
@@ -293,6 +293,11 @@ TEST(SmilesWriteData, AtomOrderNeverChangesTheCanonicalText) {
       std::string ref = MolToSmiles(*m);
       std::string back = canonical(ref);
       if (back != ref) roundTripFailures.add(smiles[i] + " -> " + ref + " -> " + back);
+      SmilesWriteParams kekule;
+      kekule.doKekule = true;
+      std::string kekuleText = MolToSmiles(*m, kekule);
+      std::string fromKekule = canonical(kekuleText);
+      if (fromKekule != ref) roundTripFailures.add(smiles[i] + " -> " + kekuleText + " -> " + fromKekule);
       std::mt19937 rng(static_cast<unsigned int>(i));
       for (unsigned int seed = 0; seed < 10; ++seed) {
         std::string other = canonicalViaRandomOrder(*m, rng, seed);

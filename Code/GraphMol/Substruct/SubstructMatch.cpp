@@ -37,7 +37,7 @@ bool rootedSearch(const ROMol &query, const Atom &atom) {
 
 bool queryNeedsRings(const ROMol &query) {
   for (const Atom *a : query.atoms()) {
-    if (a->hasQuery() && Queries::needsRingInfo(static_cast<const QueryAtom *>(a)->getQuery())) return true;
+    if (a->hasQuery() && static_cast<const QueryAtom *>(a)->summary().needsRings) return true;
   }
   for (const Bond *b : query.bonds()) {
     if (b->hasQuery() && Queries::needsRingInfo(static_cast<const QueryBond *>(b)->getQuery())) return true;
@@ -47,7 +47,7 @@ bool queryNeedsRings(const ROMol &query) {
 
 bool queryHasRecursion(const ROMol &query) {
   for (const Atom *a : query.atoms()) {
-    if (a->hasQuery() && Queries::hasRecursion(static_cast<const QueryAtom *>(a)->getQuery())) return true;
+    if (a->hasQuery() && static_cast<const QueryAtom *>(a)->summary().recursive) return true;
   }
   return false;
 }

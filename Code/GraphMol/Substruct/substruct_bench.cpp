@@ -47,42 +47,35 @@ const Data &data() {
   return d;
 }
 
-void BM_RulePatternsPerMolecule(benchmark::State &state) {
+// One iteration is a pass over every molecule, so the figure is the data set's average.
+template <class Fn>
+void passes(benchmark::State &state, Fn countMatches) {
   const Data &d = data();
   if (d.mols.empty()) {
     state.SkipWithError("no reference molecules");
     return;
   }
-  size_t next = 0;
-  unsigned long long total = 0;
-  for (auto _ : state) {
-    const ROMol &mol = *d.mols[next];
-    next = next + 1 == d.mols.size() ? 0 : next + 1;
-    for (const auto &q : d.queries) total += SubstructMatchCount(mol, *q);
-  }
-  benchmark::DoNotOptimize(total);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
-  state.counters["queries"] = static_cast<double>(d.queries.size());
-}
-BENCHMARK(BM_RulePatternsPerMolecule)->MinTime(2.0);
-
-void BM_RulePatternsMatchLists(benchmark::State &state) {
-  const Data &d = data();
-  if (d.mols.empty()) {
-    state.SkipWithError("no reference molecules");
-    return;
-  }
-  size_t next = 0;
   size_t total = 0;
   for (auto _ : state) {
-    const ROMol &mol = *d.mols[next];
-    next = next + 1 == d.mols.size() ? 0 : next + 1;
-    for (const auto &q : d.queries) total += SubstructMatch(mol, *q).size();
+    for (const auto &mol : d.mols) {
+      for (const auto &q : d.queries) total += countMatches(*mol, *q);
+    }
   }
   benchmark::DoNotOptimize(total);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * d.mols.size()));
+  state.counters["molecules"] = static_cast<double>(d.mols.size());
+  state.counters["queries"] = static_cast<double>(d.queries.size());
 }
-BENCHMARK(BM_RulePatternsMatchLists)->MinTime(2.0);
+
+void BM_RulePatternsCount(benchmark::State &state) {
+  passes(state, [](const ROMol &m, const ROMol &q) { return SubstructMatchCount(m, q); });
+}
+BENCHMARK(BM_RulePatternsCount)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+void BM_RulePatternsMatchLists(benchmark::State &state) {
+  passes(state, [](const ROMol &m, const ROMol &q) { return SubstructMatch(m, q).size(); });
+}
+BENCHMARK(BM_RulePatternsMatchLists)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "GraphMol/MolOps.h"
+#include "GraphMol/MolPickler.h"
 #include "GraphMol/QueryAtom.h"
 #include "GraphMol/QueryBond.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
@@ -350,6 +351,30 @@ TEST(SubstructSharing, OneQueryOnManyThreads) {
   four.numThreads = 4;
   auto q2 = smarts("[#6]~[#6,#8]");
   EXPECT_EQ(SubstructMatch(*big, *q2, four), SubstructMatch(*big, *q2));
+}
+
+// Query molecules pickle with their trees (recursive sub-queries included) and match the
+// same after reading back.
+TEST(SubstructSharing, PickledQueriesMatchTheSame) {
+  std::vector<std::unique_ptr<RWMol>> mols;
+  for (const char *s : {"OC(=O)c1ccccc1[N+](=O)[O-]", "CCOC(=O)C[C-](C)C", "c1ccc[cH-]1", "NC(=[NH2+])CS(=O)(=O)O"}) {
+    mols.push_back(smiles(s));
+  }
+  auto check = [&](const auto &list) {
+    for (std::string_view text : list) {
+      SCOPED_TRACE(std::string(text));
+      auto q = smarts(std::string(text));
+      std::string bytes;
+      MolPickler::pickleMol(*q, bytes);
+      RWMol back;
+      MolPickler::molFromPickle(bytes, back);
+      EXPECT_EQ(MolToSmarts(back), MolToSmarts(*q));
+      for (const auto &m : mols) EXPECT_EQ(SubstructMatch(*m, back), SubstructMatch(*m, *q));
+    }
+  };
+  check(RulePatterns::kAcidBasePatterns);
+  check(RulePatterns::kUnchargerPatterns);
+  check(RulePatterns::kTautomerPatterns);
 }
 
 // Real molecules: every match the search reports is a real match, the counting form

@@ -4,14 +4,17 @@
 #include <cstdint>
 
 #include "GraphMol/ROMol.h"
+#include "GraphMol/internal/SanitizeUtil.h"
 #include "TzGeneral/Invariant.h"
 
 namespace Vorlan::detail {
 namespace {
 
-bool isDative(Bond::BondType t) {
-  return t == Bond::DATIVE || t == Bond::DATIVEONE || t == Bond::DATIVEL || t == Bond::DATIVER;
-}
+// Symmetric equivalents are added up to this ring size. Larger rings have equal-size
+// alternatives in numbers that grow exponentially (a cyclodextrin's macrocycle can pass
+// each of its eight sugars two ways), and which of them a search meets depends on the
+// atom order, so macrocycles keep their SSSR ring only.
+constexpr unsigned int kMaxSymmetricRingSize = 8;
 
 // A dense GF(2) basis of bond sets: each row is kept with its lowest set bit as pivot
 // and no lower bits, so reducing a vector scans its bits upward once.
@@ -63,8 +66,7 @@ struct Workspace {
   std::vector<char> usable, atomAlive, ringBond;
   std::vector<int> bondBegin, bondEnd, xStart, xAtom, xBond;
   std::vector<int> degree, queue, disc, low, comp;
-  std::vector<unsigned int> iterPos;
-  std::vector<int> dfsAtom, dfsParentBond;
+  std::vector<int> iterPos, dfsAtom, dfsParentBond;
   std::vector<int> sysAtoms, sysBonds;
   // one ring system, local numbering
   std::vector<int> localOf;  // global atom -> local, -1 outside the system
@@ -75,6 +77,7 @@ struct Workspace {
   std::vector<Candidate> cands;
   std::vector<unsigned int> order;
   std::vector<int> pathA, parents;
+  std::vector<int> pathAtoms[3], pathBonds[3];
   std::vector<unsigned int> bondRingStart, bondRings, shared;
   std::vector<int> covered;
   // Sorted bond lists of the accepted rings, kept across deepening rounds.
@@ -101,6 +104,10 @@ class SystemSolver {
     d_need = d_ne - d_nv + 1;
     if (d_need == 1) {
       walkSingleCycle();
+      return;
+    }
+    if (d_need == 2) {
+      solveTwoCycles();
       return;
     }
     buildLocalGraph();
@@ -168,6 +175,101 @@ class SystemSolver {
       }
     }
     return false;
+  }
+
+  // Follows ring bonds from `from` through `first` until an atom with more than two ring
+  // bonds (or `from` itself) is reached; fills interior atoms and the bonds in order.
+  int walkPath(int from, int firstBond, int firstAtom, std::vector<int> &atoms, std::vector<int> &bonds) {
+    Workspace &ws = d_ws;
+    atoms.clear();
+    bonds.assign(1, firstBond);
+    int cur = firstAtom, prevBond = firstBond;
+    while (cur != from && ringDegree(cur) == 2) {
+      atoms.push_back(cur);
+      for (int k = ws.xStart[cur]; k < ws.xStart[cur + 1]; ++k) {
+        if (ws.ringBond[ws.xBond[k]] && ws.xBond[k] != prevBond) {
+          prevBond = ws.xBond[k];
+          cur = ws.xAtom[k];
+          break;
+        }
+      }
+      bonds.push_back(prevBond);
+    }
+    return cur;
+  }
+
+  int ringDegree(int a) const {
+    int n = 0;
+    for (int k = d_ws.xStart[a]; k < d_ws.xStart[a + 1]; ++k) n += d_ws.ringBond[d_ws.xBond[k]];
+    return n;
+  }
+
+  // The ring u, path p atoms, v, path q atoms backwards (paths run from u to v).
+  void emitPathRing(int u, int v, int p, int q) {
+    Workspace &ws = d_ws;
+    d_out.atoms.push_back(u);
+    d_out.atoms.insert(d_out.atoms.end(), ws.pathAtoms[p].begin(), ws.pathAtoms[p].end());
+    d_out.atoms.push_back(v);
+    d_out.atoms.insert(d_out.atoms.end(), ws.pathAtoms[q].rbegin(), ws.pathAtoms[q].rend());
+    d_out.bonds.insert(d_out.bonds.end(), ws.pathBonds[p].begin(), ws.pathBonds[p].end());
+    d_out.bonds.insert(d_out.bonds.end(), ws.pathBonds[q].rbegin(), ws.pathBonds[q].rend());
+    d_out.close();
+  }
+
+  // Two independent cycles: either two branch atoms joined by three paths (fused or
+  // bridged bicyclics: the SSSR is the two shortest path pairs, and the third pair is a
+  // symmetric equivalent when the two shortest paths are equally long), or two cycles
+  // through one spiro atom.
+  void solveTwoCycles() {
+    Workspace &ws = d_ws;
+    int u = -1, v = -1, spiro = -1;
+    for (int a : ws.sysAtoms) {
+      int d = ringDegree(a);
+      if (d == 4) spiro = a;
+      if (d == 3) (u < 0 ? u : v) = a;
+    }
+    if (spiro >= 0) {
+      solveSpiro(spiro);
+      return;
+    }
+    int p = 0;
+    for (int k = ws.xStart[u]; k < ws.xStart[u + 1]; ++k) {
+      if (!ws.ringBond[ws.xBond[k]]) continue;
+      walkPath(u, ws.xBond[k], ws.xAtom[k], ws.pathAtoms[p], ws.pathBonds[p]);
+      ++p;
+    }
+    int order[3] = {0, 1, 2};
+    std::stable_sort(order, order + 3, [&](int a, int b) { return ws.pathBonds[a].size() < ws.pathBonds[b].size(); });
+    emitPathRing(u, v, order[0], order[1]);
+    emitPathRing(u, v, order[0], order[2]);
+    d_out.numSSSR += 2;
+    if (d_mode == RingSearchMode::SYMMETRIZED && ws.pathBonds[order[0]].size() == ws.pathBonds[order[1]].size())
+      emitPathRing(u, v, order[1], order[2]);
+  }
+
+  // Each spiro cycle leaves the atom through one of its ring bonds and returns through
+  // another; the smaller cycle is listed first.
+  void solveSpiro(int spiro) {
+    Workspace &ws = d_ws;
+    int used = -1, closing = -1;
+    for (int c = 0; c < 2; ++c) {
+      for (int k = ws.xStart[spiro]; k < ws.xStart[spiro + 1]; ++k) {
+        int b = ws.xBond[k];
+        if (!ws.ringBond[b] || b == used || b == closing) continue;
+        walkPath(spiro, b, ws.xAtom[k], ws.pathAtoms[c], ws.pathBonds[c]);
+        used = b;
+        closing = ws.pathBonds[c].back();
+        break;
+      }
+    }
+    int first = ws.pathAtoms[0].size() <= ws.pathAtoms[1].size() ? 0 : 1;
+    for (int c : {first, 1 - first}) {
+      d_out.atoms.push_back(spiro);
+      d_out.atoms.insert(d_out.atoms.end(), ws.pathAtoms[c].begin(), ws.pathAtoms[c].end());
+      d_out.bonds.insert(d_out.bonds.end(), ws.pathBonds[c].begin(), ws.pathBonds[c].end());
+      d_out.close();
+    }
+    d_out.numSSSR += 2;
   }
 
   void walkSingleCycle() {
@@ -385,7 +487,7 @@ class SystemSolver {
         ++d_out.numSSSR;
         continue;
       }
-      if (!symmetric) continue;
+      if (!symmetric || c.len > kMaxSymmetricRingSize) continue;
       // Dependent: it is a symmetric equivalent when shorter rings alone cannot make it.
       feed(ws.basisShort, d_basisShortReady, d_basisShortCount, groupStart);
       toBits(c, ws.vec.data());
@@ -418,26 +520,29 @@ void buildFlatGraph(const ROMol &mol, bool includeDativeBonds, Workspace &ws) {
   ws.bondEnd.resize(m);
   ws.usable.resize(m);
   ws.xStart.assign(n + 1, 0);
+  int *begin = ws.bondBegin.data(), *end = ws.bondEnd.data(), *start = ws.xStart.data();
+  char *usable = ws.usable.data();
   unsigned int b = 0;
   for (const Bond *bond : mol.bonds()) {
-    ws.bondBegin[b] = static_cast<int>(bond->getBeginAtomIdx());
-    ws.bondEnd[b] = static_cast<int>(bond->getEndAtomIdx());
-    ws.usable[b] = includeDativeBonds || !isDative(bond->getBondType());
-    if (ws.usable[b]) {
-      ++ws.xStart[ws.bondBegin[b] + 1];
-      ++ws.xStart[ws.bondEnd[b] + 1];
+    begin[b] = static_cast<int>(bond->getBeginAtomIdx());
+    end[b] = static_cast<int>(bond->getEndAtomIdx());
+    usable[b] = includeDativeBonds || !isDativeType(bond->getBondType());
+    if (usable[b]) {
+      ++start[begin[b] + 1];
+      ++start[end[b] + 1];
     }
     ++b;
   }
-  for (unsigned int i = 0; i < n; ++i) ws.xStart[i + 1] += ws.xStart[i];
-  ws.xAtom.resize(ws.xStart[n]);
-  ws.xBond.resize(ws.xStart[n]);
+  for (unsigned int i = 0; i < n; ++i) start[i + 1] += start[i];
+  ws.xAtom.resize(start[n]);
+  ws.xBond.resize(start[n]);
+  int *xAtom = ws.xAtom.data(), *xBond = ws.xBond.data();
   for (unsigned int a = 0; a < n; ++a) {
-    int k = ws.xStart[a];
+    int k = start[a];
     for (const AdjEntry &e : mol.atomAdjacency(a)) {
-      if (!ws.usable[e.bond]) continue;
-      ws.xAtom[k] = static_cast<int>(e.atom);
-      ws.xBond[k++] = static_cast<int>(e.bond);
+      if (!usable[e.bond]) continue;
+      xAtom[k] = static_cast<int>(e.atom);
+      xBond[k++] = static_cast<int>(e.bond);
     }
   }
 }
@@ -448,54 +553,62 @@ bool markRingBonds(unsigned int n, unsigned int m, Workspace &ws) {
   ws.degree.resize(n);
   ws.atomAlive.assign(n, 1);
   ws.ringBond.assign(m, 0);
-  ws.queue.clear();
+  ws.queue.resize(n);
+  const int *start = ws.xStart.data(), *xAtom = ws.xAtom.data(), *xBond = ws.xBond.data();
+  int *degree = ws.degree.data(), *queue = ws.queue.data();
+  char *alive = ws.atomAlive.data(), *ringBond = ws.ringBond.data();
+  unsigned int qEnd = 0;
   for (unsigned int i = 0; i < n; ++i) {
-    ws.degree[i] = ws.xStart[i + 1] - ws.xStart[i];
-    if (ws.degree[i] <= 1) ws.queue.push_back(static_cast<int>(i));
+    degree[i] = start[i + 1] - start[i];
+    if (degree[i] <= 1) queue[qEnd++] = static_cast<int>(i);
   }
-  for (std::size_t qi = 0; qi < ws.queue.size(); ++qi) {
-    int a = ws.queue[qi];
-    ws.atomAlive[a] = 0;
-    for (int k = ws.xStart[a]; k < ws.xStart[a + 1]; ++k) {
-      int w = ws.xAtom[k];
-      if (ws.atomAlive[w] && --ws.degree[w] == 1) ws.queue.push_back(w);
+  for (unsigned int qi = 0; qi < qEnd; ++qi) {
+    int a = queue[qi];
+    alive[a] = 0;
+    for (int k = start[a]; k < start[a + 1]; ++k) {
+      int w = xAtom[k];
+      if (alive[w] && --degree[w] == 1) queue[qEnd++] = w;
     }
   }
-  if (ws.queue.size() == n) return false;
+  if (qEnd == n) return false;
   // Iterative DFS for bridges (low-link) over the atoms that are left.
   ws.disc.assign(n, -1);
   ws.low.resize(n);
   ws.iterPos.resize(n);
+  ws.dfsAtom.resize(n);
+  ws.dfsParentBond.resize(n);
+  int *disc = ws.disc.data(), *low = ws.low.data(), *pos = ws.iterPos.data();
+  int *stackAtom = ws.dfsAtom.data(), *stackBond = ws.dfsParentBond.data();
   int time = 0;
   for (unsigned int s = 0; s < n; ++s) {
-    if (!ws.atomAlive[s] || ws.disc[s] >= 0) continue;
-    ws.dfsAtom.assign(1, static_cast<int>(s));
-    ws.dfsParentBond.assign(1, -1);
-    ws.disc[s] = ws.low[s] = time++;
-    ws.iterPos[s] = static_cast<unsigned int>(ws.xStart[s]);
-    while (!ws.dfsAtom.empty()) {
-      int v = ws.dfsAtom.back(), pb = ws.dfsParentBond.back();
-      if (ws.iterPos[v] < static_cast<unsigned int>(ws.xStart[v + 1])) {
-        unsigned int k = ws.iterPos[v]++;
-        int w = ws.xAtom[k], e = ws.xBond[k];
-        if (!ws.atomAlive[w] || e == pb) continue;
-        if (ws.disc[w] < 0) {
-          ws.disc[w] = ws.low[w] = time++;
-          ws.iterPos[w] = static_cast<unsigned int>(ws.xStart[w]);
-          ws.dfsAtom.push_back(w);
-          ws.dfsParentBond.push_back(e);
+    if (!alive[s] || disc[s] >= 0) continue;
+    int top = 0;
+    stackAtom[0] = static_cast<int>(s);
+    stackBond[0] = -1;
+    disc[s] = low[s] = time++;
+    pos[s] = start[s];
+    while (top >= 0) {
+      int v = stackAtom[top], pb = stackBond[top];
+      if (pos[v] < start[v + 1]) {
+        int k = pos[v]++;
+        int w = xAtom[k], e = xBond[k];
+        if (!alive[w] || e == pb) continue;
+        if (disc[w] < 0) {
+          disc[w] = low[w] = time++;
+          pos[w] = start[w];
+          ++top;
+          stackAtom[top] = w;
+          stackBond[top] = e;
         } else {
-          ws.low[v] = std::min(ws.low[v], ws.disc[w]);
-          ws.ringBond[e] = 1;  // back edge: on a cycle
+          low[v] = std::min(low[v], disc[w]);
+          ringBond[e] = 1;  // back edge: on a cycle
         }
         continue;
       }
-      ws.dfsAtom.pop_back();
-      ws.dfsParentBond.pop_back();
-      if (pb >= 0) {
-        int parent = ws.dfsAtom.back();
-        ws.low[parent] = std::min(ws.low[parent], ws.low[v]);
-        if (ws.low[v] <= ws.disc[parent]) ws.ringBond[pb] = 1;
+      if (--top >= 0) {
+        int parent = stackAtom[top];
+        low[parent] = std::min(low[parent], low[v]);
+        if (low[v] <= disc[parent]) ringBond[pb] = 1;
       }
     }
   }

@@ -24,7 +24,8 @@ namespace Vorlan::detail {
 enum class RingSearchMode {
   MEMBERSHIP,  //!< any cycle basis-quality set covering every ring bond
   SSSR,        //!< smallest set of smallest rings
-  SYMMETRIZED  //!< SSSR plus the same-size rings that could replace one of its rings
+  SYMMETRIZED  //!< SSSR plus the same-size rings (up to 8 atoms, or of a two-cycle
+               //!< system) that could replace one of its rings
 };
 
 //! Rings in flat storage (reused between calls): ring i has atoms

@@ -271,8 +271,8 @@ class Ranker {
   // Splits the tied class order[s, e) by signatures and marks the neighbours of the atoms
   // whose rank changed. Returns the lowest class marked, NONE when nothing split.
   // Members untouched since the class was last refined still share one signature, so one
-  // of them stands for all; their group keeps the class's rank and none of them moves,
-  // which keeps long chains and big symmetric classes from being re-sorted every round.
+  // of them stands for all. One group keeps the class's rank and does not move, so long
+  // chains and big symmetric classes are not re-sorted every round.
   unsigned int splitClass(State &st, unsigned int s, unsigned int e) {
     unsigned int len = degree(st.order[s]) + 1;
     d_members.clear();
@@ -296,8 +296,13 @@ class Ranker {
     auto less = [&row, len](unsigned int x, unsigned int y) {
       return std::lexicographical_compare(row(x), row(x) + len, row(y), row(y) + len);
     };
+    // Rows are a handful of words: a plain loop beats a memcmp call.
     auto same = [&row, len](unsigned int x, unsigned int y) {
-      return std::equal(row(x), row(x) + len, row(y));
+      auto p = row(x), q = row(y);
+      for (unsigned int i = 0; i < len; ++i) {
+        if (p[i] != q[i]) return false;
+      }
+      return true;
     };
     bool allSame = true;
     for (unsigned int i = 1; i < m && allSame; ++i) allSame = same(0, i);
@@ -305,12 +310,27 @@ class Ranker {
     d_idx.resize(m);
     for (unsigned int i = 0; i < m; ++i) d_idx[i] = i;
     std::sort(d_idx.begin(), d_idx.end(), less);
+    // The group that keeps the class's rank: the representative's (every untouched member
+    // is in it), else the largest (the first of them by signature). It goes first and its
+    // atoms do not move; the other groups follow by signature.
     const unsigned int rep = hasRep ? m - 1 : NONE;
-    // New order: the representative's group (with every untouched member) first, then the
-    // other groups by signature.
+    unsigned int keepFrom = 0, keepTo = 0;
+    for (unsigned int g = 0; g < m;) {
+      unsigned int h = g + 1;
+      while (h < m && same(d_idx[g], d_idx[h])) ++h;
+      bool hasRepHere = false;
+      for (unsigned int k = g; k < h && hasRep; ++k) hasRepHere |= d_idx[k] == rep;
+      if (hasRep ? hasRepHere : h - g > keepTo - keepFrom) {
+        keepFrom = g;
+        keepTo = h;
+      }
+      g = h;
+    }
     d_tmp.clear();
+    d_changed.clear();
     unsigned int pos = s;
-    auto emitGroup = [&](unsigned int from, unsigned int to, bool changed) {
+    auto emitGroup = [&](unsigned int from, unsigned int to) {
+      bool moved = pos != s;
       for (unsigned int k = from; k < to; ++k) {
         if (d_idx[k] == rep) {
           for (unsigned int a : d_untouched) d_tmp.push_back(a);
@@ -322,29 +342,15 @@ class Ranker {
         unsigned int a = d_tmp[i - s];
         st.order[i] = a;
         st.rank[a] = pos;
-        if (changed) d_changed.push_back(a);
+        if (moved) d_changed.push_back(a);
       }
       pos = s + static_cast<unsigned int>(d_tmp.size());
     };
-    d_changed.clear();
-    unsigned int repGroupFrom = 0, repGroupTo = 0;
-    if (hasRep) {
-      unsigned int k = 0;
-      while (d_idx[k] != rep) ++k;
-      repGroupFrom = k;
-      while (repGroupFrom > 0 && same(d_idx[repGroupFrom - 1], rep)) --repGroupFrom;
-      repGroupTo = k + 1;
-      while (repGroupTo < m && same(d_idx[repGroupTo], rep)) ++repGroupTo;
-      emitGroup(repGroupFrom, repGroupTo, false);
-    }
+    emitGroup(keepFrom, keepTo);
     for (unsigned int g = 0; g < m;) {
-      if (hasRep && g == repGroupFrom) {
-        g = repGroupTo;
-        continue;
-      }
       unsigned int h = g + 1;
       while (h < m && same(d_idx[g], d_idx[h])) ++h;
-      emitGroup(g, h, pos != s);
+      if (g != keepFrom) emitGroup(g, h);
       g = h;
     }
     unsigned int lowest = e;
@@ -356,17 +362,17 @@ class Ranker {
   void refine(State &st) {
     auto n = static_cast<unsigned int>(st.order.size());
     unsigned int s = 0;
-    while (s < n) {
+    for (;;) {
+      while (s < n && !st.dirty[s]) ++s;
+      if (s >= n) return;
+      st.dirty[s] = 0;
       unsigned int e = s + 1;
       while (e < n && st.rank[st.order[e]] == s) ++e;
-      if (st.dirty[s]) {
-        st.dirty[s] = 0;
-        if (e - s > 1) {
-          unsigned int lowest = splitClass(st, s, e);
-          if (lowest != NONE) {
-            s = std::min(s, lowest);
-            continue;
-          }
+      if (e - s > 1) {
+        unsigned int lowest = splitClass(st, s, e);
+        if (lowest != NONE) {
+          s = std::min(s, lowest);
+          continue;
         }
       }
       s = e;
@@ -457,18 +463,21 @@ class Ranker {
 
   void search(State &st, unsigned int budget) {
     auto n = static_cast<unsigned int>(st.order.size());
+    // Classes below the last one broken are singletons already: refinement only splits.
+    unsigned int from = 0;
     for (;;) {
       refineAll(st);
-      unsigned int s = 0, e = 0;
-      for (s = 0; s < n; s = e) {
+      unsigned int s = from, e = from;
+      for (; s < n; s = e) {
         e = s + 1;
-        while (e < n && st.rank[st.order[e]] == st.rank[st.order[s]]) ++e;
+        while (e < n && st.rank[st.order[e]] == s) ++e;
         if (e - s > 1) break;
       }
       if (s >= n) {
         leaf(st);
         return;
       }
+      from = s;
       if (budget > 1 && hasUndetermined(st)) {
         d_branched = true;
         unsigned int child = std::max(1u, budget / (e - s));

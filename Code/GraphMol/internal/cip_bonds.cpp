@@ -123,6 +123,12 @@ void clearStereo(Bond &b) {
 }  // namespace
 
 unsigned int smallestRingThroughBond(const ROMol &mol, unsigned int bondIdx, unsigned int limit) {
+  // A smallest set of smallest rings holds a shortest ring through every ring bond.
+  const RingInfo *ri = mol.getRingInfo();
+  if (ri->kind() == RingInfo::Kind::SYMMETRIZED_SSSR) {
+    unsigned int size = ri->minBondRingSize(bondIdx);
+    return size <= limit ? size : 0;
+  }
   const Bond *bond = mol.getBondWithIdx(bondIdx);
   const unsigned int from = bond->getBeginAtomIdx(), to = bond->getEndAtomIdx();
   std::vector<int> dist(mol.getNumAtoms(), -1);

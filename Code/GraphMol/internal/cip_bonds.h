@@ -41,8 +41,9 @@ void finishDoubleBonds(ROMol &mol, const std::vector<DependentBond> &dependent, 
 //! conjugated double bonds that share a single bond get one consistent direction on it.
 void setNeighborDirections(ROMol &mol);
 
-//! Length of the smallest ring through the bond (0 when it is in none), by breadth-first
-//! search; rings longer than `limit` are not looked for (0).
+//! Length of the smallest ring through the bond (0 when it is in none), from the ring
+//! information when it holds the smallest rings, else by breadth-first search; rings longer
+//! than `limit` give 0.
 unsigned int smallestRingThroughBond(const ROMol &mol, unsigned int bondIdx, unsigned int limit);
 
 }  // namespace Vorlan::detail

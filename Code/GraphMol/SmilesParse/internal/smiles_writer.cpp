@@ -52,11 +52,31 @@ void computeRanks(const ROMol &mol, const SmilesWriteParams &params, const Write
   }
 }
 
+enum class Step : unsigned char { Atom, Branch, Close };
+struct Item {
+  unsigned int atom;
+  Step step;
+};
+
+// Per thread, reused: the writer runs thousands of times per molecule.
+struct EmitterScratch {
+  std::vector<char> aromatic, labelUsed;
+  std::vector<std::int8_t> dirs;
+  std::vector<unsigned int> ringLabel;
+  std::vector<Item> stack;
+};
+
+EmitterScratch &emitterScratch() {
+  thread_local EmitterScratch s;
+  return s;
+}
+
 class Emitter {
  public:
   Emitter(const ROMol &mol, const SmilesWriteParams &params, const WriteScope &scope,
-          const Traversal &t)
-      : d_mol(mol), d_params(params), d_scope(scope), d_t(t) {
+          const Traversal &t, EmitterScratch &sc)
+      : d_mol(mol), d_params(params), d_scope(scope), d_t(t), d_aromatic(sc.aromatic),
+        d_labelUsed(sc.labelUsed), d_dirs(sc.dirs), d_ringLabel(sc.ringLabel), d_stack(sc.stack) {
     unsigned int n = mol.getNumAtoms();
     d_aromatic.assign(n, 0);
     for (unsigned int a : t.atomOrder) {
@@ -77,12 +97,6 @@ class Emitter {
   }
 
  private:
-  enum class Step : unsigned char { Atom, Branch, Close };
-  struct Item {
-    unsigned int atom;
-    Step step;
-  };
-
   void writeFragment(std::string &out, std::vector<unsigned int> &bondOrder, unsigned int start) {
     d_stack.clear();
     d_stack.push_back({start, Step::Atom});
@@ -163,17 +177,11 @@ class Emitter {
   const SmilesWriteParams &d_params;
   const WriteScope &d_scope;
   const Traversal &d_t;
-  // Per thread, reused: the writer runs thousands of times per molecule.
-  static thread_local std::vector<char> d_aromatic, d_labelUsed;
-  static thread_local std::vector<std::int8_t> d_dirs;
-  static thread_local std::vector<unsigned int> d_ringLabel;
-  static thread_local std::vector<Item> d_stack;
+  std::vector<char> &d_aromatic, &d_labelUsed;
+  std::vector<std::int8_t> &d_dirs;
+  std::vector<unsigned int> &d_ringLabel;
+  std::vector<Item> &d_stack;
 };
-
-thread_local std::vector<char> Emitter::d_aromatic, Emitter::d_labelUsed;
-thread_local std::vector<std::int8_t> Emitter::d_dirs;
-thread_local std::vector<unsigned int> Emitter::d_ringLabel;
-thread_local std::vector<Emitter::Item> Emitter::d_stack;
 
 }  // namespace
 
@@ -209,7 +217,7 @@ std::string writeSmiles(const ROMol &mol, const SmilesWriteParams &params, const
   out.reserve(2 * n + 8);
   std::vector<unsigned int> bondOrder;
   bondOrder.reserve(mol.getNumBonds());
-  Emitter(*src, params, scope, t).run(out, bondOrder);
+  Emitter(*src, params, scope, t, emitterScratch()).run(out, bondOrder);
   mol.setProp(common_properties::_smilesAtomOutputOrder, t.atomOrder, true);
   mol.setProp(common_properties::_smilesBondOutputOrder, std::move(bondOrder), true);
   return out;

@@ -54,15 +54,29 @@ struct StereoDouble {
   bool cis;
 };
 
+// Per thread, reused: the writer runs thousands of times per molecule.
+struct DirectionScratch {
+  std::vector<StereoDouble> todo;
+  std::vector<unsigned int> todoOf, queue, stereoBondAt;
+  std::vector<char> queued, plainDoubleEnd;
+};
+
+DirectionScratch &directionScratch() {
+  thread_local DirectionScratch s;
+  return s;
+}
+
 class DirectionAssigner {
  public:
-  DirectionAssigner(const ROMol &mol, const Traversal &t, std::vector<std::int8_t> &dirs)
-      : d_mol(mol), d_t(t), d_dirs(dirs) {}
+  DirectionAssigner(const ROMol &mol, const Traversal &t, std::vector<std::int8_t> &dirs,
+                    DirectionScratch &sc)
+      : d_mol(mol), d_t(t), d_dirs(dirs), d_sc(sc), d_plainDoubleEnd(sc.plainDoubleEnd),
+        d_stereoBondAt(sc.stereoBondAt) {}
 
   void run() {
     unsigned int nb = d_mol.getNumBonds();
     d_dirs.assign(nb, 0);
-    thread_local std::vector<StereoDouble> todo;
+    std::vector<StereoDouble> &todo = d_sc.todo;
     todo.clear();
     d_plainDoubleEnd.assign(d_mol.getNumAtoms(), 0);
     d_stereoBondAt.assign(d_mol.getNumAtoms(), NO_ATOM);
@@ -93,8 +107,8 @@ class DirectionAssigner {
     // Conjugated double bonds share marks: each chain is grown from its first written
     // double bond outwards, so two free choices never meet in the middle of a chain.
     if (todo.empty()) return;
-    thread_local std::vector<unsigned int> todoOf, queue;
-    thread_local std::vector<char> queued;
+    std::vector<unsigned int> &todoOf = d_sc.todoOf, &queue = d_sc.queue;
+    std::vector<char> &queued = d_sc.queued;
     todoOf.assign(nb, NO_ATOM);
     for (unsigned int i = 0; i < todo.size(); ++i) todoOf[todo[i].bond] = i;
     queued.assign(todo.size(), 0);
@@ -124,11 +138,19 @@ class DirectionAssigner {
   void place(const StereoDouble &d) {
     int want = d.cis ? 1 : -1;
     int a = sideOf(d.u, d.bond, d.su), b = sideOf(d.v, d.bond, d.sv);
-    if (a == 0) {
-      a = setSide(d.u, d.bond, d.su, b ? want * b : 0);
+    const bool aMarked = a != 0, bMarked = b != 0;
+    // A side may be decided by a neighbouring double bond before it carries a mark.
+    if (!a) a = impliedSide(d.u, d.bond, d.su);
+    if (!b) b = impliedSide(d.v, d.bond, d.sv);
+    if (!a && !b) {
+      a = setSide(d.u, d.bond, d.su, 0);
       if (!a) return;
+    } else if (!a) {
+      a = want * b;
     }
-    if (b == 0) setSide(d.v, d.bond, d.sv, want * a);
+    if (!b || a * b != want) b = want * a;
+    if (!aMarked && !setSide(d.u, d.bond, d.su, a)) return;
+    if (!bMarked) setSide(d.v, d.bond, d.sv, b);
   }
 
   bool writtenNeighbour(unsigned int x, unsigned int w, unsigned int skipBond) const {
@@ -163,6 +185,18 @@ class DirectionAssigner {
       // x and e.atom lie on opposite sides of n's double bond.
       int sideOfX = -sideAlong(n, e.atom, e.bond);
       return d_t.pos[n] < d_t.pos[x] ? sideOfX : -sideOfX;
+    }
+    return 0;
+  }
+
+  // Side of stereo atom `s` of `x` that a mark forced on one of x's bonds would give.
+  int impliedSide(unsigned int x, unsigned int dbl, unsigned int s) const {
+    for (const AdjEntry &e : d_mol.atomAdjacency(x)) {
+      if (e.bond == dbl || !d_t.bondWritten[e.bond] || d_dirs[e.bond]) continue;
+      int dir = forcedDir(x, e.atom, e.bond, dbl);
+      if (!dir) continue;
+      int side = d_t.pos[x] < d_t.pos[e.atom] ? dir : -dir;
+      return e.atom == s ? side : -side;
     }
     return 0;
   }
@@ -209,18 +243,15 @@ class DirectionAssigner {
   const ROMol &d_mol;
   const Traversal &d_t;
   std::vector<std::int8_t> &d_dirs;
-  // Per thread, reused: these run thousands of times per molecule.
-  static thread_local std::vector<char> d_plainDoubleEnd;
-  static thread_local std::vector<unsigned int> d_stereoBondAt;  // by atom: its stereo double bond
+  DirectionScratch &d_sc;
+  std::vector<char> &d_plainDoubleEnd;
+  std::vector<unsigned int> &d_stereoBondAt;  // by atom: its written stereo double bond
 };
-
-thread_local std::vector<char> DirectionAssigner::d_plainDoubleEnd;
-thread_local std::vector<unsigned int> DirectionAssigner::d_stereoBondAt;
 
 }  // namespace
 
 void assignDoubleBondDirections(const ROMol &mol, const Traversal &t, std::vector<std::int8_t> &dirs) {
-  DirectionAssigner(mol, t, dirs).run();
+  DirectionAssigner(mol, t, dirs, directionScratch()).run();
 }
 
 }  // namespace Vorlan::SmilesWriteInternal

@@ -4,6 +4,28 @@
 
 namespace Vorlan::SmilesWriteInternal {
 
+namespace {
+
+struct Pending {
+  unsigned int atom, from, bond;
+};
+
+// Scratch buffers live per thread: the writer runs thousands of times per molecule. They are
+// reached once per call (a thread-local access costs a call in position-independent code).
+struct Scratch {
+  std::vector<unsigned int> adjStart, starts, fill;
+  std::vector<AdjEntry> adj;
+  std::vector<char> tree;
+  std::vector<Pending> stack;
+};
+
+Scratch &scratch() {
+  thread_local Scratch s;
+  return s;
+}
+
+}  // namespace
+
 void buildTraversal(const ROMol &mol, const char *atomsInPlay, const char *bondsInPlay,
                     const std::vector<unsigned int> &ranks, int rootedAtAtom, Traversal &t) {
   unsigned int n = mol.getNumAtoms(), nb = mol.getNumBonds();
@@ -12,14 +34,11 @@ void buildTraversal(const ROMol &mol, const char *atomsInPlay, const char *bonds
     return atomIn(a) && atomIn(e.atom) && (!bondsInPlay || bondsInPlay[e.bond]);
   };
 
-  // Scratch buffers live per thread: the writer runs thousands of times per molecule.
-  thread_local std::vector<unsigned int> adjStart, starts, fill;
-  thread_local std::vector<AdjEntry> adj;
-  thread_local std::vector<char> tree;
-  struct Pending {
-    unsigned int atom, from, bond;
-  };
-  thread_local std::vector<Pending> stack;
+  Scratch &sc = scratch();
+  std::vector<unsigned int> &adjStart = sc.adjStart, &starts = sc.starts, &fill = sc.fill;
+  std::vector<AdjEntry> &adj = sc.adj;
+  std::vector<char> &tree = sc.tree;
+  std::vector<Pending> &stack = sc.stack;
 
   // Neighbours in play, sorted by rank.
   adjStart.assign(n + 1, 0);

@@ -16,6 +16,7 @@ namespace {
 struct Gate {
   int atomicNum = -1;
   int aromatic = -1;
+  bool exact = false;  //!< the query is this one element leaf: passing the gate is a match
   bool rejects(const Atom *a) const {
     return (atomicNum >= 0 && static_cast<int>(a->getAtomicNum()) != atomicNum) ||
            (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1));
@@ -25,13 +26,20 @@ struct Gate {
 Gate gateOf(const Atom *qa) {
   Gate g;
   if (!qa->hasQuery()) return g;
-  int z = 0;
-  int arom = -1;
-  if (Queries::fixedAtomicNum(static_cast<const QueryAtom *>(qa)->getQuery(), z, &arom)) {
-    g.atomicNum = z;
-    g.aromatic = arom;
-  }
+  const QueryAtom::Summary &sum = static_cast<const QueryAtom *>(qa)->summary();
+  g.atomicNum = sum.atomicNum;
+  g.aromatic = sum.aromatic;
+  g.exact = sum.exact;
   return g;
+}
+
+// Fills the first n entries, growing the array when needed. Scratch arrays keep their
+// largest size between calls, so a warm search neither allocates nor calls out to
+// vector::assign; only the first n entries are ever read.
+template <class T, class V>
+void refill(std::vector<T> &v, size_t n, V value) {
+  if (v.size() < n) v.resize(n);
+  std::fill_n(v.begin(), n, static_cast<T>(value));
 }
 
 // Scratch of one search level; nested searches (recursive queries) take the next level.
@@ -47,6 +55,8 @@ struct Workspace {
   std::vector<int> score;
   std::vector<Gate> gates;
   std::vector<char> placed;
+  std::vector<int> links;          // bonds from each unplaced query atom to placed ones
+  std::vector<const Atom *> mAtoms;  // the molecule's atoms, for inline access
   // Query atoms and bonds on a cycle of the query: their images must lie on rings too.
   std::vector<char> ringAtom, ringBond;
   std::vector<int> disc, low, parentBondOf;
@@ -63,6 +73,11 @@ struct Workspace {
   std::vector<std::uint64_t> setHashes;
   std::vector<std::uint32_t> table;
   std::vector<int> scratchSet;
+  // Symmetry of the query, switched on at the first repeated atom set: per order
+  // position, pairs (a, b) of query atoms whose images must satisfy m(a) < m(b).
+  std::vector<unsigned int> symStart;
+  std::vector<std::pair<unsigned int, unsigned int>> symChecks;
+  std::vector<unsigned int> posOf;
 };
 
 struct WorkspacePool {
@@ -101,12 +116,12 @@ int selectivity(const ROMol &query, unsigned int q, const Gate &gate) {
 // search per component; their atoms are ring atoms.
 void markQueryRings(const ROMol &query, Workspace &ws) {
   const unsigned int nq = query.getNumAtoms();
-  ws.ringAtom.assign(nq, 0);
-  ws.ringBond.assign(query.getNumBonds(), 0);
+  refill(ws.ringAtom, nq, 0);
+  refill(ws.ringBond, query.getNumBonds(), 0);
   if (query.getNumBonds() < nq) return;  // cycles need at least as many bonds as atoms
-  ws.disc.assign(nq, -1);
-  ws.low.assign(nq, 0);
-  ws.parentBondOf.assign(nq, -1);
+  refill(ws.disc, nq, -1);
+  refill(ws.low, nq, 0);
+  refill(ws.parentBondOf, nq, -1);
   std::vector<int> &parentBondOf = ws.parentBondOf;
   int time = 0;
   for (unsigned int root = 0; root < nq; ++root) {
@@ -158,7 +173,7 @@ void makePlan(const ROMol &query, Workspace &ws, bool rooted) {
   ws.parentBond.clear();
   ws.checkStart.clear();
   ws.checks.clear();
-  ws.placed.assign(nq, 0);
+  refill(ws.placed, nq, 0);
   ws.qAtoms.resize(nq);
   ws.score.resize(nq);
   ws.gates.resize(nq);
@@ -171,6 +186,8 @@ void makePlan(const ROMol &query, Workspace &ws, bool rooted) {
   ws.qBonds.resize(query.getNumBonds());
   for (const Bond *b : query.bonds()) ws.qBonds[b->getIdx()] = b;
   markQueryRings(query, ws);
+  for (unsigned int q = 0; q < nq; ++q) ws.score[q] += ws.ringAtom[q] ? 1 : 0;
+  refill(ws.links, nq, 0);
   while (ws.order.size() < nq) {
     // Next atom: a neighbour of the placed ones with the most bonds back into them (ties:
     // the more selective); a new component starts at its most selective atom.
@@ -179,9 +196,8 @@ void makePlan(const ROMol &query, Workspace &ws, bool rooted) {
     int bestScore = -1;
     for (unsigned int q = 0; q < nq; ++q) {
       if (ws.placed[q] || (rooted && ws.order.empty() && q != 0)) continue;
-      int links = 0;
-      for (const AdjEntry &e : query.atomAdjacency(q)) links += ws.placed[e.atom];
-      int score = ws.score[q] + (ws.ringAtom[q] ? 1 : 0);
+      int links = ws.links[q];
+      int score = ws.score[q];
       if (links > bestLinks || (links == bestLinks && score > bestScore)) {
         best = static_cast<int>(q);
         bestLinks = links;
@@ -205,8 +221,11 @@ void makePlan(const ROMol &query, Workspace &ws, bool rooted) {
     ws.parent.push_back(par);
     ws.parentBond.push_back(parBond);
     ws.placed[q] = 1;
+    for (const AdjEntry &e : query.atomAdjacency(q)) ++ws.links[e.atom];
   }
   ws.checkStart.push_back(static_cast<unsigned int>(ws.checks.size()));
+  ws.posOf.resize(nq);
+  for (unsigned int i = 0; i < nq; ++i) ws.posOf[ws.order[i]] = i;
 }
 
 bool bondMatches(const Bond *b, const Bond *mb, bool queryQuery) {
@@ -303,6 +322,118 @@ bool newSet(Workspace &ws, unsigned int nq) {
   return true;
 }
 
+bool sameAtom(const Atom *a, const Atom *b) {
+  if (a->hasQuery() != b->hasQuery()) return false;
+  if (a->hasQuery()) {
+    return Queries::sameTree(static_cast<const QueryAtom *>(a)->getQuery(),
+                             static_cast<const QueryAtom *>(b)->getQuery());
+  }
+  return a->getAtomicNum() == b->getAtomicNum() && a->getFormalCharge() == b->getFormalCharge() &&
+         a->getIsotope() == b->getIsotope() && a->getIsAromatic() == b->getIsAromatic();
+}
+
+bool sameBond(const Bond *a, const Bond *b) {
+  if (a->hasQuery() != b->hasQuery()) return false;
+  if (a->hasQuery()) {
+    return Queries::sameTree(static_cast<const QueryBond *>(a)->getQuery(),
+                             static_cast<const QueryBond *>(b)->getQuery());
+  }
+  return a->getBondType() == b->getBondType();
+}
+
+// Symmetry breaking for unique matches. The query's automorphisms (permutations keeping
+// every atom and bond query) map a match onto matches of the same atom set, so along a
+// stabilizer chain each base atom may be required to take the smallest molecule index of
+// its orbit: every atom set keeps at least one match. Returns false (no constraints) for
+// queries without symmetry or with more automorphisms than are worth listing.
+bool computeSymmetry(const ROMol &query, Workspace &ws) {
+  constexpr size_t kMaxAutomorphisms = 512;
+  const unsigned int nq = query.getNumAtoms();
+  // Atom classes (equal queries and degree) and bond classes, compared once.
+  std::vector<int> atomClass(nq, -1), bondClass(query.getNumBonds(), -1);
+  for (unsigned int i = 0; i < nq; ++i) {
+    if (atomClass[i] >= 0) continue;
+    atomClass[i] = static_cast<int>(i);
+    for (unsigned int j = i + 1; j < nq; ++j) {
+      if (atomClass[j] < 0 && query.atomAdjacency(i).size() == query.atomAdjacency(j).size() &&
+          sameAtom(query.getAtomWithIdx(i), query.getAtomWithIdx(j))) {
+        atomClass[j] = static_cast<int>(i);
+      }
+    }
+  }
+  for (unsigned int i = 0; i < bondClass.size(); ++i) {
+    if (bondClass[i] >= 0) continue;
+    bondClass[i] = static_cast<int>(i);
+    for (unsigned int j = i + 1; j < bondClass.size(); ++j) {
+      if (bondClass[j] < 0 && sameBond(query.getBondWithIdx(i), query.getBondWithIdx(j))) bondClass[j] = static_cast<int>(i);
+    }
+  }
+  auto bondBetween = [&](unsigned int a, unsigned int b) {
+    for (const AdjEntry &e : query.atomAdjacency(a)) {
+      if (e.atom == b) return static_cast<int>(e.bond);
+    }
+    return -1;
+  };
+  std::vector<std::vector<unsigned int>> autos;
+  std::vector<int> img(nq, -1);
+  std::vector<char> taken(nq, 0);
+  std::vector<unsigned int> next(nq, 0);
+  int level = 0;
+  while (level >= 0) {
+    auto lv = static_cast<unsigned int>(level);
+    unsigned int q = ws.order[lv];
+    if (img[q] >= 0) {
+      taken[static_cast<unsigned int>(img[q])] = 0;
+      img[q] = -1;
+    }
+    int chosen = -1;
+    while (next[lv] < nq && chosen < 0) {
+      unsigned int y = next[lv]++;
+      if (taken[y] || atomClass[y] != atomClass[q]) continue;
+      bool ok = true;
+      for (const AdjEntry &e : query.atomAdjacency(q)) {
+        if (img[e.atom] < 0) continue;
+        int b = bondBetween(y, static_cast<unsigned int>(img[e.atom]));
+        if (b < 0 || bondClass[static_cast<unsigned int>(b)] != bondClass[e.bond]) ok = false;
+      }
+      if (ok) chosen = static_cast<int>(y);
+    }
+    if (chosen < 0) {
+      next[lv] = 0;
+      --level;
+      continue;
+    }
+    img[q] = chosen;
+    taken[static_cast<unsigned int>(chosen)] = 1;
+    if (lv + 1 < nq) {
+      ++level;
+      continue;
+    }
+    autos.emplace_back(img.begin(), img.end());
+    if (autos.size() > kMaxAutomorphisms) return false;
+  }
+  if (autos.size() <= 1) return false;
+  ws.symStart.assign(nq + 1, 0);
+  ws.symChecks.clear();
+  std::vector<std::vector<std::pair<unsigned int, unsigned int>>> byLevel(nq);
+  for (unsigned int i = 0; i < nq && autos.size() > 1; ++i) {
+    unsigned int b = ws.order[i];
+    std::vector<char> inOrbit(nq, 0);
+    for (const auto &g : autos) inOrbit[g[b]] = 1;
+    for (unsigned int x = 0; x < nq; ++x) {
+      if (x == b || !inOrbit[x]) continue;
+      byLevel[std::max(ws.posOf[b], ws.posOf[x])].emplace_back(b, x);
+    }
+    std::erase_if(autos, [b](const std::vector<unsigned int> &g) { return g[b] != b; });
+  }
+  for (unsigned int l = 0; l < nq; ++l) {
+    ws.symStart[l] = static_cast<unsigned int>(ws.symChecks.size());
+    ws.symChecks.insert(ws.symChecks.end(), byLevel[l].begin(), byLevel[l].end());
+  }
+  ws.symStart[nq] = static_cast<unsigned int>(ws.symChecks.size());
+  return true;
+}
+
 // A one-atom query: every accepted atom is a match of its own atom set.
 unsigned int singleAtomSearch(const SearchSpec &spec, CallCache &cache, std::vector<MatchVectType> *out) {
   const ROMol &mol = *spec.mol;
@@ -315,7 +446,7 @@ unsigned int singleAtomSearch(const SearchSpec &spec, CallCache &cache, std::vec
   for (unsigned int m = begin; m < end; ++m) {
     const Atom *ma = mol.getAtomWithIdx(m);
     if (gate.rejects(ma)) continue;
-    bool ok = qq ? ((spec.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
+    bool ok = (gate.exact && !(spec.useQueryQueryMatches && ma->hasQuery())) ? true : qq ? ((spec.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
                                                                   : qq->Match(ma, &cache))
                  : qa->Match(ma);
     if (!ok) continue;
@@ -366,11 +497,13 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
   Workspace &ws = lease.ws();
   makePlan(query, ws, spec.rootAtom >= 0);
   ws.mapQ.assign(nq, -1);
-  ws.usedM.assign(nm, 0);
-  ws.cursor.assign(nq, 0);
-  ws.memo.assign(static_cast<size_t>(nq) * nm, 0);
+  refill(ws.usedM, nm, 0);
+  refill(ws.cursor, nq, 0);
+  refill(ws.memo, static_cast<size_t>(nq) * nm, 0);
+  ws.mAtoms.clear();
+  for (const Atom *a : mol.atoms()) ws.mAtoms.push_back(a);
   const unsigned int nmb = mol.getNumBonds();
-  ws.bmemo.assign(static_cast<size_t>(query.getNumBonds()) * nmb, 0);
+  refill(ws.bmemo, static_cast<size_t>(query.getNumBonds()) * nmb, 0);
 
   ws.sets.clear();
   ws.setHashes.clear();
@@ -382,10 +515,12 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
   auto atomOk = [&](unsigned int q, unsigned int m) {
     std::uint8_t &memo = ws.memo[static_cast<size_t>(q) * nm + m];
     if (memo == 0) {
-      const Atom *ma = mol.getAtomWithIdx(m);
+      const Atom *ma = ws.mAtoms[m];
       bool ok;
       if (ws.gates[q].rejects(ma) || (rings && ws.ringAtom[q] && rings->numAtomRings(m) == 0)) {
         ok = false;
+      } else if (ws.gates[q].exact && !(qq && ma->hasQuery())) {
+        ok = true;
       } else if (const QueryAtom *qa = ws.qAtoms[q]) {
         ok = (qq && ma->hasQuery()) ? qa->QueryMatch(static_cast<const QueryAtom *>(ma)) : qa->Match(ma, &cache);
       } else {
@@ -407,8 +542,32 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
   auto closuresOk = [&](unsigned int level, unsigned int m) {
     for (unsigned int k = ws.checkStart[level]; k < ws.checkStart[level + 1]; ++k) {
       const auto &[other, qb] = ws.checks[k];
-      const Bond *mb = mol.getBondBetweenAtoms(m, static_cast<unsigned int>(ws.mapQ[other]));
-      if (!mb || !bondOk(qb, mb->getIdx())) return false;
+      const auto target = static_cast<unsigned int>(ws.mapQ[other]);
+      int mbi = -1;
+      for (const AdjEntry &e : mol.atomAdjacency(m)) {
+        if (e.atom == target) {
+          mbi = static_cast<int>(e.bond);
+          break;
+        }
+      }
+      if (mbi < 0 || !bondOk(qb, static_cast<unsigned int>(mbi))) return false;
+    }
+    return true;
+  };
+
+  // Off until the first repeated atom set shows the query's symmetry costs something.
+  // A few repeats are cheaper to skip than to analyse.
+  constexpr unsigned int kRepeatsBeforeSymmetry = 12;
+  unsigned int repeats = 0;
+  bool symmetry = false;
+  bool symmetryTried = false;
+  auto symOk = [&](unsigned int level, unsigned int m) {
+    if (!symmetry) return true;
+    for (unsigned int k = ws.symStart[level]; k < ws.symStart[level + 1]; ++k) {
+      const auto &[a, b] = ws.symChecks[k];
+      int ma = ws.order[level] == a ? static_cast<int>(m) : ws.mapQ[a];
+      int mb = ws.order[level] == b ? static_cast<int>(m) : ws.mapQ[b];
+      if (ma > mb) return false;
     }
     return true;
   };
@@ -426,12 +585,13 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
       ws.mapQ[q] = -1;
     }
     int chosen = -1;
+    const Gate &gate = ws.gates[q];
     if (ws.parent[lv] < 0) {
       unsigned int end = nm;
       if (lv == 0) end = spec.rootAtom >= 0 ? static_cast<unsigned int>(spec.rootAtom) + 1 : rootEnd;
       while (ws.cursor[lv] < end) {
         unsigned int m = ws.cursor[lv]++;
-        if (!ws.usedM[m] && atomOk(q, m) && closuresOk(lv, m)) {
+        if (!ws.usedM[m] && !gate.rejects(ws.mAtoms[m]) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -442,8 +602,8 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
       auto qb = static_cast<unsigned int>(ws.parentBond[lv]);
       while (ws.cursor[lv] < adj.size()) {
         const AdjEntry &e = adj[ws.cursor[lv]++];
-        if (!ws.usedM[e.atom] && atomOk(q, e.atom) &&
-            bondOk(qb, e.bond) && closuresOk(lv, e.atom)) {
+        if (!ws.usedM[e.atom] && !gate.rejects(ws.mAtoms[e.atom]) && atomOk(q, e.atom) &&
+            bondOk(qb, e.bond) && symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
           chosen = static_cast<int>(e.atom);
           break;
         }
@@ -465,7 +625,14 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
     if (spec.uniquify) {
       ws.scratchSet.assign(ws.mapQ.begin(), ws.mapQ.end());
       std::sort(ws.scratchSet.begin(), ws.scratchSet.end());
-      if (!newSet(ws, nq)) continue;
+      if (!newSet(ws, nq)) {
+        // Only symmetric queries repeat sets this way; from here on, skip the repeats.
+        if (!symmetryTried && !spec.useChirality && ++repeats == kRepeatsBeforeSymmetry) {
+          symmetryTried = true;
+          symmetry = computeSymmetry(query, ws);
+        }
+        continue;
+      }
     }
     ++found;
     if (out) {
