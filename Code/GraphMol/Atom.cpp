@@ -1,5 +1,7 @@
 #include "GraphMol/Atom.h"
 
+#include <algorithm>
+
 #include "GraphMol/PeriodicTable.h"
 #include "GraphMol/ROMol.h"
 #include "GraphMol/SanitException.h"
@@ -98,18 +100,8 @@ int Atom::computeExplicitValence() const {
     accum += dp_mol->getBondWithIdx(e.bond)->getValenceContrib(this);
   }
   accum += getNumExplicitHs();
-  const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
-  // Aromatic bonds count 1.5; an aromatic atom whose sum overshoots an allowed valence by at
-  // most 1.5 takes that valence (pyrrole [nH]: 1.5 + 1.5 + 1 is 3, fused carbons 4.5 is 4).
-  if (d_isAromatic && valences.front() >= 0 && accum > valences.front()) {
-    int pval = valences.front();
-    for (int v : valences) {
-      if (v > accum) break;
-      pval = v;
-    }
-    if (accum - pval <= 1.5) accum = pval;
-  }
-  return static_cast<int>(accum + 0.1);
+  return roundedValence(accum, d_isAromatic,
+                        PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge));
 }
 
 int Atom::calcExplicitValence(bool strict) {
@@ -129,10 +121,7 @@ int Atom::computeImplicitValence(int explicitValence) const {
   const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
   if (d_noImplicit || d_atomicNum == 0 || valences.front() < 0) return 0;
   int used = explicitValence + static_cast<int>(d_numRadicalElectrons);
-  for (int v : valences) {
-    if (v >= used) return v - used;
-  }
-  return 0;
+  return std::max(0, hydrogensToFill(used, valences));
 }
 
 int Atom::calcImplicitValence(bool strict) {

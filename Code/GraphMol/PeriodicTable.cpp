@@ -125,6 +125,26 @@ unsigned int PeriodicTable::getRow(unsigned int z) const {
   return 7;
 }
 
+int roundedValence(double accum, bool aromatic, const std::vector<int> &valences) {
+  if (aromatic && valences.front() >= 0 && accum > valences.front()) {
+    int pval = valences.front();
+    for (int v : valences) {
+      if (v > accum) break;
+      pval = v;
+    }
+    if (accum - pval <= 1.5) accum = pval;
+  }
+  return static_cast<int>(accum + 0.1);
+}
+
+int hydrogensToFill(int used, const std::vector<int> &valences) {
+  if (valences.front() < 0) return 0;
+  for (int v : valences) {
+    if (v >= used) return v - used;
+  }
+  return -1;
+}
+
 bool isEarlyAtom(int atomicNum) {
   if (atomicNum <= 1 || atomicNum > static_cast<int>(PeriodicTable::maxAtomicNum)) return false;
   return groupOf(static_cast<unsigned int>(atomicNum)) <= 13 &&

@@ -35,6 +35,14 @@ class PeriodicTable {
   std::vector<Element> d_elements;
 };
 
+//! The valence a bond-order sum stands for, with aromatic bonds counted 1.5: an aromatic
+//! atom whose sum overshoots an allowed valence by at most 1.5 takes that valence
+//! (pyrrole [nH]: 1.5 + 1.5 + 1 is 3, a fused carbon's 4.5 is 4).
+int roundedValence(double bondOrderSum, bool aromatic, const std::vector<int> &valences);
+//! H needed to fill `used` up to the smallest allowed valence that holds it: 0 without a
+//! fixed valence, -1 when `used` is above every allowed valence.
+int hydrogensToFill(int used, const std::vector<int> &valences);
+
 //! True for elements whose outer shell is less than half full (groups 1, 2, 3-12, 13):
 //! a negative charge on them stands for an extra hydride rather than a lone pair.
 bool isEarlyAtom(int atomicNum);

@@ -27,25 +27,10 @@ void appendNumber(std::string &out, long long v) {
   out.append(buf, res.ptr);
 }
 
-// H count a reader gives a bare symbol with these bonds: the smallest default valence that
-// holds them, after the aromatic rounding of the valence model; -1 when none does.
+// H count a reader gives a bare symbol with these bonds; -1 when no default valence holds them.
 int impliedHs(unsigned int z, bool aromatic, double bondValence) {
   const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(z);
-  if (valences.front() < 0) return 0;
-  double accum = bondValence;
-  if (aromatic && accum > valences.front()) {
-    int pval = valences.front();
-    for (int v : valences) {
-      if (v > accum) break;
-      pval = v;
-    }
-    if (accum - pval <= 1.5) accum = pval;
-  }
-  int ev = static_cast<int>(accum + 0.1);
-  for (int v : valences) {
-    if (v >= ev) return v - ev;
-  }
-  return -1;
+  return hydrogensToFill(roundedValence(bondValence, aromatic, valences), valences);
 }
 
 void appendSymbol(std::string &out, const Atom &atom, bool aromatic) {
