@@ -1,6 +1,7 @@
 //! MolPickler: the versioned binary form of a molecule.
 //!
-//! A pickle keeps every field of every atom and bond (the cached valences too), each atom's
+//! A pickle keeps every field of every atom and bond (the cached valences too, and the query
+//! trees of query atoms and bonds), each atom's
 //! adjacency order (which the chiral tags refer to), stereo atoms, ring information,
 //! conformers and the property dictionaries of the molecule, its atoms and its bonds, with
 //! every value type of Dict and the computed marks. A pickle is self-delimiting: reading

@@ -54,6 +54,9 @@ enum class BondPrim : std::uint8_t {
   Direction = 4,         //!< '/' (lo = 1) '\\' (lo = 2): a single bond; direction not tested
 };
 
+//! The upper end of a range written open, as in D{2-}.
+inline constexpr int kOpenRangeHi = 1 << 20;
+
 //! One node of a tree. Leaves test one primitive; inner nodes combine their children.
 //! `negated` inverts the node's result ('!').
 template <class Prim>

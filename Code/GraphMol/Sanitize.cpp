@@ -78,7 +78,13 @@ void sanitizeMol(RWMol &mol, unsigned int &operationThatFailed, unsigned int san
     fn();
   };
   step(SANITIZE_CLEANUP, [&] { cleanUp(mol); });
-  step(SANITIZE_PROPERTIES, [&] { mol.updatePropertyCache(true); });
+  // Without the checking step the later steps still need valences that match the current
+  // bonds and H counts (callers edit both before sanitizing a subset of the steps).
+  if (sanitizeOps & SANITIZE_PROPERTIES) {
+    step(SANITIZE_PROPERTIES, [&] { mol.updatePropertyCache(true); });
+  } else {
+    mol.updatePropertyCache(false);
+  }
   step(SANITIZE_SYMMRINGS, [&] { symmetrizeSSSR(mol); });
   step(SANITIZE_KEKULIZE, [&] { Kekulize(mol, true); });
   step(SANITIZE_FINDRADICALS, [&] { assignRadicals(mol); });

@@ -196,6 +196,12 @@ TEST(Rings, LargeInputsStayFastAndExact) {
   EXPECT_EQ(expected, 500);
   EXPECT_EQ(MolOps::symmetrizeSSSR(ladder), expected);
   for (size_t s : ringSizes(ladder)) EXPECT_EQ(s, 6u);
+  // A bridged cage closed by a 2,000-atom macrocycle: the long ring is found by deepening
+  // from the branch atoms only.
+  auto caged = graph("C1%10C2CC3CC1CC(C2)C3" + std::string(2000, 'C') + "%10");
+  EXPECT_EQ(MolOps::findSSSR(*caged), 4);
+  EXPECT_EQ(MolOps::symmetrizeSSSR(*caged), 5);
+  expectWellFormed(*caged);
   // 1,000 separate benzene rings in a chain.
   std::string poly;
   for (int i = 0; i < 1000; ++i) poly += "C1CCC(CC1)";

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "GraphMol/MolFormula.h"
 #include "GraphMol/MolOps.h"
@@ -114,6 +115,31 @@ TEST(Sanitize, StepMaskRunsOnlyTheChosenSteps) {
   MolOps::sanitizeMol(*m, failed, MolOps::SANITIZE_PROPERTIES | MolOps::SANITIZE_KEKULIZE);
   EXPECT_FALSE(m->getAtomWithIdx(0)->getIsAromatic());
   EXPECT_EQ(m->getAtomWithIdx(0)->getTotalNumHs(), 1u);
+}
+
+// An edited Kekulé form (a proton moved, bonds swapped) sanitized without the checking
+// step: valences follow the edit, and aromaticity is perceived again from scratch.
+TEST(Sanitize, EditedKekuleFormWithoutPropertyStep) {
+  auto m = sanitized("Oc1ccccn1");  // 2-hydroxypyridine
+  RWMol kekule(*m);
+  MolOps::Kekulize(kekule, false);
+  // Move the H from O to N and lay out the bonds of 2-pyridone, O=C1C=CC=CN1.
+  Atom *o = kekule.getAtomWithIdx(0), *n = kekule.getAtomWithIdx(6);
+  o->setNumExplicitHs(0);
+  o->setNoImplicit(true);
+  n->setNumExplicitHs(1);
+  n->setNoImplicit(true);
+  const std::vector<std::tuple<unsigned int, unsigned int, Bond::BondType>> bonds = {
+      {0, 1, Bond::DOUBLE}, {1, 2, Bond::SINGLE}, {2, 3, Bond::DOUBLE}, {3, 4, Bond::SINGLE},
+      {4, 5, Bond::DOUBLE}, {5, 6, Bond::SINGLE}, {6, 1, Bond::SINGLE}};
+  for (const auto &[u, v, t] : bonds) kekule.getBondBetweenAtoms(u, v)->setBondType(t);
+  unsigned int failed = 0;
+  MolOps::sanitizeMol(kekule, failed, 0x2E8);
+  EXPECT_EQ(o->getTotalNumHs(), 0u);
+  EXPECT_EQ(n->getTotalNumHs(), 1u);
+  EXPECT_EQ(kekule.getBondBetweenAtoms(0, 1)->getBondType(), Bond::DOUBLE);
+  EXPECT_TRUE(n->getIsAromatic());
+  EXPECT_TRUE(kekule.getAtomWithIdx(1)->getIsAromatic());
 }
 
 TEST(Sanitize, CleanUpChargeSeparatesHypervalentOxides) {

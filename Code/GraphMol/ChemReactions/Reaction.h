@@ -68,7 +68,12 @@ class ChemicalReaction : public TzProps {
   //! One product set per combination of matches of the reactant templates (in match
   //! order, the first template's matches outermost), at most maxProducts sets (0: no
   //! limit). Each set holds one new unsanitized molecule per product template: template
-  //! atoms first, in template order, then the carried-over atoms in reactant order.
+  //! atoms first, in template order, then the carried-over atoms in reactant order. An
+  //! atom outside the match goes with the product whose atoms it is bonded to (through
+  //! other atoms outside the match); atoms no product reaches that way (other fragments,
+  //! atoms behind a removed template atom) go to the first product holding atoms of
+  //! their reactant, so both run forms keep the same atoms. Matches are all matches
+  //! (not one per atom set), so symmetric templates give repeated product sets.
   //! @throws ChemicalReactionException when not initialized or the reactant count differs
   //! from the template count.
   std::vector<std::vector<ROMOL_SPTR>> runReactants(const std::vector<ROMOL_SPTR> &reactants,
@@ -77,6 +82,8 @@ class ChemicalReaction : public TzProps {
   //! Applies the first match of a one-reactant, one-product reaction to `mol` itself. Atoms
   //! that stay keep their indices (removed ones close up the numbering), created atoms are
   //! appended. With removeUnmatchedAtoms, atoms outside the match are removed too.
+  //! @throws ChemicalReactionException when not initialized or not one reactant and one
+  //! product template.
   //! @returns false (and leaves `mol` alone) when the template does not match.
   bool runReactant(RWMol &mol, bool removeUnmatchedAtoms = true) const;
 

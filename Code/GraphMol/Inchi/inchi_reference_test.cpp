@@ -4,7 +4,6 @@
 // it, read again.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "GraphMol/SanitException.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "GraphMol/internal/ReferenceTable.h"
 #include "TzGeneral/TzLog.h"
 
 namespace {
@@ -70,21 +70,14 @@ struct Row {
 };
 
 std::vector<Row> loadAgreedRows() {
+  const TestData::ReferenceTable table =
+      TestData::readReferenceTable(VORLAN_SHARED_DATA "/reference/molecules.tsv");
+  const int set = table.column("set"), row = table.column("row"), smiles = table.column("smiles"),
+            agreement = table.column("agreement"), inchi = table.column("inchi_fixedh_nostereo");
   std::vector<Row> rows;
-  std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-  std::string line;
-  bool header = true;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    if (header) {
-      header = false;
-      continue;
-    }
-    std::vector<std::string> f;
-    std::istringstream fields(line);
-    for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
-    if (f.size() < 5 || f[3] != "both") continue;
-    rows.push_back({f[0] + ":" + f[1], f[2], f[4]});
+  if (set < 0 || row < 0 || smiles < 0 || agreement < 0 || inchi < 0) return rows;
+  for (const auto &r : table.rows) {
+    if (r[agreement] == "both") rows.push_back({r[set] + ":" + r[row], r[smiles], r[inchi]});
   }
   return rows;
 }

@@ -284,7 +284,7 @@ void mergeQueryHs(RWMol &mol) {
   for (unsigned int i = 0; i < counts.size(); ++i) {
     if (!counts[i]) continue;
     auto *qa = static_cast<QueryAtom *>(mol.getAtomWithIdx(i));
-    qa->expandQuery(AtomNode::leaf(AtomPrim::TotalHs, static_cast<int>(counts[i]), 1 << 20));
+    qa->expandQuery(AtomNode::leaf(AtomPrim::TotalHs, static_cast<int>(counts[i]), Queries::kOpenRangeHi));
   }
   mol.beginBatchEdit();
   for (unsigned int idx : toRemove) mol.removeAtom(idx);

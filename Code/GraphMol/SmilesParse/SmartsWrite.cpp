@@ -19,7 +19,20 @@ using Queries::BondNode;
 using Queries::BondPrim;
 using Queries::Logic;
 
-constexpr int kOpenHi = 1 << 20;
+constexpr int kOpenHi = Queries::kOpenRangeHi;
+
+// The SMARTS symbol of a bond type; '~' for types SMARTS has no symbol for.
+const char *orderSymbol(int type) {
+  switch (type) {
+    case Bond::SINGLE: return "-";
+    case Bond::DOUBLE: return "=";
+    case Bond::TRIPLE: return "#";
+    case Bond::QUADRUPLE: return "$";
+    case Bond::AROMATIC: return ":";
+    case Bond::DATIVE: return "->";
+    default: return "~";
+  }
+}
 
 // Where a node is written: the loosest operator it may use without parentheses.
 enum class Ctx { Top, LowAnd, Or, And };
@@ -83,15 +96,7 @@ std::string leafText(const BondNode &n, bool) {
     case BondPrim::Direction: return n.lo == 2 ? "\\" : "/";
     case BondPrim::SingleOrAromatic: return "-,:";
     case BondPrim::Order:
-      switch (n.lo) {
-        case Bond::SINGLE: return "-";
-        case Bond::DOUBLE: return "=";
-        case Bond::TRIPLE: return "#";
-        case Bond::QUADRUPLE: return "$";
-        case Bond::AROMATIC: return ":";
-        case Bond::DATIVE: return "->";
-        default: return "~";  // no SMARTS symbol for this bond type
-      }
+      return orderSymbol(n.lo);
   }
   return "~";
 }
@@ -173,15 +178,7 @@ std::string bondText(const Bond &b, bool isomeric) {
     if (q.logic == Logic::Leaf && q.prim == BondPrim::SingleOrAromatic && !q.negated) return "";
     return writeNode(q, Ctx::Top, isomeric);
   }
-  switch (b.getBondType()) {
-    case Bond::SINGLE: return "-";
-    case Bond::DOUBLE: return "=";
-    case Bond::TRIPLE: return "#";
-    case Bond::QUADRUPLE: return "$";
-    case Bond::AROMATIC: return ":";
-    case Bond::DATIVE: return "->";
-    default: return "~";
-  }
+  return orderSymbol(b.getBondType());
 }
 
 }  // namespace

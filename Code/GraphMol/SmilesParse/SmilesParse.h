@@ -42,6 +42,14 @@ struct SmartsParserParams {
 };
 
 //! Parses SMARTS into a query molecule (query atoms and bonds). @returns null on a syntax error.
+//! Dialect: Daylight SMARTS with ranges {a-b} {-b} {a-} after D X H h v R r x z Z. Bare
+//! primitives mean D1, X1, H1, v1, h and x and z and Z "at least one", R and r "in a
+//! ring". '[H]', '[2H]', '[H+]' (H first in the brackets, alone or with isotope, charge or
+//! map) are hydrogen atoms; elsewhere H is the H count. Element symbols are read longest
+//! first ("[Cr]" is chromium) except "Nh", which is N with the h primitive. An unwritten
+//! bond is single or aromatic. Recursive SMARTS nest at most 32 deep. Query atoms get the
+//! plain fields the text fixes (element, charge, isotope, H count, atom map) and never
+//! take implicit hydrogens.
 std::unique_ptr<RWMol> SmartsToMol(const std::string &smarts, const SmartsParserParams &params);
 std::unique_ptr<RWMol> SmartsToMol(const std::string &smarts, int debugParse = 0,
                                    bool mergeHs = false,

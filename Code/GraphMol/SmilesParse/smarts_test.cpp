@@ -2,6 +2,7 @@
 // re-reading keeps the query, syntax errors are refused with a position.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,6 +175,29 @@ TEST(SmartsParse, SyntaxErrorsGiveNullAndAPosition) {
     EXPECT_NE(log.str().find("SMARTS Parse Error"), std::string::npos) << log.str();
     EXPECT_NE(log.str().find("position"), std::string::npos) << log.str();
   }
+}
+
+// Random text over the SMARTS alphabet: never a crash; whatever parses writes a SMARTS
+// that parses again to the same text.
+TEST(SmartsParse, RandomTextParsesOrFailsCleanly) {
+  const std::string alphabet = "CNOcnos[]()=#-~:@!&,;$*+0123456789HDXhRrxvzZa%{}.";
+  std::mt19937 rng(7);
+  std::ostringstream sink;
+  tzErrorLog->setTee(&sink);
+  int parsed = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (unsigned int n = 1 + rng() % 14; n > 0; --n) text += alphabet[rng() % alphabet.size()];
+    auto m = SmartsToMol(text);
+    if (!m) continue;
+    ++parsed;
+    std::string once = MolToSmarts(*m);
+    auto again = SmartsToMol(once);
+    ASSERT_TRUE(again) << text << " -> " << once;
+    ASSERT_EQ(MolToSmarts(*again), once) << text;
+  }
+  tzErrorLog->clearTee();
+  EXPECT_GT(parsed, 100);
 }
 
 TEST(SmartsParse, DeepInputDoesNotOverflow) {

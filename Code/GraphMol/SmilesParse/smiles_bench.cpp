@@ -2,7 +2,6 @@
 // thread. items_per_second is molecules per second.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "GraphMol/SanitException.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "GraphMol/internal/ReferenceTable.h"
 #include "TzGeneral/TzLog.h"
 
 namespace {
@@ -17,25 +17,16 @@ namespace {
 // The SMILES column of molecules.tsv, keeping the rows that read and sanitize.
 const std::vector<std::string> &referenceSmiles() {
   static const std::vector<std::string> smiles = [] {
+    const Vorlan::TestData::ReferenceTable table =
+        Vorlan::TestData::readReferenceTable(VORLAN_SHARED_DATA "/reference/molecules.tsv");
+    const int column = table.column("smiles");
     std::vector<std::string> res;
-    std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-    std::string line;
-    bool header = true;
+    if (column < 0) return res;
     tzErrorLog->disable();
     tzWarningLog->disable();
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      if (header) {
-        header = false;
-        continue;
-      }
-      std::size_t a = line.find('\t');
-      std::size_t b = line.find('\t', a + 1);
-      std::size_t c = line.find('\t', b + 1);
-      if (c == std::string::npos) continue;
-      std::string smi = line.substr(b + 1, c - b - 1);
+    for (const auto &row : table.rows) {
       try {
-        if (Vorlan::SmilesToMol(smi)) res.push_back(std::move(smi));
+        if (Vorlan::SmilesToMol(row[column])) res.push_back(row[column]);
       } catch (const Vorlan::MolSanitizeException &) {
       }
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "GraphMol/SanitException.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "GraphMol/internal/ReferenceTable.h"
 #include "TzGeneral/TzLog.h"
 
 namespace {
@@ -38,21 +38,13 @@ struct EdgeCase {
 };
 
 std::vector<EdgeCase> loadEdgeCases() {
+  const TestData::ReferenceTable table =
+      TestData::readReferenceTable(VORLAN_SHARED_DATA "/reference/smiles-edge-cases.tsv");
+  const int smiles = table.column("smiles"), expect = table.column("expect"),
+            note = table.column("note");
   std::vector<EdgeCase> cases;
-  std::ifstream in(VORLAN_SHARED_DATA "/reference/smiles-edge-cases.tsv");
-  std::string line;
-  bool header = true;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    if (header) {
-      header = false;
-      continue;
-    }
-    std::size_t a = line.find('\t');
-    std::size_t b = line.find('\t', a + 1);
-    if (a == std::string::npos || b == std::string::npos) continue;
-    cases.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
-  }
+  if (smiles < 0 || expect < 0 || note < 0) return cases;
+  for (const auto &row : table.rows) cases.push_back({row[smiles], row[expect], row[note]});
   return cases;
 }
 
@@ -94,7 +86,9 @@ TEST(SmilesEdgeCases, EveryExpectedOutcome) {
     EXPECT_TRUE(got == c.expect || (c.expect == "sanitize" && anySanitizeError))
         << "expected " << c.expect << ", got " << got << ": " << detail;
     // A refusal always says something.
-    if (got != "ok") EXPECT_FALSE(detail.empty());
+    if (got != "ok") {
+      EXPECT_FALSE(detail.empty());
+    }
   }
 }
 

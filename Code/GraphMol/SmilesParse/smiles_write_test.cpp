@@ -137,6 +137,9 @@ TEST(SmilesWrite, CanonicalTextIgnoresAtomOrder) {
            "C1CC[C@H]2CCCC[C@@H]2C1", "C1CC[C@H]2CCCC[C@H]2C1",
            "CC=C=CC", "C=C=C", "C1CCC/C=C/CC1", "C1CCC/C=C\\CC1", "C1CCCC/C=C/C=C/C=C/C=C/1",
            "C/C=C/C=C/C", "C/C=C\\C=C/C", "C/C(F)=C(/F)C", "OC(=O)/C=C/C(=O)O",
+           // dienes that meet across a ring closure
+           "CCC1/C=C(/C(C/C=C/C=C(\\C(=O)OC(C/C=C(/C=C(/C1O)\\C)\\C)C(C)O)/CO)O)\\C",
+           "C/N=c1/oc(C)c(O)n1C", "CC/C(C)=C(\\C)/C(CC)=C(/C)C",
            "C[C@@H]1C[C@H](C)C[C@@H](C)C1", "C12C3C1C23", "[Na+].[Na+].[O-]C(=O)C([O-])=O",
            "c1ccc2c(c1)ccc1ccccc12", "N1=C(C)C(C)=NC(C)=C1C"}) {
     SCOPED_TRACE(smi);

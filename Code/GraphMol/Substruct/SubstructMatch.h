@@ -27,8 +27,9 @@ struct SubstructMatchParameters {
   unsigned int maxMatches = 1000;
   //! Worker threads for the search over start atoms; 1 searches on the calling thread,
   //! 0 or less uses the hardware concurrency; small molecules are searched on fewer
-  //! threads. Results come in the same order either way (each thread keeps its own
-  //! recursive-query cache).
+  //! threads. Results come in the same order either way as long as there are no more
+  //! than maxMatches of them (each thread stops at maxMatches of its own, so past the
+  //! cap the lists may differ). Each thread keeps its own recursive-query cache.
   int numThreads = 1;
 };
 
@@ -49,7 +50,8 @@ bool SubstructMatch(const ROMol &mol, const ROMol &query, MatchVectType &match,
                     bool recursionPossible = true, bool useChirality = false,
                     bool useQueryQueryMatches = false);
 
-//! The number of matches (under the same parameters) without building the list.
+//! The number of matches (under the same parameters) without building the list; always
+//! searched on the calling thread.
 unsigned int SubstructMatchCount(const ROMol &mol, const ROMol &query,
                                  const SubstructMatchParameters &params = {});
 

@@ -3,12 +3,11 @@
 // The items/s figure is molecules per second on one thread.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <span>
-#include <sstream>
 
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/Substruct/SubstructMatch.h"
+#include "GraphMol/Substruct/internal/reference_smiles.h"
 #include "GraphMol/Substruct/internal/rule_patterns.h"
 
 namespace {
@@ -27,15 +26,7 @@ const Data &data() {
                              std::span<const std::string_view>(RulePatterns::kAcidBasePatterns)}) {
       for (std::string_view s : list) out.queries.push_back(SmartsToMol(std::string(s)));
     }
-    std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0) continue;
-      std::istringstream fields(line);
-      std::string set, row, smi;
-      std::getline(fields, set, '\t');
-      std::getline(fields, row, '\t');
-      std::getline(fields, smi, '\t');
+    for (const std::string &smi : RulePatterns::referenceSmiles(VORLAN_SHARED_DATA "/reference/molecules.tsv")) {
       try {
         if (auto m = SmilesToMol(smi)) out.mols.push_back(std::move(m));
       } catch (const std::exception &) {

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "GraphMol/MolOps.h"
@@ -17,6 +15,7 @@
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/Substruct/SubstructMatch.h"
+#include "GraphMol/Substruct/internal/reference_smiles.h"
 #include "GraphMol/Substruct/internal/rule_patterns.h"
 
 namespace Vorlan {
@@ -380,8 +379,9 @@ TEST(SubstructSharing, PickledQueriesMatchTheSame) {
 // Real molecules: every match the search reports is a real match, the counting form
 // agrees with the list, and the list does not depend on the thread count.
 TEST(SubstructRealMolecules, MatchesAreValidAndConsistent) {
-  std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-  if (!in) GTEST_SKIP() << "no reference molecules";
+  const std::vector<std::string> sample =
+      RulePatterns::referenceSmiles(VORLAN_SHARED_DATA "/reference/molecules.tsv", 10);
+  if (sample.empty()) GTEST_SKIP() << "no reference molecules";
   std::vector<std::unique_ptr<RWMol>> queries;
   auto add = [&](const auto &list) {
     for (std::string_view s : list) queries.push_back(smarts(std::string(s)));
@@ -390,16 +390,8 @@ TEST(SubstructRealMolecules, MatchesAreValidAndConsistent) {
   add(RulePatterns::kAcidBasePatterns);
   add(RulePatterns::kTautomerPatterns);
   add(RulePatterns::kScoringPatterns);
-  std::string line;
-  int done = 0;
-  while (std::getline(in, line) && done < 1500) {
-    if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0) continue;
-    std::istringstream fields(line);
-    std::string set, row, smi;
-    std::getline(fields, set, '\t');
-    std::getline(fields, row, '\t');
-    std::getline(fields, smi, '\t');
-    if (done++ % 7) continue;  // a spread sample keeps this quick
+  // Every tenth record: a spread sample keeps this quick.
+  for (const std::string &smi : sample) {
     std::unique_ptr<RWMol> mol;
     try {
       mol = SmilesToMol(smi);

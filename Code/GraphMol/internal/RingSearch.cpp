@@ -138,7 +138,7 @@ class SystemSolver {
     d_basisAllCount = d_basisShortCount = 0;
     d_basisAllReady = d_basisShortReady = false;
     d_found = 0;
-    unsigned int prevMax = 2, maxLen = 8;
+    unsigned int prevMax = 2, maxLen = kMaxSymmetricRingSize;
     while (true) {
       generate(prevMax, maxLen);
       if (process()) break;
@@ -328,8 +328,10 @@ class SystemSolver {
     ws.ringAtomPool.clear();
     ws.ringBondPool.clear();
     const int depthLimit = static_cast<int>(maxLen / 2);
+    // Every atom as a root matters only where symmetric equivalents may still be added.
+    const bool restrictRoots = d_restrictRoots || prevMax >= kMaxSymmetricRingSize;
     for (unsigned int root = 0; root < d_nv; ++root) {
-      if (d_restrictRoots && ws.adjStart[root + 1] - ws.adjStart[root] < 3) continue;
+      if (restrictRoots && ws.adjStart[root + 1] - ws.adjStart[root] < 3) continue;
       ws.visited.clear();
       ws.visited.push_back(static_cast<int>(root));
       ws.dist[root] = 0;

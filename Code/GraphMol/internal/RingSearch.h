@@ -10,8 +10,8 @@
 //! Every cycle of a ring system with two or more independent cycles passes through an atom
 //! with three or more ring bonds, so only those atoms serve as BFS roots. For the
 //! symmetrized set, a bridged system (two SSSR rings sharing two or more bonds: norbornane,
-//! adamantane, pinane, cyclodextrins) is searched again from every atom, so that equal-size
-//! alternatives are seen from all sides.
+//! adamantane, pinane, cyclodextrins) is searched again with every atom as a root for the
+//! rings of up to eight atoms, so that equal-size alternatives are seen from all sides.
 #pragma once
 #include <vector>
 

@@ -17,8 +17,7 @@ using Queries::BondNode;
 using Queries::BondPrim;
 using Queries::Logic;
 
-// Upper end of an open range such as D{2-}.
-constexpr int kOpenHi = 1 << 20;
+constexpr int kOpenHi = Queries::kOpenRangeHi;
 constexpr int kMaxNumber = 1 << 20;
 
 struct Cursor {
