@@ -21,13 +21,13 @@ using SubstructInternal::SearchSpec;
 bool rootedSearch(const ROMol &query, const Atom &atom) {
   const ROMol &mol = atom.getOwningMol();
   CallCache cache(mol, false);
-  SearchSpec spec;
-  spec.mol = &mol;
-  spec.query = &query;
-  spec.existsOnly = true;
-  spec.uniquify = false;
-  spec.rootAtom = static_cast<int>(atom.getIdx());
-  return SubstructInternal::runSearch(spec, cache, nullptr) > 0;
+  SearchSpec search;
+  search.mol = &mol;
+  search.query = &query;
+  search.existsOnly = true;
+  search.uniquify = false;
+  search.rootAtom = static_cast<int>(atom.getIdx());
+  return SubstructInternal::runSearch(search, cache, nullptr) > 0;
 }
 
 [[maybe_unused]] const bool g_hookInstalled = [] {
@@ -64,14 +64,14 @@ void prepare(const ROMol &mol, const ROMol &query, const SubstructMatchParameter
 }
 
 SearchSpec specFor(const ROMol &mol, const ROMol &query, const SubstructMatchParameters &params) {
-  SearchSpec spec;
-  spec.mol = &mol;
-  spec.query = &query;
-  spec.useChirality = params.useChirality;
-  spec.useQueryQueryMatches = params.useQueryQueryMatches;
-  spec.uniquify = params.uniquify;
-  spec.maxMatches = params.maxMatches;
-  return spec;
+  SearchSpec search;
+  search.mol = &mol;
+  search.query = &query;
+  search.useChirality = params.useChirality;
+  search.useQueryQueryMatches = params.useQueryQueryMatches;
+  search.uniquify = params.uniquify;
+  search.maxMatches = params.maxMatches;
+  return search;
 }
 
 unsigned int threadCount(const SubstructMatchParameters &params, unsigned int numAtoms) {
@@ -90,11 +90,11 @@ std::vector<MatchVectType> threadedSearch(const SearchSpec &base, unsigned int n
   for (unsigned int t = 0; t < nThreads; ++t) {
     workers.emplace_back([&, t] {
       try {
-        SearchSpec spec = base;
-        spec.rootBegin = nm * t / nThreads;
-        spec.rootEnd = nm * (t + 1) / nThreads;
+        SearchSpec search = base;
+        search.rootBegin = nm * t / nThreads;
+        search.rootEnd = nm * (t + 1) / nThreads;
         CallCache cache(*base.mol, base.useChirality);
-        SubstructInternal::runSearch(spec, cache, &parts[t]);
+        SubstructInternal::runSearch(search, cache, &parts[t]);
       } catch (...) {
         errors[t] = std::current_exception();
       }
@@ -127,12 +127,12 @@ std::vector<MatchVectType> threadedSearch(const SearchSpec &base, unsigned int n
 std::vector<MatchVectType> SubstructMatch(const ROMol &mol, const ROMol &query,
                                           const SubstructMatchParameters &params) {
   prepare(mol, query, params);
-  SearchSpec spec = specFor(mol, query, params);
+  SearchSpec search = specFor(mol, query, params);
   unsigned int nThreads = threadCount(params, mol.getNumAtoms());
-  if (nThreads > 1) return threadedSearch(spec, nThreads);
+  if (nThreads > 1) return threadedSearch(search, nThreads);
   std::vector<MatchVectType> res;
   CallCache cache(mol, params.useChirality);
-  SubstructInternal::runSearch(spec, cache, &res);
+  SubstructInternal::runSearch(search, cache, &res);
   return res;
 }
 
@@ -152,9 +152,9 @@ bool SubstructMatch(const ROMol &mol, const ROMol &query, MatchVectType &match, 
 
 unsigned int SubstructMatchCount(const ROMol &mol, const ROMol &query, const SubstructMatchParameters &params) {
   prepare(mol, query, params);
-  SearchSpec spec = specFor(mol, query, params);
+  SearchSpec search = specFor(mol, query, params);
   CallCache cache(mol, params.useChirality);
-  return SubstructInternal::runSearch(spec, cache, nullptr);
+  return SubstructInternal::runSearch(search, cache, nullptr);
 }
 
 }  // namespace Vorlan

@@ -275,21 +275,21 @@ class SmilesReader {
       return fail(start, name + " duplicates the bond between atoms " + std::to_string(opener) +
                              " and " + std::to_string(here));
     }
-    BondSpec spec = slot.bond;
+    BondSpec closure = slot.bond;
     if (written.written()) {
       BondSpec fromOpener = reversed(written);
-      if (!spec.written()) {
-        spec = fromOpener;
-      } else if (spec.type != fromOpener.type ||
-                 (spec.dir != Bond::NONE && fromOpener.dir != Bond::NONE &&
-                  spec.dir != fromOpener.dir) ||
-                 spec.donorAfter != fromOpener.donorAfter) {
+      if (!closure.written()) {
+        closure = fromOpener;
+      } else if (closure.type != fromOpener.type ||
+                 (closure.dir != Bond::NONE && fromOpener.dir != Bond::NONE &&
+                  closure.dir != fromOpener.dir) ||
+                 closure.donorAfter != fromOpener.donorAfter) {
         return fail(start, name + " has different bond symbols at its two ends");
-      } else if (spec.dir == Bond::NONE) {
-        spec.dir = fromOpener.dir;
+      } else if (closure.dir == Bond::NONE) {
+        closure.dir = fromOpener.dir;
       }
     }
-    addBond(opener, here, spec, keyOf(slot.pos), keyOf(start));
+    addBond(opener, here, closure, keyOf(slot.pos), keyOf(start));
     slot.atom = -1;
     --d_openRings;
     return true;
@@ -321,8 +321,8 @@ class SmilesReader {
     unsigned int idx = dp_mol->addAtom(std::move(atom));
     if (tetrahedral) d_centres.push_back({idx, keyOf(start)});
     if (d_prev >= 0) {
-      BondSpec spec = d_last == Last::Bond ? d_bond : BondSpec{};
-      addBond(static_cast<unsigned int>(d_prev), idx, spec, keyOf(start), keyOf(start));
+      BondSpec closure = d_last == Last::Bond ? d_bond : BondSpec{};
+      addBond(static_cast<unsigned int>(d_prev), idx, closure, keyOf(start), keyOf(start));
     }
     d_bond = BondSpec{};
     d_prev = static_cast<int>(idx);

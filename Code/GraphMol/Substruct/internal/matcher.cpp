@@ -435,24 +435,24 @@ bool computeSymmetry(const ROMol &query, Workspace &ws) {
 }
 
 // A one-atom query: every accepted atom is a match of its own atom set.
-unsigned int singleAtomSearch(const SearchSpec &spec, CallCache &cache, std::vector<MatchVectType> *out) {
-  const ROMol &mol = *spec.mol;
-  const Atom *qa = spec.query->getAtomWithIdx(0);
+unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::vector<MatchVectType> *out) {
+  const ROMol &mol = *search.mol;
+  const Atom *qa = search.query->getAtomWithIdx(0);
   const QueryAtom *qq = qa->hasQuery() ? static_cast<const QueryAtom *>(qa) : nullptr;
-  unsigned int begin = spec.rootAtom >= 0 ? static_cast<unsigned int>(spec.rootAtom) : spec.rootBegin;
-  unsigned int end = spec.rootAtom >= 0 ? begin + 1 : std::min(spec.rootEnd, mol.getNumAtoms());
+  unsigned int begin = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) : search.rootBegin;
+  unsigned int end = search.rootAtom >= 0 ? begin + 1 : std::min(search.rootEnd, mol.getNumAtoms());
   unsigned int found = 0;
   const Gate gate = gateOf(qa);
   for (unsigned int m = begin; m < end; ++m) {
     const Atom *ma = mol.getAtomWithIdx(m);
     if (gate.rejects(ma)) continue;
-    bool ok = (gate.exact && !(spec.useQueryQueryMatches && ma->hasQuery())) ? true : qq ? ((spec.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
+    bool ok = (gate.exact && !(search.useQueryQueryMatches && ma->hasQuery())) ? true : qq ? ((search.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
                                                                   : qq->Match(ma, &cache))
                  : qa->Match(ma);
     if (!ok) continue;
     ++found;
     if (out) out->push_back(MatchVectType{{0, static_cast<int>(m)}});
-    if (spec.existsOnly || (spec.maxMatches && found >= spec.maxMatches)) break;
+    if (search.existsOnly || (search.maxMatches && found >= search.maxMatches)) break;
   }
   return found;
 }
@@ -469,14 +469,21 @@ bool CallCache::matchRecursive(const Queries::AtomNode &node, const Atom &atom) 
   }
   std::uint8_t &st = d_state[slot * nm + atom.getIdx()];
   if (st == 0) {
-    SearchSpec spec;
-    spec.mol = &d_mol;
-    spec.query = node.query.get();
-    spec.useChirality = d_useChirality;
-    spec.existsOnly = true;
-    spec.uniquify = false;
-    spec.rootAtom = static_cast<int>(atom.getIdx());
-    bool found = runSearch(spec, *this, nullptr) > 0;
+    // Most atoms fail the sub-query's first atom already: test it before planning a search.
+    const Atom *root = node.query->getAtomWithIdx(0);
+    bool rootOk = root->hasQuery() ? static_cast<const QueryAtom *>(root)->Match(&atom, this) : root->Match(&atom);
+    if (!rootOk) {
+      d_state[slot * nm + atom.getIdx()] = 2;
+      return false;
+    }
+    SearchSpec search;
+    search.mol = &d_mol;
+    search.query = node.query.get();
+    search.useChirality = d_useChirality;
+    search.existsOnly = true;
+    search.uniquify = false;
+    search.rootAtom = static_cast<int>(atom.getIdx());
+    bool found = runSearch(search, *this, nullptr) > 0;
     // The nested search may have grown the table: index it afresh.
     d_state[slot * nm + atom.getIdx()] = found ? 1 : 2;
     return found;
@@ -484,18 +491,18 @@ bool CallCache::matchRecursive(const Queries::AtomNode &node, const Atom &atom) 
   return st == 1;
 }
 
-unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<MatchVectType> *out) {
-  const ROMol &mol = *spec.mol;
-  const ROMol &query = *spec.query;
+unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<MatchVectType> *out) {
+  const ROMol &mol = *search.mol;
+  const ROMol &query = *search.query;
   const unsigned int nq = query.getNumAtoms();
   const unsigned int nm = mol.getNumAtoms();
   if (nq == 0 || nq > nm) return 0;
 
-  if (nq == 1 && !spec.useChirality) return singleAtomSearch(spec, cache, out);
+  if (nq == 1 && !search.useChirality) return singleAtomSearch(search, cache, out);
 
   Lease lease;
   Workspace &ws = lease.ws();
-  makePlan(query, ws, spec.rootAtom >= 0);
+  makePlan(query, ws, search.rootAtom >= 0);
   ws.mapQ.assign(nq, -1);
   refill(ws.usedM, nm, 0);
   refill(ws.cursor, nq, 0);
@@ -509,7 +516,7 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
   ws.setHashes.clear();
   ws.table.clear();
 
-  const bool qq = spec.useQueryQueryMatches;
+  const bool qq = search.useQueryQueryMatches;
   // Ring membership of the molecule, when known, prunes images of query cycles.
   const RingInfo *rings = mol.getRingInfo()->isInitialized() ? mol.getRingInfo() : nullptr;
   auto atomOk = [&](unsigned int q, unsigned int m) {
@@ -572,10 +579,10 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
     return true;
   };
 
-  const unsigned int rootEnd = std::min(spec.rootEnd, nm);
+  const unsigned int rootEnd = std::min(search.rootEnd, nm);
   unsigned int found = 0;
   int level = 0;
-  ws.cursor[0] = spec.rootAtom >= 0 ? static_cast<unsigned int>(spec.rootAtom) : spec.rootBegin;
+  ws.cursor[0] = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) : search.rootBegin;
   while (level >= 0) {
     auto lv = static_cast<unsigned int>(level);
     unsigned int q = ws.order[lv];
@@ -588,7 +595,7 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
     const Gate &gate = ws.gates[q];
     if (ws.parent[lv] < 0) {
       unsigned int end = nm;
-      if (lv == 0) end = spec.rootAtom >= 0 ? static_cast<unsigned int>(spec.rootAtom) + 1 : rootEnd;
+      if (lv == 0) end = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) + 1 : rootEnd;
       while (ws.cursor[lv] < end) {
         unsigned int m = ws.cursor[lv]++;
         if (!ws.usedM[m] && !gate.rejects(ws.mAtoms[m]) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
@@ -621,13 +628,13 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
       continue;
     }
     // A complete mapping.
-    if (spec.useChirality && !chiralityAgrees(mol, query, ws.mapQ)) continue;
-    if (spec.uniquify) {
+    if (search.useChirality && !chiralityAgrees(mol, query, ws.mapQ)) continue;
+    if (search.uniquify) {
       ws.scratchSet.assign(ws.mapQ.begin(), ws.mapQ.end());
       std::sort(ws.scratchSet.begin(), ws.scratchSet.end());
       if (!newSet(ws, nq)) {
         // Only symmetric queries repeat sets this way; from here on, skip the repeats.
-        if (!symmetryTried && !spec.useChirality && ++repeats == kRepeatsBeforeSymmetry) {
+        if (!symmetryTried && !search.useChirality && ++repeats == kRepeatsBeforeSymmetry) {
           symmetryTried = true;
           symmetry = computeSymmetry(query, ws);
         }
@@ -640,7 +647,7 @@ unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<Mat
       for (unsigned int i = 0; i < nq; ++i) match[i] = {static_cast<int>(i), ws.mapQ[i]};
       out->push_back(std::move(match));
     }
-    if (spec.existsOnly || (spec.maxMatches && found >= spec.maxMatches)) break;
+    if (search.existsOnly || (search.maxMatches && found >= search.maxMatches)) break;
   }
   return found;
 }

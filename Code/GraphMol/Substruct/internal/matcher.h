@@ -46,6 +46,6 @@ struct SearchSpec {
 
 //! Runs one search. Matches go to `out` when it is not null; returns the number found
 //! (unique ones when asked, capped at maxMatches).
-unsigned int runSearch(const SearchSpec &spec, CallCache &cache, std::vector<MatchVectType> *out);
+unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<MatchVectType> *out);
 
 }  // namespace Vorlan::SubstructInternal
