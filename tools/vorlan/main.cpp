@@ -46,7 +46,7 @@ std::vector<std::unique_ptr<VorlanCli::Subcommand>> allSubcommands() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  CLI::App app{"vorlan: cheminformatics on files of SMILES records"};
+  CLI::App app{"vorlan: cheminformatics on files of SMILES records", "vorlan"};
   app.require_subcommand(1);
   app.footer(kRecordRules);
 
