@@ -1,9 +1,11 @@
 #include "RecordLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 namespace VorlanCli {
 
@@ -119,34 +121,65 @@ std::string oneLineMessage(std::string_view message) {
   return out;
 }
 
+std::string resultFor(Subcommand &cmd, const Record &rec, std::size_t maxSmilesBytes) {
+  if (rec.kind != Record::Kind::Molecule) return {};
+  if (maxSmilesBytes && rec.smiles.size() > maxSmilesBytes) {
+    return "ERROR: SMILES of " + std::to_string(rec.smiles.size()) +
+           " bytes is longer than the limit of " + std::to_string(maxSmilesBytes) +
+           " bytes (--max-smiles-bytes)";
+  }
+  try {
+    return cmd.run(std::string(rec.smiles));
+  } catch (const std::exception &e) {
+    std::string message = oneLineMessage(e.what());
+    return "ERROR: " + (message.empty() ? std::string("failed without a message") : message);
+  } catch (...) {
+    return "ERROR: unknown failure";
+  }
+}
+
+namespace {
+
+// Results of one chunk of lines, computed by `threads` workers that take lines in turn;
+// the caller writes them in input order.
+void computeChunk(Subcommand &cmd, const std::vector<std::string> &lines, std::size_t count,
+                  std::size_t maxSmilesBytes, unsigned int threads,
+                  std::vector<std::string> &results) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) {
+      results[i] = resultFor(cmd, splitRecord(lines[i]), maxSmilesBytes);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned int t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (auto &th : pool) th.join();
+}
+
+}  // namespace
+
 int runRecords(Subcommand &cmd, std::FILE *in, const std::string &inputName, std::FILE *out,
-               std::size_t maxSmilesBytes) {
+               std::size_t maxSmilesBytes, unsigned int threads) {
   LineReader reader(in);
   OutputBuffer output(out);
-  std::string line, smiles, result;
-  while (reader.next(line)) {
-    Record rec = splitRecord(line);
-    if (rec.kind != Record::Kind::Molecule) {
-      output.line({}, rec.identifier);
-      continue;
+  if (threads <= 1) {
+    std::string line;
+    while (reader.next(line)) {
+      Record rec = splitRecord(line);
+      output.line(resultFor(cmd, rec, maxSmilesBytes), rec.identifier);
     }
-    if (maxSmilesBytes && rec.smiles.size() > maxSmilesBytes) {
-      output.line("ERROR: SMILES of " + std::to_string(rec.smiles.size()) +
-                      " bytes is longer than the limit of " + std::to_string(maxSmilesBytes) +
-                      " bytes (--max-smiles-bytes)",
-                  rec.identifier);
-      continue;
+  } else {
+    // Chunks keep memory bounded and the output streaming.
+    constexpr std::size_t kChunk = 4096;
+    std::vector<std::string> lines(kChunk), results(kChunk);
+    bool more = true;
+    while (more) {
+      std::size_t count = 0;
+      while (count < kChunk && (more = reader.next(lines[count]))) ++count;
+      computeChunk(cmd, lines, count, maxSmilesBytes, threads, results);
+      for (std::size_t i = 0; i < count; ++i) output.line(results[i], splitRecord(lines[i]).identifier);
     }
-    smiles.assign(rec.smiles);
-    try {
-      result = cmd.run(smiles);
-    } catch (const std::exception &e) {
-      std::string message = oneLineMessage(e.what());
-      result = "ERROR: " + (message.empty() ? std::string("failed without a message") : message);
-    } catch (...) {
-      result = "ERROR: unknown failure";
-    }
-    output.line(result, rec.identifier);
   }
   if (!output.flush()) {
     std::fprintf(stderr, "vorlan %s: cannot write the output: %s\n", cmd.name(),

@@ -59,10 +59,14 @@ Record splitRecord(std::string_view line);
 //! Makes a message fit on one output field by the rules above.
 std::string oneLineMessage(std::string_view message);
 
+//! The output field of one record: the subcommand's result, or "ERROR: " and the message.
+std::string resultFor(Subcommand &cmd, const Record &rec, std::size_t maxSmilesBytes);
+
 //! Runs `cmd` on every line of `in` and writes the lines to `out`; SMILES longer than
-//! maxSmilesBytes (0: no limit) are refused. @returns 0 when all input was read and
+//! maxSmilesBytes (0: no limit) are refused. With several threads, records are computed in
+//! parallel chunks and still written in input order. @returns 0 when all input was read and
 //! written, 1 on a read or write error (reported on standard error with `inputName`).
 int runRecords(Subcommand &cmd, std::FILE *in, const std::string &inputName, std::FILE *out,
-               std::size_t maxSmilesBytes = kDefaultMaxSmilesBytes);
+               std::size_t maxSmilesBytes = kDefaultMaxSmilesBytes, unsigned int threads = 1);
 
 }  // namespace VorlanCli

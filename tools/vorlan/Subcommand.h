@@ -24,7 +24,8 @@ class Subcommand {
   //! check option values). Throws CLI::ValidationError for a bad option value.
   virtual void prepare() {}
   //! The result for one record. Throws (any std::exception) for a bad record; the
-  //! message becomes the record's ERROR line.
+  //! message becomes the record's ERROR line. With --threads above 1 it is called from
+  //! several threads at once, so it must only read the subcommand's own state.
   virtual std::string run(const std::string &smiles) = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "RecordLoop.h"
+#include "TzGeneral/TzLog.h"
 #include "Subcommand.h"
 
 namespace VorlanCli {
@@ -54,12 +55,17 @@ int main(int argc, char **argv) {
   std::vector<CLI::App *> subApps;
   std::string inputPath = "-";
   std::size_t maxSmilesBytes = VorlanCli::kDefaultMaxSmilesBytes;
+  unsigned int threads = 1;
   for (const auto &cmd : cmds) {
     CLI::App *sub = app.add_subcommand(cmd->name(), cmd->summary());
     cmd->addOptions(*sub);
     sub->add_option("--max-smiles-bytes", maxSmilesBytes,
                     "Refuse longer SMILES with an ERROR line; 0 for no limit")
         ->capture_default_str();
+    sub->add_option("--threads", threads,
+                    "Worker threads; records are still written in input order")
+        ->capture_default_str()
+        ->check(CLI::Range(1u, 1024u));
     sub->add_option("FILE", inputPath, "Input records; standard input when absent or -");
     sub->footer(kRecordRules);
     subApps.push_back(sub);
@@ -105,5 +111,8 @@ int main(int argc, char **argv) {
     }
     in = owned.get();
   }
-  return VorlanCli::runRecords(*chosen, in, inputPath, stdout, maxSmilesBytes);
+  // Every failure of a record is reported in its output line; the error log would only
+  // repeat parser diagnostics on standard error.
+  tzErrorLog->disable();
+  return VorlanCli::runRecords(*chosen, in, inputPath, stdout, maxSmilesBytes, threads);
 }

@@ -146,27 +146,52 @@ TEST_F(VorlanCli, BadLinesNeverLoseTheNextRecord) {
   content += std::string(10 * 1024 * 1024, 'C') + "X huge\n" + good;  // a 10 MB line
   content += "C(\n" + good;
   fs::path in = writeInput(content);
-  RunResult r = run("smiles --no-canonical '" + in.string() + "'");
-  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
-  std::vector<std::string> lines = r.lines();
-  ASSERT_EQ(lines.size(), 14u);
-  EXPECT_EQ(lines[0], "\t");
-  EXPECT_EQ(lines[2], "\t");
-  EXPECT_EQ(lines[4], "\t# a comment\ttab");
-  for (std::size_t i = 1; i < lines.size(); i += 2) EXPECT_EQ(lines[i], "CCO\tnext") << i;
-  for (std::size_t i : {6u, 8u, 10u, 12u}) {
-    const std::string &l = lines[i];
-    SCOPED_TRACE(l.substr(0, 300));
-    EXPECT_EQ(l.rfind("ERROR: ", 0), 0u);
-    EXPECT_LE(l.size(), 1200u);
-    // The message is one field: printable ASCII only, the tab before the identifier alone.
-    std::string message = l.substr(0, l.rfind('\t'));
-    for (unsigned char c : message) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
+  // Worker threads compute records out of order; the output must not notice.
+  for (const char *threads : {"", "--threads 3 "}) {
+    SCOPED_TRACE(threads);
+    RunResult r = run(std::string("smiles --no-canonical ") + threads + "'" + in.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err, "");  // failures are reported in their lines, not repeated on stderr
+    std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[0], "\t");
+    EXPECT_EQ(lines[2], "\t");
+    EXPECT_EQ(lines[4], "\t# a comment\ttab");
+    for (std::size_t i = 1; i < lines.size(); i += 2) EXPECT_EQ(lines[i], "CCO\tnext") << i;
+    for (std::size_t i : {6u, 8u, 10u, 12u}) {
+      const std::string &l = lines[i];
+      SCOPED_TRACE(l.substr(0, 300));
+      EXPECT_EQ(l.rfind("ERROR: ", 0), 0u);
+      EXPECT_LE(l.size(), 1200u);
+      // The message is one field: printable ASCII only, the tab before the identifier alone.
+      std::string message = l.substr(0, l.rfind('\t'));
+      for (unsigned char c : message) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
+    }
+    EXPECT_EQ(lines[6].substr(lines[6].rfind('\t')), "\tbad-bytes");
+    EXPECT_NE(lines[6].find("position 1"), std::string::npos);
+    EXPECT_EQ(lines[8].substr(lines[8].rfind('\t')), "\tnul");
+    EXPECT_EQ(lines[10].substr(lines[10].rfind('\t')), "\thuge");
   }
-  EXPECT_EQ(lines[6].substr(lines[6].rfind('\t')), "\tbad-bytes");
-  EXPECT_NE(lines[6].find("position 1"), std::string::npos);
-  EXPECT_EQ(lines[8].substr(lines[8].rfind('\t')), "\tnul");
-  EXPECT_EQ(lines[10].substr(lines[10].rfind('\t')), "\thuge");
+}
+
+TEST_F(VorlanCli, MatchAndReactPerRecord) {
+  fs::path in = writeInput("OC(=O)CC(=O)O malonic\nc1ccccc1 benzene\nC1CC bad\n");
+  RunResult m = run("match 'C(=O)[OH]' '" + in.string() + "'");
+  ASSERT_EQ(m.status, 0) << m.err;
+  std::vector<std::string> lines = m.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "2\tmalonic");
+  EXPECT_EQ(lines[1], "0\tbenzene");
+  EXPECT_EQ(lines[2].rfind("ERROR: ", 0), 0u);
+  RunResult atoms = run("match --atoms 'C(=O)[OH]' '" + in.string() + "'");
+  EXPECT_EQ(atoms.lines().at(1), "\tbenzene");
+  RunResult r = run("react '[C:1](=[O:2])[OH:3]>>[C:1](=[O:2])[O-:3]' '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  lines = r.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("[O-]"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "\tbenzene");  // no match: no product set
+  EXPECT_EQ(run("match '[C' '" + in.string() + "'").status, 2);  // a bad pattern is a usage error
 }
 
 TEST_F(VorlanCli, UsageErrorsAndUnreadableFiles) {

@@ -78,7 +78,9 @@ std::unique_ptr<RWMol> SmilesToMol(const std::string &smiles, const SmilesParser
   std::unique_ptr<RWMol> mol;
   if (splitLine(text, params, core, name, err)) mol = SmilesInternal::parseSmilesGraph(core, err);
   if (!mol) {
-    TZ_LOG(tzErrorLog) << SmilesInternal::formatDiagnostic("SMILES Parse Error", text, err);
+    std::string diagnostic = SmilesInternal::formatDiagnostic("SMILES Parse Error", text, err);
+    TZ_LOG(tzErrorLog) << diagnostic;
+    if (params.diagnostic) *params.diagnostic = std::move(diagnostic);
     return nullptr;
   }
   if (!name.empty()) mol->setProp(common_properties::_Name, std::string(name));

@@ -23,6 +23,9 @@ struct SmilesParserParams {
   bool parseName = false;
   //! Remove explicit H atoms after sanitization (only when sanitize is on).
   bool removeHs = true;
+  //! When set, a syntax error's diagnostic (the log text) is also stored here, so that
+  //! batch callers learn what failed without reading the shared error log.
+  std::string *diagnostic = nullptr;
 };
 
 //! Parses SMILES. @returns null on a syntax error.
