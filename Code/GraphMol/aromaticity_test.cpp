@@ -1,22 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <random>
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
+#include "TestSupport/ParseHelpers.h"
+#include "TestSupport/ReferenceMolecules.h"
 
 using namespace Vorlan;
 
 namespace {
 
-std::unique_ptr<RWMol> sanitized(const std::string &smiles) {
-  auto m = SmilesToMol(smiles, 0, false);
-  EXPECT_TRUE(m) << smiles;
-  if (m) MolOps::sanitizeMol(*m);
-  return m;
-}
+using TestSupport::sanitized;
 
 unsigned int aromaticAtoms(const ROMol &m) {
   unsigned int n = 0;
@@ -117,21 +113,16 @@ TEST(Aromaticity, SanitizingTwiceGivesTheSameMolecule) {
 // Over the reference molecules: sanitizing the sanitized molecule again, or its Kekulé
 // form, reproduces every aromatic flag, bond type and H count.
 TEST(Aromaticity, ReferenceMoleculesAreStableUnderResanitization) {
-  std::ifstream in(std::string(VORLAN_SHARED_DATA) + "/reference/molecules.tsv");
-  if (!in) GTEST_SKIP() << "reference molecules not found";
-  std::string line;
+  auto mols = TestSupport::readReferenceMolecules({.sanitize = false});
+  if (mols.empty()) GTEST_SKIP() << "reference molecules not found";
   int checked = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0) continue;
-    auto t1 = line.find('\t'), t2 = line.find('\t', t1 + 1), t3 = line.find('\t', t2 + 1);
-    auto m = SmilesToMol(line.substr(t2 + 1, t3 - t2 - 1), 0, false);
-    if (!m) continue;
+  for (auto &[set, row, smiles, m] : mols) {
     try {
       MolOps::sanitizeMol(*m);
     } catch (const MolSanitizeException &) {
       continue;
     }
-    SCOPED_TRACE(line.substr(t2 + 1, t3 - t2 - 1));
+    SCOPED_TRACE(smiles);
     RWMol again(*m), kekule(*m);
     MolOps::sanitizeMol(again);
     MolOps::Kekulize(kekule);
@@ -178,15 +169,13 @@ RWMol renumbered(const ROMol &m, const std::vector<unsigned int> &perm, std::mt1
 // ring sizes agree atom by atom for a shuffled copy of each reference molecule. (Charges
 // are left out: which O of a nitro group the clean-up charges is a free choice.)
 TEST(Aromaticity, ReferenceMoleculesDoNotDependOnAtomOrder) {
-  std::ifstream in(std::string(VORLAN_SHARED_DATA) + "/reference/molecules.tsv");
-  if (!in) GTEST_SKIP() << "reference molecules not found";
+  const auto table = TestSupport::referenceMoleculeTable();
+  const int smilesCol = table.column("smiles");
+  if (smilesCol < 0) GTEST_SKIP() << "reference molecules not found";
   std::mt19937 rng(12345);
-  std::string line;
-  int checked = 0, row = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0 || ++row % 3) continue;
-    auto t1 = line.find('\t'), t2 = line.find('\t', t1 + 1), t3 = line.find('\t', t2 + 1);
-    const std::string smiles = line.substr(t2 + 1, t3 - t2 - 1);
+  int checked = 0;
+  for (std::size_t r = 2; r < table.rows.size(); r += 3) {  // every third row
+    const std::string &smiles = table.rows[r][smilesCol];
     auto m = SmilesToMol(smiles, 0, false);
     if (!m) continue;
     std::vector<unsigned int> perm(m->getNumAtoms());

@@ -10,17 +10,14 @@
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TestSupport/ParseHelpers.h"
 #include "TzGeneral/Exceptions.h"
 
 using namespace Vorlan;
 
 namespace {
 
-std::unique_ptr<RWMol> parse(const std::string &smi) {
-  auto m = SmilesToMol(smi);
-  EXPECT_TRUE(m) << smi;
-  return m;
-}
+using TestSupport::parse;
 
 std::vector<unsigned int> shuffled(unsigned int n, unsigned int seed) {
   std::vector<unsigned int> order(n);

@@ -1,13 +1,9 @@
 // Speed of pickling, unpickling and fragment splitting over the reference molecules.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "GraphMol/MolOps.h"
 #include "GraphMol/MolPickler.h"
-#include "GraphMol/SmilesParse/SmilesParse.h"
-#include "TzGeneral/TzLog.h"
+#include "TestSupport/ReferenceMolecules.h"
 
 using namespace Vorlan;
 
@@ -15,22 +11,7 @@ namespace {
 
 // The reference molecules that parse, read once.
 const std::vector<std::unique_ptr<RWMol>> &referenceMols() {
-  static const std::vector<std::unique_ptr<RWMol>> mols = [] {
-    std::vector<std::unique_ptr<RWMol>> out;
-    std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-    std::ostringstream quiet;
-    tzErrorLog->setTee(&quiet);
-    std::string set, row, smiles, rest;
-    while (std::getline(in, set, '\t') && std::getline(in, row, '\t') &&
-           std::getline(in, smiles, '\t') && std::getline(in, rest)) {
-      try {
-        if (auto m = SmilesToMol(smiles)) out.push_back(std::move(m));
-      } catch (const MolSanitizeException &) {
-      }
-    }
-    tzErrorLog->clearTee();
-    return out;
-  }();
+  static const std::vector<std::unique_ptr<RWMol>> mols = TestSupport::referenceMols();
   return mols;
 }
 

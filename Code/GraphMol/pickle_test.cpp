@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/internal/Crc32.h"
+#include "TestSupport/ReferenceMolecules.h"
 #include "TzGeneral/TzLog.h"
 #include "TzGeneral/types.h"
 
@@ -379,20 +379,8 @@ TEST(MolPickler, DamagedBytesThrowAndNeverCrash) {
   EXPECT_GT(decoded, 0u);  // some flips (a coordinate bit, say) are still valid molecules
 }
 
-// The SMILES column of the reference molecules.
-std::vector<std::string> referenceSmiles() {
-  std::vector<std::string> out;
-  std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-  std::string set, row, smiles, rest;
-  while (std::getline(in, set, '\t') && std::getline(in, row, '\t') && std::getline(in, smiles, '\t') &&
-         std::getline(in, rest)) {
-    if (set != "set") out.push_back(smiles);
-  }
-  return out;
-}
-
 TEST(MolPickler, RealMoleculesKeepCanonicalSmilesAndEveryField) {
-  const std::vector<std::string> smiles = referenceSmiles();
+  const std::vector<std::string> smiles = TestSupport::referenceSmiles();
   if (smiles.empty()) GTEST_SKIP() << "reference molecules not found";
   std::ostringstream quiet;  // the few unreadable rows are not this test's business
   tzErrorLog->setTee(&quiet);

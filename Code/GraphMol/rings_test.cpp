@@ -3,22 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
+#include "TestSupport/ParseHelpers.h"
+#include "TestSupport/ReferenceMolecules.h"
 
 using namespace Vorlan;
 
 namespace {
 
-std::unique_ptr<RWMol> graph(const std::string &smiles) {
-  auto m = SmilesToMol(smiles, 0, false);
-  EXPECT_TRUE(m) << smiles;
-  return m;
-}
+using TestSupport::graph;
 
 std::multiset<size_t> ringSizes(const ROMol &m) {
   std::multiset<size_t> s;
@@ -228,16 +225,10 @@ size_t cycleRank(const ROMol &m) {
 // Over every reference molecule: the SSSR has bonds - atoms + fragments rings, they are
 // independent and well formed, and symmetrizing only adds rings no larger than the SSSR's.
 TEST(Rings, ReferenceMoleculesHaveACompleteIndependentRingSet) {
-  std::ifstream in(std::string(VORLAN_SHARED_DATA) + "/reference/molecules.tsv");
-  if (!in) GTEST_SKIP() << "reference molecules not found";
-  std::string line;
+  auto mols = TestSupport::readReferenceMolecules({.sanitize = false});
+  if (mols.empty()) GTEST_SKIP() << "reference molecules not found";
   int checked = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0) continue;
-    auto t1 = line.find('\t'), t2 = line.find('\t', t1 + 1), t3 = line.find('\t', t2 + 1);
-    std::string smiles = line.substr(t2 + 1, t3 - t2 - 1);
-    auto m = SmilesToMol(smiles, 0, false);
-    if (!m) continue;
+  for (auto &[set, row, smiles, m] : mols) {
     SCOPED_TRACE(smiles);
     int expected = 0;
     {

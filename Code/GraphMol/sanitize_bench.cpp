@@ -3,12 +3,9 @@
 // cost is measured alone in BM_CopyOnly. items_per_second is molecules per second.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "GraphMol/MolOps.h"
-#include "GraphMol/SmilesParse/SmilesParse.h"
-#include "TzGeneral/TzLog.h"
+#include "TestSupport/BenchmarkSupport.h"
+#include "TestSupport/ReferenceMolecules.h"
 
 using namespace Vorlan;
 
@@ -18,16 +15,7 @@ namespace {
 const std::vector<std::unique_ptr<RWMol>> &referenceMols() {
   static const std::vector<std::unique_ptr<RWMol>> mols = [] {
     std::vector<std::unique_ptr<RWMol>> out;
-    std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-    std::ostringstream quiet;
-    tzErrorLog->setTee(&quiet);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0) continue;
-      auto a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
-      if (c == std::string::npos) continue;
-      auto m = SmilesToMol(line.substr(b + 1, c - b - 1), 0, false);
-      if (!m) continue;
+    for (auto &m : TestSupport::referenceMols({.sanitize = false})) {
       RWMol probe(*m);
       try {
         MolOps::sanitizeMol(probe);
@@ -36,7 +24,6 @@ const std::vector<std::unique_ptr<RWMol>> &referenceMols() {
       }
       out.push_back(std::move(m));
     }
-    tzErrorLog->setTee(nullptr);
     return out;
   }();
   return mols;
@@ -44,32 +31,17 @@ const std::vector<std::unique_ptr<RWMol>> &referenceMols() {
 
 template <class Fn>
 void overAll(benchmark::State &state, Fn &&fn) {
-  const auto &mols = referenceMols();
-  if (mols.empty()) {
-    state.SkipWithError("no reference molecules at " VORLAN_SHARED_DATA);
-    return;
-  }
-  for (auto _ : state) {
-    for (const auto &m : mols) {
-      RWMol copy(*m);
-      fn(copy);
-      benchmark::DoNotOptimize(copy);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mols.size()));
+  TestSupport::timeOverMolecules(state, referenceMols(), [&](const RWMol &m) {
+    RWMol copy(m);
+    fn(copy);
+    benchmark::DoNotOptimize(copy);
+  });
 }
 
 // Steps that may run again on the same molecule, timed without the copy.
 template <class Fn>
 void inPlace(benchmark::State &state, Fn &&fn) {
-  const auto &mols = referenceMols();
-  if (mols.empty()) {
-    state.SkipWithError("no reference molecules at " VORLAN_SHARED_DATA);
-    return;
-  }
-  for (auto _ : state)
-    for (const auto &m : mols) fn(*m);
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mols.size()));
+  TestSupport::timeOverMolecules(state, referenceMols(), fn);
 }
 
 void BM_SymmetrizeSSSRInPlace(benchmark::State &state) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -8,41 +7,18 @@
 #include "GraphMol/MolFormula.h"
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
+#include "TestSupport/ParseHelpers.h"
+#include "TestSupport/ReferenceMolecules.h"
 
 using namespace Vorlan;
 
 namespace {
 
-std::unique_ptr<RWMol> graph(const std::string &smiles) {
-  auto m = SmilesToMol(smiles, 0, false);
-  EXPECT_TRUE(m) << smiles;
-  return m;
-}
-
-std::unique_ptr<RWMol> sanitized(const std::string &smiles) {
-  auto m = graph(smiles);
-  if (m) MolOps::sanitizeMol(*m);
-  return m;
-}
-
-std::vector<std::vector<std::string>> readTsv(const std::string &path) {
-  std::vector<std::vector<std::string>> rows;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0) continue;
-    std::vector<std::string> cols;
-    std::stringstream ss(line);
-    std::string c;
-    while (std::getline(ss, c, '\t')) cols.push_back(c);
-    if (line.back() == '\t') cols.emplace_back();
-    rows.push_back(cols);
-  }
-  return rows;
-}
+using TestSupport::graph;
+using TestSupport::sanitized;
 
 TEST(Sanitize, EdgeCaseTable) {
-  auto rows = readTsv(std::string(VORLAN_SHARED_DATA) + "/reference/smiles-edge-cases.tsv");
+  auto rows = TestData::readReferenceTable(VORLAN_SHARED_DATA "/reference/smiles-edge-cases.tsv").rows;
   if (rows.empty()) GTEST_SKIP() << "edge-case table not found";
   int checked = 0;
   for (const auto &r : rows) {
@@ -279,7 +255,7 @@ bool inchiFormula(const std::string &inchi, std::string &formula) {
 // Every reference molecule parses and sanitizes, and its H count matches the reference
 // InChI's formula (for the rows where both readers agree).
 TEST(Sanitize, ReferenceMoleculesSanitizeWithTheReferenceFormula) {
-  auto rows = readTsv(std::string(VORLAN_SHARED_DATA) + "/reference/molecules.tsv");
+  auto rows = TestSupport::referenceMoleculeTable().rows;
   if (rows.empty()) GTEST_SKIP() << "reference molecules not found";
   int parsed = 0, failed = 0, compared = 0, mismatched = 0;
   std::string failures, mismatches;
@@ -425,7 +401,7 @@ TEST(RemoveHs, ImplicitOnlyRemovesWhatAddHsMade) {
 
 // addHs then removeHs gives back every heavy atom with its H count and chiral tag.
 TEST(RemoveHs, AddThenRemoveRoundTripsOnReferenceMolecules) {
-  auto rows = readTsv(std::string(VORLAN_SHARED_DATA) + "/reference/molecules.tsv");
+  auto rows = TestSupport::referenceMoleculeTable().rows;
   if (rows.empty()) GTEST_SKIP() << "reference molecules not found";
   int checked = 0;
   for (size_t i = 0; i < rows.size(); i += 3) {

@@ -3,47 +3,20 @@
 // the CIP ranking and all perception run every time. items_per_second is molecules per second.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "GraphMol/MolOps.h"
-#include "GraphMol/SmilesParse/SmilesParse.h"
-#include "TzGeneral/TzLog.h"
+#include "TestSupport/BenchmarkSupport.h"
+#include "TestSupport/ReferenceMolecules.h"
 
 using namespace Vorlan;
 
 namespace {
 
 std::vector<std::unique_ptr<RWMol>> readMolecules(bool stereoOnly) {
-  std::vector<std::unique_ptr<RWMol>> out;
-  std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-  std::ostringstream quiet;
-  tzErrorLog->setTee(&quiet);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0) continue;
-    auto a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
-    if (c == std::string::npos) continue;
-    std::string smi = line.substr(b + 1, c - b - 1);
-    if (stereoOnly && smi.find_first_of("@/\\") == std::string::npos) continue;
-    try {
-      if (auto m = SmilesToMol(smi)) out.push_back(std::move(m));
-    } catch (const MolSanitizeException &) {
-    }
-  }
-  tzErrorLog->setTee(nullptr);
-  return out;
+  return TestSupport::referenceMols({.keep = stereoOnly ? TestSupport::hasStereoMarks : nullptr});
 }
 
 void assignOver(benchmark::State &state, const std::vector<std::unique_ptr<RWMol>> &mols) {
-  if (mols.empty()) {
-    state.SkipWithError("no reference molecules at " VORLAN_SHARED_DATA);
-    return;
-  }
-  for (auto _ : state) {
-    for (const auto &m : mols) MolOps::assignStereochemistry(*m, true, true);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mols.size()));
+  TestSupport::timeOverMolecules(state, mols, [](RWMol &m) { MolOps::assignStereochemistry(m, true, true); });
 }
 
 void BM_AssignStereochemistryStereoMolecules(benchmark::State &state) {
@@ -59,10 +32,7 @@ void BM_AssignStereochemistryAllMolecules(benchmark::State &state) {
 
 void BM_SetDoubleBondNeighborDirections(benchmark::State &state) {
   static const auto mols = readMolecules(true);
-  for (auto _ : state) {
-    for (const auto &m : mols) MolOps::setDoubleBondNeighborDirections(*m);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mols.size()));
+  TestSupport::timeOverMolecules(state, mols, [](RWMol &m) { MolOps::setDoubleBondNeighborDirections(m); });
 }
 
 BENCHMARK(BM_AssignStereochemistryStereoMolecules)->Unit(benchmark::kMillisecond);

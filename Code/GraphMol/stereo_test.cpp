@@ -3,24 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <numeric>
 #include <random>
-#include <sstream>
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
+#include "TestSupport/ParseHelpers.h"
+#include "TestSupport/ReferenceMolecules.h"
 #include "TzGeneral/types.h"
 
 using namespace Vorlan;
 
 namespace {
 
-std::unique_ptr<RWMol> parse(const std::string &smi) {
-  auto m = SmilesToMol(smi);
-  EXPECT_TRUE(m) << smi;
-  return m;
-}
+using TestSupport::parse;
 
 // "1R 3S": atom index and label of every atom that carries _CIPCode.
 std::string cipCodes(const ROMol &m) {
@@ -249,22 +245,9 @@ TEST(Stereo, DirectionsWrittenFromStereoReadBackTheSame) {
 const std::vector<std::pair<std::string, std::unique_ptr<RWMol>>> &stereoReferenceMolecules() {
   static const auto mols = [] {
     std::vector<std::pair<std::string, std::unique_ptr<RWMol>>> res;
-    std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#' || line.rfind("set\t", 0) == 0) continue;
-      std::istringstream fields(line);
-      std::string set, row, smi;
-      std::getline(fields, set, '\t');
-      std::getline(fields, row, '\t');
-      std::getline(fields, smi, '\t');
-      if (smi.find_first_of("@/\\") == std::string::npos) continue;
-      try {
-        if (auto m = SmilesToMol(smi)) res.emplace_back(set + " " + row + " " + smi, std::move(m));
-      } catch (const std::exception &) {
-        // Molecules the sanitizer refuses are its tests' business.
-      }
-    }
+    // Molecules the sanitizer refuses are its tests' business.
+    for (auto &r : TestSupport::readReferenceMolecules({.keep = TestSupport::hasStereoMarks}))
+      res.emplace_back(r.set + " " + r.row + " " + r.smiles, std::move(r.mol));
     return res;
   }();
   return mols;

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "GraphMol/ChemTransforms/MolCombine.h"
 #include "GraphMol/MolOps.h"
 #include "GraphMol/RWMol.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
-#include "TzGeneral/TzLog.h"
+#include "TestSupport/ReferenceMolecules.h"
 
 using namespace Vorlan;
 
@@ -94,20 +91,12 @@ TEST(CombineMols, ConformersOnlyWhenBothHaveThemAndEmptySides) {
 // atom order) must give the same canonical SMILES; each fragment on its own must write as
 // the writer writes that fragment of the whole.
 TEST(CombineMols, RealMoleculesSplitAndRejoinedInReverseKeepTheirSmiles) {
-  std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-  if (!in) GTEST_SKIP() << "reference molecules not found";
-  std::ostringstream quiet;  // the few unreadable rows are not this test's business
-  tzErrorLog->setTee(&quiet);
+  // The few unreadable rows are not this test's business.
+  const auto mols = TestSupport::readReferenceMolecules();
+  if (mols.empty()) GTEST_SKIP() << "reference molecules not found";
   unsigned int multi = 0;
-  std::string set, row, smiles, rest;
-  while (std::getline(in, set, '\t') && std::getline(in, row, '\t') && std::getline(in, smiles, '\t') &&
-         std::getline(in, rest)) {
-    std::unique_ptr<RWMol> m;
-    try {
-      m = SmilesToMol(smiles);
-    } catch (const MolSanitizeException &) {
-    }
-    if (!m || m->getNumAtoms() == 0) continue;
+  for (const auto &[set, row, smiles, m] : mols) {
+    if (m->getNumAtoms() == 0) continue;
     std::vector<std::vector<int>> atomMap;
     auto frags = MolOps::getMolFrags(*m, false, nullptr, &atomMap);
     for (std::size_t f = 0; f < frags.size(); ++f)
@@ -120,7 +109,6 @@ TEST(CombineMols, RealMoleculesSplitAndRejoinedInReverseKeepTheirSmiles) {
     }
     if (HasFailure()) break;
   }
-  tzErrorLog->clearTee();
   EXPECT_GT(multi, 100u);
 }
 

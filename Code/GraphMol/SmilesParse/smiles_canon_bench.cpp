@@ -2,86 +2,52 @@
 // whole parse + sanitize + canonical SMILES road that `obabel -ismi -ocan` is compared with.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "GraphMol/Canon.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TestSupport/ReferenceMolecules.h"
 
 using namespace Vorlan;
 
 namespace {
 
 const std::vector<std::string> &referenceSmiles() {
-  static const std::vector<std::string> smiles = [] {
-    std::vector<std::string> out;
-    std::ifstream in(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-    std::string line;
-    int col = -1;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::vector<std::string> f;
-      std::stringstream ss(line);
-      std::string x;
-      while (std::getline(ss, x, '\t')) f.push_back(x);
-      if (col < 0) {
-        for (std::size_t i = 0; i < f.size(); ++i) {
-          if (f[i] == "smiles") col = static_cast<int>(i);
-        }
-        continue;
-      }
-      if (static_cast<int>(f.size()) > col) out.push_back(f[col]);
-    }
-    return out;
-  }();
+  static const std::vector<std::string> smiles = TestSupport::referenceSmiles();
   return smiles;
 }
 
 const std::vector<std::unique_ptr<RWMol>> &referenceMols() {
-  static const std::vector<std::unique_ptr<RWMol>> mols = [] {
-    std::vector<std::unique_ptr<RWMol>> out;
-    for (const std::string &s : referenceSmiles()) {
-      try {
-        if (auto m = SmilesToMol(s)) out.push_back(std::move(m));
-      } catch (const std::exception &) {
-      }
-    }
-    return out;
-  }();
+  static const std::vector<std::unique_ptr<RWMol>> mols = TestSupport::referenceMols();
   return mols;
 }
 
-void skipWithoutData(benchmark::State &state, std::size_t n) {
-  if (n == 0) state.SkipWithError("no reference molecules");
+// One item per iteration, going round `items`: items_per_second is items per second.
+template <class Items, class Fn>
+void roundRobin(benchmark::State &state, const Items &items, Fn &&fn) {
+  if (items.empty()) state.SkipWithError("no reference molecules");
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (items.empty()) break;
+    fn(items[i]);
+    if (++i == items.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 
 void BM_RankMolAtoms(benchmark::State &state) {
-  const auto &mols = referenceMols();
-  skipWithoutData(state, mols.size());
   std::vector<unsigned int> ranks;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    if (mols.empty()) break;
-    Canon::rankMolAtoms(*mols[i], ranks);
+  roundRobin(state, referenceMols(), [&](const std::unique_ptr<RWMol> &m) {
+    Canon::rankMolAtoms(*m, ranks);
     benchmark::DoNotOptimize(ranks.data());
-    if (++i == mols.size()) i = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_RankMolAtoms);
 
 void writeAll(benchmark::State &state, const SmilesWriteParams &params) {
-  const auto &mols = referenceMols();
-  skipWithoutData(state, mols.size());
-  std::size_t i = 0;
-  for (auto _ : state) {
-    if (mols.empty()) break;
-    std::string s = MolToSmiles(*mols[i], params);
+  roundRobin(state, referenceMols(), [&](const std::unique_ptr<RWMol> &m) {
+    std::string s = MolToSmiles(*m, params);
     benchmark::DoNotOptimize(s.data());
-    if (++i == mols.size()) i = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 
 void BM_CanonicalSmiles(benchmark::State &state) { writeAll(state, {}); }
@@ -111,39 +77,27 @@ BENCHMARK(BM_CanonicalSmilesOneMolecule);
 
 // Parsing and sanitizing alone: what the road below costs without the writer.
 void BM_ParseSanitize(benchmark::State &state) {
-  const auto &smiles = referenceSmiles();
-  skipWithoutData(state, smiles.size());
-  std::size_t i = 0;
-  for (auto _ : state) {
-    if (smiles.empty()) break;
+  roundRobin(state, referenceSmiles(), [](const std::string &smiles) {
     try {
-      auto m = SmilesToMol(smiles[i]);
+      auto m = SmilesToMol(smiles);
       benchmark::DoNotOptimize(m.get());
     } catch (const std::exception &) {
     }
-    if (++i == smiles.size()) i = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_ParseSanitize);
 
 // The whole road per molecule: parse, sanitize, assign stereo, write canonical SMILES.
 void BM_ParseSanitizeCanonical(benchmark::State &state) {
-  const auto &smiles = referenceSmiles();
-  skipWithoutData(state, smiles.size());
-  std::size_t i = 0;
-  for (auto _ : state) {
-    if (smiles.empty()) break;
+  roundRobin(state, referenceSmiles(), [](const std::string &smiles) {
     try {
-      if (auto m = SmilesToMol(smiles[i])) {
+      if (auto m = SmilesToMol(smiles)) {
         std::string s = MolToSmiles(*m);
         benchmark::DoNotOptimize(s.data());
       }
     } catch (const std::exception &) {
     }
-    if (++i == smiles.size()) i = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_ParseSanitizeCanonical);
 

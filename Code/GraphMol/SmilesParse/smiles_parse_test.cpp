@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -11,6 +10,7 @@
 
 #include "GraphMol/SanitException.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
+#include "TestSupport/ReferenceMolecules.h"
 #include "TzGeneral/TzLog.h"
 
 using namespace Vorlan;
@@ -38,26 +38,8 @@ Parsed parse(const std::string &smiles, const SmilesParserParams &params = graph
   return out;
 }
 
-std::vector<std::vector<std::string>> readTsv(const std::string &path) {
-  std::vector<std::vector<std::string>> rows;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::size_t start = 0, tab;
-    while ((tab = line.find('\t', start)) != std::string::npos) {
-      fields.push_back(line.substr(start, tab - start));
-      start = tab + 1;
-    }
-    fields.push_back(line.substr(start));
-    rows.push_back(std::move(fields));
-  }
-  return rows;
-}
-
 const std::string kEdgeCases = VORLAN_SHARED_DATA "/reference/smiles-edge-cases.tsv";
-const std::string kMolecules = VORLAN_SHARED_DATA "/reference/molecules.tsv";
+const std::string &kMolecules = TestSupport::kReferenceMoleculesPath;
 
 // A syntax error leaves one diagnostic: the message with its position, then a caret line.
 void expectSyntaxError(const std::string &smiles, const SmilesParserParams &params = graphOnly()) {
@@ -71,7 +53,7 @@ void expectSyntaxError(const std::string &smiles, const SmilesParserParams &para
 }
 
 TEST(SmilesSyntax, EdgeCaseFileSyntaxRowsFail) {
-  auto rows = readTsv(kEdgeCases);
+  auto rows = TestData::readReferenceTable(kEdgeCases).rows;
   if (rows.empty()) GTEST_SKIP() << "no " << kEdgeCases;
   int n = 0;
   for (const auto &row : rows) {
@@ -170,7 +152,7 @@ TEST(SmilesSyntax, RandomBytesAndMutationsNeverCrash) {
 
 // Rows that parse: "ok" ones sanitize, the others raise the sanitization error they name.
 TEST(SmilesSanitize, EdgeCaseFileRowsSanitizeOrRaiseTheirError) {
-  auto rows = readTsv(kEdgeCases);
+  auto rows = TestData::readReferenceTable(kEdgeCases).rows;
   if (rows.empty()) GTEST_SKIP() << "no " << kEdgeCases;
   int n = 0;
   for (const auto &row : rows) {
@@ -530,10 +512,10 @@ std::map<std::string, int> heavyAtomsOfInchi(const std::string &inchi) {
 }
 
 TEST(SmilesData, ReferenceMoleculesParseWithTheReferenceHeavyAtoms) {
-  auto rows = readTsv(kMolecules);
+  auto rows = TestSupport::referenceMoleculeTable().rows;
   if (rows.empty()) GTEST_SKIP() << "no " << kMolecules;
   int compared = 0;
-  for (std::size_t i = 1; i < rows.size(); ++i) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].size() < 5) continue;
     const std::string &smiles = rows[i][2];
     Parsed p = parse(smiles);

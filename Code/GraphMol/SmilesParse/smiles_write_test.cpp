@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -15,6 +14,8 @@
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TestSupport/ParseHelpers.h"
+#include "TestSupport/ReferenceMolecules.h"
 #include "TzGeneral/Exceptions.h"
 #include "TzGeneral/types.h"
 
@@ -22,11 +23,7 @@ using namespace Vorlan;
 
 namespace {
 
-std::unique_ptr<RWMol> parse(const std::string &smi) {
-  auto m = SmilesToMol(smi);
-  EXPECT_TRUE(m) << smi;
-  return m;
-}
+using TestSupport::parse;
 
 std::string canonical(const std::string &smi) {
   auto m = SmilesToMol(smi);
@@ -55,34 +52,6 @@ std::string canonicalViaRandomOrder(const ROMol &m, std::mt19937 &rng, unsigned 
   }
   auto again = SmilesToMol(text);
   return again ? MolToSmiles(*again) : "<unparsable: " + text + ">";
-}
-
-struct Table {
-  std::vector<std::string> header;
-  std::vector<std::vector<std::string>> rows;
-  int column(const std::string &name) const {
-    auto it = std::find(header.begin(), header.end(), name);
-    return it == header.end() ? -1 : static_cast<int>(it - header.begin());
-  }
-};
-
-bool readTable(const std::string &path, Table &t) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::stringstream ss(line);
-    std::string f;
-    while (std::getline(ss, f, '\t')) fields.push_back(f);
-    if (t.header.empty()) {
-      t.header = std::move(fields);
-    } else {
-      t.rows.push_back(std::move(fields));
-    }
-  }
-  return true;
 }
 
 // Runs job(i) for i in [0, n) on a few threads.
@@ -273,8 +242,8 @@ TEST(SmilesWriteData, AtomOrderNeverChangesTheCanonicalText) {
   };
   std::vector<std::string> smiles;
   for (const auto &[path, col] : files) {
-    Table t;
-    if (!readTable(path, t)) GTEST_SKIP() << "missing " << path;
+    const TestData::ReferenceTable t = TestData::readReferenceTable(path);
+    if (t.columns.empty()) GTEST_SKIP() << "missing " << path;
     int c = t.column(col);
     ASSERT_GE(c, 0) << path;
     for (const auto &row : t.rows) {
@@ -319,8 +288,8 @@ TEST(SmilesWriteData, AtomOrderNeverChangesTheCanonicalText) {
 }
 
 TEST(SmilesWriteData, DifferentMoleculesNeverShareText) {
-  Table t;
-  if (!readTable(VORLAN_SHARED_DATA "/reference/molecules.tsv", t)) GTEST_SKIP() << "no reference molecules";
+  const TestData::ReferenceTable t = TestSupport::referenceMoleculeTable();
+  if (t.columns.empty()) GTEST_SKIP() << "no reference molecules";
   int smiCol = t.column("smiles"), inchiCol = t.column("inchi_std");
   ASSERT_GE(smiCol, 0);
   ASSERT_GE(inchiCol, 0);

@@ -1,0 +1,86 @@
+//! The reference molecules of the shared test data (molecules.tsv), read and parsed once
+//! per caller, for tests and benchmarks. Needs VORLAN_SHARED_DATA, which the test and
+//! benchmark targets define.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GraphMol/RWMol.h"
+#include "GraphMol/SanitException.h"
+#include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/internal/ReferenceTable.h"
+#include "TzGeneral/TzLog.h"
+
+namespace Vorlan::TestSupport {
+
+inline const std::string kReferenceMoleculesPath = VORLAN_SHARED_DATA "/reference/molecules.tsv";
+
+//! The rows of molecules.tsv; empty when the file cannot be read.
+inline TestData::ReferenceTable referenceMoleculeTable() {
+  return TestData::readReferenceTable(kReferenceMoleculesPath);
+}
+
+//! The SMILES column of molecules.tsv, in file order.
+inline std::vector<std::string> referenceSmiles() {
+  TestData::ReferenceTable table = referenceMoleculeTable();
+  std::vector<std::string> out;
+  int col = table.column("smiles");
+  if (col < 0) return out;
+  out.reserve(table.rows.size());
+  for (auto &row : table.rows) out.push_back(std::move(row[col]));
+  return out;
+}
+
+struct ReferenceMolecule {
+  std::string set, row, smiles;
+  std::unique_ptr<RWMol> mol;
+};
+
+struct ReferenceOptions {
+  bool sanitize = true;          //!< false: the parsed graph only
+  std::size_t limit = 0;         //!< at most this many molecules; 0: all
+  bool (*keep)(const std::string &smiles) = nullptr;  //!< rows to try; null: all
+};
+
+//! The reference molecules that parse (and sanitize, when asked), with the row they come
+//! from. Rows that do not parse or raise a MolSanitizeException are skipped, their log
+//! output silenced; any other exception is the caller's.
+inline std::vector<ReferenceMolecule> readReferenceMolecules(const ReferenceOptions &options = {}) {
+  std::vector<ReferenceMolecule> out;
+  TestData::ReferenceTable table = referenceMoleculeTable();
+  int setCol = table.column("set"), rowCol = table.column("row"), smiCol = table.column("smiles");
+  if (smiCol < 0) return out;
+  std::ostringstream quiet;
+  tzErrorLog->setTee(&quiet);
+  for (auto &r : table.rows) {
+    if (options.limit && out.size() >= options.limit) break;
+    if (options.keep && !options.keep(r[smiCol])) continue;
+    std::unique_ptr<RWMol> m;
+    try {
+      m = SmilesToMol(r[smiCol], 0, options.sanitize);
+    } catch (const MolSanitizeException &) {
+    }
+    if (!m) continue;
+    out.push_back({setCol < 0 ? "" : r[setCol], rowCol < 0 ? "" : r[rowCol], std::move(r[smiCol]),
+                   std::move(m)});
+  }
+  tzErrorLog->clearTee();
+  return out;
+}
+
+//! The molecules alone of readReferenceMolecules.
+inline std::vector<std::unique_ptr<RWMol>> referenceMols(const ReferenceOptions &options = {}) {
+  std::vector<std::unique_ptr<RWMol>> out;
+  for (auto &m : readReferenceMolecules(options)) out.push_back(std::move(m.mol));
+  return out;
+}
+
+//! SMILES with stereo written in them: chiral tags or bond directions.
+inline bool hasStereoMarks(const std::string &smiles) {
+  return smiles.find_first_of("@/\\") != std::string::npos;
+}
+
+}  // namespace Vorlan::TestSupport
