@@ -93,14 +93,18 @@ int Atom::getImplicitValence() const {
   return d_implicitValence;
 }
 
+namespace {
+// Bond orders plus explicit H, before rounding.
+double valenceSum(const ROMol &mol, const Atom *atom, unsigned int idx) {
+  double accum = 0.0;
+  for (const auto &e : mol.atomAdjacency(idx)) accum += mol.getBondWithIdx(e.bond)->getValenceContribAt(idx);
+  return accum + atom->getNumExplicitHs();
+}
+}  // namespace
+
 int Atom::computeExplicitValence() const {
   PRECONDITION(dp_mol, "valence not defined for atoms not associated with molecules");
-  double accum = 0.0;
-  for (const auto &e : dp_mol->atomAdjacency(d_index)) {
-    accum += dp_mol->getBondWithIdx(e.bond)->getValenceContrib(this);
-  }
-  accum += getNumExplicitHs();
-  return roundedValence(accum, d_isAromatic,
+  return roundedValence(valenceSum(*dp_mol, this, d_index), d_isAromatic,
                         PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge));
 }
 
@@ -132,8 +136,22 @@ int Atom::calcImplicitValence(bool strict) {
 }
 
 void Atom::updatePropertyCache(bool strict) {
-  calcExplicitValence(strict);
-  calcImplicitValence(strict);
+  // calcExplicitValence then calcImplicitValence, with one valence-list lookup.
+  PRECONDITION(dp_mol, "valence not defined for atoms not associated with molecules");
+  const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
+  int res = roundedValence(valenceSum(*dp_mol, this, d_index), d_isAromatic, valences);
+  if (strict && valences.front() >= 0 && res > valences.back()) {
+    throw AtomValenceException("Explicit valence for atom # " + std::to_string(d_index) + " " +
+                                   getSymbol() + ", " + std::to_string(res) +
+                                   ", is greater than permitted",
+                               d_index);
+  }
+  d_explicitValence = res;
+  if (d_noImplicit || d_atomicNum == 0 || valences.front() < 0) {
+    d_implicitValence = 0;
+  } else {
+    d_implicitValence = std::max(0, hydrogensToFill(res + static_cast<int>(d_numRadicalElectrons), valences));
+  }
 }
 
 bool Atom::Match(const Atom *what) const {

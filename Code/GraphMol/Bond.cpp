@@ -22,29 +22,8 @@ Bond &Bond::operator=(const Bond &other) {
   return *this;
 }
 
-double Bond::getBondTypeAsDouble() const {
-  switch (d_type) {
-    case SINGLE: return 1.0;
-    case DOUBLE: return 2.0;
-    case TRIPLE: return 3.0;
-    case QUADRUPLE: return 4.0;
-    case QUINTUPLE: return 5.0;
-    case HEXTUPLE: return 6.0;
-    case ONEANDAHALF: case AROMATIC: return 1.5;
-    case TWOANDAHALF: return 2.5;
-    case THREEANDAHALF: return 3.5;
-    case FOURANDAHALF: return 4.5;
-    case FIVEANDAHALF: return 5.5;
-    case DATIVEONE: case DATIVE: case DATIVEL: case DATIVER: return 1.0;
-    default: return 0.0;
-  }
-}
-
 double Bond::getValenceContrib(const Atom *atom) const {
-  // The donor end of a dative bond keeps its own valence; the acceptor takes one.
-  bool dative = d_type == DATIVE || d_type == DATIVEONE || d_type == DATIVEL || d_type == DATIVER;
-  if (dative && atom->getIdx() != d_end) return 0.0;
-  return getBondTypeAsDouble();
+  return getValenceContribAt(atom->getIdx());
 }
 
 unsigned int Bond::getOtherAtomIdx(unsigned int idx) const {

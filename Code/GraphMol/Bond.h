@@ -41,9 +41,32 @@ class Bond : public TzProps {
   BondType getBondType() const { return d_type; }
   void setBondType(BondType t) { d_type = t; }
   //! 1, 2, 3, 1.5 for aromatic, 0 for ionic/hydrogen/zero/dative-like types, and so on.
-  double getBondTypeAsDouble() const;
+  double getBondTypeAsDouble() const {
+    switch (d_type) {
+      case SINGLE: return 1.0;
+      case DOUBLE: return 2.0;
+      case TRIPLE: return 3.0;
+      case QUADRUPLE: return 4.0;
+      case QUINTUPLE: return 5.0;
+      case HEXTUPLE: return 6.0;
+      case ONEANDAHALF: case AROMATIC: return 1.5;
+      case TWOANDAHALF: return 2.5;
+      case THREEANDAHALF: return 3.5;
+      case FOURANDAHALF: return 4.5;
+      case FIVEANDAHALF: return 5.5;
+      case DATIVEONE: case DATIVE: case DATIVEL: case DATIVER: return 1.0;
+      default: return 0.0;
+    }
+  }
   //! What the bond adds to `atom`'s valence: a dative bond counts only at its end atom.
   double getValenceContrib(const Atom *atom) const;
+  //! getValenceContrib for the atom with index atomIdx.
+  double getValenceContribAt(unsigned int atomIdx) const {
+    // The donor end of a dative bond keeps its own valence; the acceptor takes one.
+    bool dative = d_type == DATIVE || d_type == DATIVEONE || d_type == DATIVEL || d_type == DATIVER;
+    if (dative && atomIdx != d_end) return 0.0;
+    return getBondTypeAsDouble();
+  }
   bool getIsAromatic() const { return d_isAromatic; }
   void setIsAromatic(bool v) { d_isAromatic = v; }
   bool getIsConjugated() const { return d_isConjugated; }

@@ -22,10 +22,17 @@ bool hasMultipleBond(const ROMol &mol, unsigned int idx) {
   return false;
 }
 
-// Lone pairs from the valence electrons not used in bonds, charge or radicals.
+// getTotalDegree() of an atom of `mol` whose valences are cached (ensurePropertyCache).
+unsigned int cachedTotalDegree(const ROMol &mol, const Atom &a) {
+  return static_cast<unsigned int>(mol.atomAdjacency(a.getIdx()).size()) + a.getNumExplicitHs() +
+         static_cast<unsigned int>(a.getCachedImplicitValence());
+}
+
+// Lone pairs from the valence electrons not used in bonds, charge or radicals; the atom's
+// valences must be cached.
 int lonePairs(const Atom &a) {
   int outer = PeriodicTable::getTable()->getNumOuterShellElec(a.getAtomicNum());
-  int free = outer - a.getFormalCharge() - a.getTotalValence() -
+  int free = outer - a.getFormalCharge() - (a.getCachedExplicitValence() + a.getCachedImplicitValence()) -
              static_cast<int>(a.getNumRadicalElectrons());
   return free > 0 ? free / 2 : 0;
 }
@@ -64,7 +71,7 @@ void setConjugation(ROMol &mol) {
     unsaturated[i] = hasMultipleBond(mol, i);
     if (unsaturated[i]) continue;
     detail::ensurePropertyCache(*a);
-    unsigned int z = a->getAtomicNum(), conn = a->getTotalDegree();
+    unsigned int z = a->getAtomicNum(), conn = cachedTotalDegree(mol, *a);
     // Lone-pair donors next to a π system: amine/amide N, ether/enol O and S, anions.
     donor[i] = ((z == 7 && conn <= 3) || ((z == 8 || z == 16) && conn <= 2) ||
                 (z == 6 && a->getFormalCharge() < 0)) &&
@@ -101,7 +108,7 @@ void setHybridization(ROMol &mol) {
       a->setHybridization(Atom::SP2);
       continue;
     }
-    int sigma = static_cast<int>(a->getTotalDegree());
+    int sigma = static_cast<int>(cachedTotalDegree(mol, *a));
     int pairs = PeriodicTable::getTable()->getDefaultValence(z) < 0 ? 0 : lonePairs(*a);
     int count = sigma + pairs;
     // A first-row lone pair next to a π system joins it (amides, anilines, enol ethers).
@@ -133,7 +140,7 @@ void cleanupChirality(RWMol &mol) {
     if (tag != Atom::CHI_TETRAHEDRAL_CW && tag != Atom::CHI_TETRAHEDRAL_CCW) continue;
     detail::ensurePropertyCache(*a);
     Atom::HybridizationType h = a->getHybridization();
-    if (a->getTotalDegree() < 3 || h == Atom::SP || h == Atom::SP2)
+    if (cachedTotalDegree(mol, *a) < 3 || h == Atom::SP || h == Atom::SP2)
       a->setChiralTag(Atom::CHI_UNSPECIFIED);
   }
 }

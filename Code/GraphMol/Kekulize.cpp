@@ -43,7 +43,7 @@ Role roleOf(Atom &atom, const std::vector<char> &aromRingBond) {
     } else if (b->getBondType() == Bond::AROMATIC) {
       other += 1.0;  // an aromatic bond outside every ring becomes single
     } else {
-      other += b->getValenceContrib(&atom);
+      other += b->getValenceContribAt(atom.getIdx());
     }
   }
   if (!nArom) return Role::NONE;

@@ -85,26 +85,6 @@ unsigned int ROMol::getNumHeavyAtoms() const {
   return n;
 }
 
-Atom *ROMol::getAtomWithIdx(unsigned int idx) {
-  URANGE_CHECK(idx, getNumAtoms());
-  return d_atoms[idx].get();
-}
-
-const Atom *ROMol::getAtomWithIdx(unsigned int idx) const {
-  URANGE_CHECK(idx, getNumAtoms());
-  return d_atoms[idx].get();
-}
-
-Bond *ROMol::getBondWithIdx(unsigned int idx) {
-  URANGE_CHECK(idx, getNumBonds());
-  return d_bonds[idx].get();
-}
-
-const Bond *ROMol::getBondWithIdx(unsigned int idx) const {
-  URANGE_CHECK(idx, getNumBonds());
-  return d_bonds[idx].get();
-}
-
 Bond *ROMol::getBondBetweenAtoms(unsigned int a, unsigned int b) {
   return const_cast<Bond *>(static_cast<const ROMol *>(this)->getBondBetweenAtoms(a, b));
 }
@@ -157,8 +137,11 @@ void ROMol::updatePropertyCache(bool strict) {
 void ROMol::clearComputedProps(bool includeRings) const {
   if (includeRings) dp_ringInfo->reset();
   d_props.clearComputed();
-  for (const auto &a : d_atoms) a->clearComputedProps();
-  for (const auto &b : d_bonds) b->clearComputedProps();
+  // Most atoms and bonds carry no properties at all.
+  for (const auto &a : d_atoms)
+    if (!a->getDict().empty()) a->clearComputedProps();
+  for (const auto &b : d_bonds)
+    if (!b->getDict().empty()) b->clearComputedProps();
 }
 
 }  // namespace Vorlan

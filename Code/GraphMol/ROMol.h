@@ -2,6 +2,7 @@
 //! numbering, properties, ring information, stereo and conformers.
 //! Neighbour lists keep the order in which bonds were added (the adjacency order).
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <cstddef>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "GraphMol/Conformer.h"
 #include "GraphMol/RingInfo.h"
 #include "TzGeneral/Dict.h"
+#include "TzGeneral/Invariant.h"
 
 namespace Vorlan {
 
@@ -68,6 +70,87 @@ struct AdjEntry {
   unsigned int bond;
 };
 
+//! One atom's adjacency list: up to four entries live inline (no heap use for ordinary
+//! organic atoms), longer lists move to the heap.
+class AdjRow {
+ public:
+  AdjRow() noexcept {}
+  AdjRow(const AdjRow &o) { assign(o.begin(), o.end()); }
+  AdjRow(AdjRow &&o) noexcept { steal(o); }
+  AdjRow &operator=(const AdjRow &o) {
+    if (this != &o) assign(o.begin(), o.end());
+    return *this;
+  }
+  AdjRow &operator=(AdjRow &&o) noexcept {
+    if (this != &o) {
+      release();
+      steal(o);
+    }
+    return *this;
+  }
+  ~AdjRow() { release(); }
+
+  std::size_t size() const { return d_size; }
+  bool empty() const { return d_size == 0; }
+  const AdjEntry *data() const { return d_cap > kInline ? d_heap : d_inline; }
+  AdjEntry *data() { return d_cap > kInline ? d_heap : d_inline; }
+  const AdjEntry *begin() const { return data(); }
+  const AdjEntry *end() const { return data() + d_size; }
+  AdjEntry *begin() { return data(); }
+  AdjEntry *end() { return data() + d_size; }
+  const AdjEntry &operator[](std::size_t i) const { return data()[i]; }
+  AdjEntry &operator[](std::size_t i) { return data()[i]; }
+  operator std::span<const AdjEntry>() const { return std::span<const AdjEntry>(data(), d_size); }
+
+  void reserve(std::size_t n) {
+    if (n <= d_cap) return;
+    auto *fresh = new AdjEntry[n];
+    const unsigned int size = d_size;
+    std::copy(begin(), end(), fresh);
+    release();
+    d_heap = fresh;
+    d_cap = static_cast<unsigned int>(n);
+    d_size = size;
+  }
+  void push_back(const AdjEntry &e) {
+    if (d_size == d_cap) reserve(2 * static_cast<std::size_t>(d_cap));
+    data()[d_size++] = e;
+  }
+  void clear() { d_size = 0; }
+  template <class It>
+  void assign(It first, It last) {
+    clear();
+    reserve(static_cast<std::size_t>(std::distance(first, last)));
+    for (; first != last; ++first) data()[d_size++] = *first;
+  }
+
+ private:
+  static constexpr unsigned int kInline = 4;
+  void release() noexcept {
+    if (d_cap > kInline) delete[] d_heap;
+    d_cap = kInline;
+    d_size = 0;
+  }
+  void steal(AdjRow &o) noexcept {
+    d_size = o.d_size;
+    d_cap = o.d_cap;
+    if (o.d_cap > kInline) {
+      d_heap = o.d_heap;
+    } else {
+      std::copy(o.d_inline, o.d_inline + o.d_size, d_inline);
+    }
+    o.d_cap = kInline;
+    o.d_size = 0;
+  }
+
+  unsigned int d_size = 0;
+  unsigned int d_cap = kInline;
+  union {
+    AdjEntry d_inline[kInline];
+    AdjEntry *d_heap;
+  };
+};
+
 class ROMol : public TzProps {
  public:
   ROMol() : dp_ringInfo(std::make_unique<RingInfo>()) {}
@@ -88,10 +171,22 @@ class ROMol : public TzProps {
     return static_cast<unsigned int>(d_bonds.size());
   }
 
-  Atom *getAtomWithIdx(unsigned int idx);
-  const Atom *getAtomWithIdx(unsigned int idx) const;
-  Bond *getBondWithIdx(unsigned int idx);
-  const Bond *getBondWithIdx(unsigned int idx) const;
+  Atom *getAtomWithIdx(unsigned int idx) {
+    URANGE_CHECK(idx, getNumAtoms());
+    return d_atoms[idx].get();
+  }
+  const Atom *getAtomWithIdx(unsigned int idx) const {
+    URANGE_CHECK(idx, getNumAtoms());
+    return d_atoms[idx].get();
+  }
+  Bond *getBondWithIdx(unsigned int idx) {
+    URANGE_CHECK(idx, getNumBonds());
+    return d_bonds[idx].get();
+  }
+  const Bond *getBondWithIdx(unsigned int idx) const {
+    URANGE_CHECK(idx, getNumBonds());
+    return d_bonds[idx].get();
+  }
   //! Null when the two atoms are not bonded.
   Bond *getBondBetweenAtoms(unsigned int a, unsigned int b);
   const Bond *getBondBetweenAtoms(unsigned int a, unsigned int b) const;
@@ -139,7 +234,7 @@ class ROMol : public TzProps {
 
   std::vector<std::unique_ptr<Atom>> d_atoms;
   std::vector<std::unique_ptr<Bond>> d_bonds;
-  std::vector<std::vector<AdjEntry>> d_adj;
+  std::vector<AdjRow> d_adj;
   std::unique_ptr<RingInfo> dp_ringInfo;
   std::vector<std::unique_ptr<Conformer>> d_confs;
 };

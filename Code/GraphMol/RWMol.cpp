@@ -144,11 +144,11 @@ void RWMol::commitBatchEdit() {
       newBond[i] = next++;
   }
   // Adjacency first, while the old numbers are still valid.
-  std::vector<std::vector<AdjEntry>> adj;
+  std::vector<AdjRow> adj;
   adj.reserve(nAtoms);
   for (unsigned int i = 0; i < nAtoms; ++i) {
     if (newAtom[i] < 0) continue;
-    std::vector<AdjEntry> row;
+    AdjRow row;
     row.reserve(d_adj[i].size());
     for (const auto &e : d_adj[i])
       if (newBond[e.bond] >= 0)

@@ -52,8 +52,8 @@ class RWMol : public ROMol {
   //! is for restoring a saved order (pickles, fragment copies), not for reordering.
   void setAtomBondOrder(unsigned int idx, std::span<const unsigned int> bondOrder) {
     URANGE_CHECK(idx, getNumAtoms());
-    std::vector<AdjEntry> &row = d_adj[idx];
-    std::vector<AdjEntry> byBond(row);
+    AdjRow &row = d_adj[idx];
+    std::vector<AdjEntry> byBond(row.begin(), row.end());
     std::sort(byBond.begin(), byBond.end(),
               [](const AdjEntry &x, const AdjEntry &y) { return x.bond < y.bond; });
     std::vector<char> used(byBond.size(), 0);
@@ -70,7 +70,7 @@ class RWMol : public ROMol {
       throw ValueErrorException("Bond order for atom " + std::to_string(idx) +
                                 " is not a permutation of its bonds");
     }
-    row = std::move(fresh);
+    row.assign(fresh.begin(), fresh.end());
   }
 
   void beginBatchEdit();

@@ -4,6 +4,7 @@
 //! findSSSR fills the smallest set of smallest rings (SSSR); symmetrizeSSSR fills the full
 //! list (SSSR plus symmetric rings).
 #pragma once
+#include <span>
 #include <vector>
 
 namespace Vorlan {
@@ -20,6 +21,10 @@ class RingInfo {
   void reset();
   //! Adds one ring, given as atoms in ring order and the bonds between them.
   void addRing(const Ring &atoms, const Ring &bonds);
+  //! Replaces the content with `numRings` rings in flat form: ring i has atoms
+  //! atoms[offsets[i] .. offsets[i+1]) in ring order and the bonds at the same positions.
+  void setRings(Kind kind, unsigned int numAtoms, unsigned int numBonds, const int *atoms, const int *bonds,
+                const unsigned int *offsets, unsigned int numRings);
 
   unsigned int numRings() const { return static_cast<unsigned int>(d_atomRings.size()); }
   const std::vector<Ring> &atomRings() const { return d_atomRings; }
@@ -32,14 +37,20 @@ class RingInfo {
   unsigned int minAtomRingSize(unsigned int idx) const;
   unsigned int minBondRingSize(unsigned int idx) const;
   //! Rings (indices into atomRings) that contain the atom.
-  const std::vector<int> &atomMembers(unsigned int idx) const;
-  const std::vector<int> &bondMembers(unsigned int idx) const;
+  std::span<const int> atomMembers(unsigned int idx) const;
+  std::span<const int> bondMembers(unsigned int idx) const;
 
  private:
   void checkInitialized() const;
   Kind d_kind = Kind::NONE;
   std::vector<Ring> d_atomRings, d_bondRings;
-  std::vector<std::vector<int>> d_atomMembers, d_bondMembers;
+  // Ring memberships in compressed rows: the rings of atom i are
+  // d_atomMembers[d_atomStart[i] .. d_atomStart[i+1]) in increasing order (same for bonds).
+  std::vector<unsigned int> d_atomStart, d_bondStart;
+  std::vector<int> d_atomMembers, d_bondMembers;
+  unsigned int numAtomSlots() const { return d_atomStart.empty() ? 0 : static_cast<unsigned int>(d_atomStart.size() - 1); }
+  unsigned int numBondSlots() const { return d_bondStart.empty() ? 0 : static_cast<unsigned int>(d_bondStart.size() - 1); }
+  void rebuildMembers();
 };
 
 }  // namespace Vorlan

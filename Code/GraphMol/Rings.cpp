@@ -6,14 +6,8 @@ namespace Vorlan::MolOps {
 namespace {
 
 void store(const ROMol &mol, RingInfo::Kind kind, const detail::FoundRings &found) {
-  RingInfo *ri = mol.getRingInfo();
-  ri->initialize(kind, mol.getNumAtoms(), mol.getNumBonds());
-  thread_local std::vector<int> atoms, bonds;
-  for (unsigned int r = 0; r < found.numRings(); ++r) {
-    atoms.assign(found.atoms.begin() + found.offsets[r], found.atoms.begin() + found.offsets[r + 1]);
-    bonds.assign(found.bonds.begin() + found.offsets[r], found.bonds.begin() + found.offsets[r + 1]);
-    ri->addRing(atoms, bonds);
-  }
+  mol.getRingInfo()->setRings(kind, mol.getNumAtoms(), mol.getNumBonds(), found.atoms.data(), found.bonds.data(),
+                              found.offsets.data(), found.numRings());
 }
 
 detail::FoundRings &scratch() {
