@@ -191,9 +191,11 @@ bool hasStereoInput(const ROMol &mol) {
 void assignStereochemistry(ROMol &mol, bool cleanIt, bool force, bool flagPossibleStereoCenters) {
   if (!force && mol.hasProp(common_properties::_StereochemDone)) return;
   for (Atom *a : mol.atoms()) {
-    a->clearProp(common_properties::_CIPCode);
-    a->clearProp(common_properties::_CIPRank);
-    a->clearProp(common_properties::_ChiralityPossible);
+    if (!a->getDict().empty()) {
+      a->clearProp(common_properties::_CIPCode);
+      a->clearProp(common_properties::_CIPRank);
+      a->clearProp(common_properties::_ChiralityPossible);
+    }
     if (a->needsUpdatePropertyCache()) a->updatePropertyCache(false);
   }
   if (!hasStereoInput(mol) && !flagPossibleStereoCenters) {

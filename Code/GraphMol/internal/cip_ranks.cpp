@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace Vorlan::detail {
@@ -59,9 +60,9 @@ long massKey(const Atom &a) {
 // Calls emit(primary, secondary) for each child of atom i: its counted H first, then the
 // duplicates of its multiple bonds, then the Kekulé duplicate of an aromatic atom.
 template <class Emit>
-void forEachChild(const ROMol &mol, unsigned int i, Emit emit) {
+void forEachChild(const ROMol &mol, unsigned int i, unsigned int numHs, Emit emit) {
   const Atom *a = mol.getAtomWithIdx(i);
-  for (unsigned int k = a->getTotalNumHs(false); k > 0; --k) emit(100L, std::lround(1.008 * 1000));
+  for (unsigned int k = numHs; k > 0; --k) emit(100L, std::lround(1.008 * 1000));
   double nonAromaticOrder = 0;
   unsigned int aromaticBonds = 0;
   long aromaticZSum = 0;
@@ -88,15 +89,21 @@ void forEachChild(const ROMol &mol, unsigned int i, Emit emit) {
   }
 }
 
-NodeGraph buildNodes(const ROMol &mol) {
+// Fills g (whose vectors are reused between calls).
+void buildNodes(const ROMol &mol, NodeGraph &g, std::vector<unsigned int> &numChildren,
+                std::vector<unsigned int> &numHs, std::vector<std::pair<long, long>> &children) {
   const unsigned int n = mol.getNumAtoms();
-  NodeGraph g;
-  std::vector<unsigned int> numChildren(n, 0);
-  unsigned int total = n;
+  numChildren.assign(n, 0);
+  numHs.resize(n);
+  children.clear();
   for (unsigned int i = 0; i < n; ++i) {
-    forEachChild(mol, i, [&](long, long) { ++numChildren[i]; });
-    total += numChildren[i];
+    numHs[i] = mol.getAtomWithIdx(i)->getTotalNumHs(false);
+    forEachChild(mol, i, numHs[i], [&](long p, long s) {
+      ++numChildren[i];
+      children.emplace_back(p, s);
+    });
   }
+  const unsigned int total = n + static_cast<unsigned int>(children.size());
   g.primary.resize(total);
   g.secondary.resize(total);
   g.offsets.assign(total + 1, 0);
@@ -113,117 +120,333 @@ NodeGraph buildNodes(const ROMol &mol) {
     g.secondary[i] = massKey(*a);
     unsigned int pos = g.offsets[i];
     for (const AdjEntry &e : mol.atomAdjacency(i)) g.nbrs[pos++] = e.atom;
-    forEachChild(mol, i, [&](long p, long s) {
-      g.primary[next] = p;
-      g.secondary[next] = s;
+    for (unsigned int c = 0; c < numChildren[i]; ++c) {
+      g.primary[next] = children[next - n].first;
+      g.secondary[next] = children[next - n].second;
       g.nbrs[g.offsets[next]] = i;
       g.nbrs[pos++] = next++;
-    });
+    }
   }
-  return g;
 }
+
+// A neighbour-rank list of up to eight entries packed 16 bits each, first entry highest.
+struct ListKey {
+  std::uint64_t high, low;
+};
+
+// Buffers kept between calls so that ranking a molecule allocates nothing once they are big
+// enough.
+struct Workspace {
+  NodeGraph g;
+  std::vector<unsigned int> numChildren;
+  std::vector<unsigned int> numHs;
+  std::vector<std::pair<long, long>> children;
+  std::vector<int> ranks;
+  std::vector<unsigned int> order;
+  std::vector<int> nbrRanks;
+  std::vector<unsigned int> changed;
+  std::vector<unsigned int> classEnd;  // per class start in `order`: where the class ends
+  std::vector<unsigned int> mark;      // per class start: the round it was last queued for
+  std::vector<unsigned int> work, next;
+  std::vector<std::pair<unsigned int, unsigned int>> pieces;
+  std::vector<unsigned int> pos, head, count, link, touched, reps, below, above;
+  std::vector<ListKey> keys;
+};
 
 // A node's rank is the position where its class starts in `order`, which is kept sorted by
 // rank: splitting a class then never moves any other class, so only tied classes are touched.
 class Partition {
  public:
-  explicit Partition(const NodeGraph &g)
-      : d_g(g), d_ranks(g.primary.size(), 0), d_order(g.primary.size()), d_nbrRanks(g.nbrs.size()) {
-    std::iota(d_order.begin(), d_order.end(), 0u);
+  explicit Partition(Workspace &w) : d_g(w.g), d_w(w) {
+    const size_t total = d_g.primary.size();
+    d_w.ranks.assign(total, 0);
+    d_w.order.resize(total);
+    std::iota(d_w.order.begin(), d_w.order.end(), 0u);
+    d_w.nbrRanks.resize(d_g.nbrs.size());
+    d_w.classEnd.resize(total);
+    d_w.mark.assign(total, 0);
+    d_w.pos.resize(total);
+    d_w.head.resize(total);
+    d_w.count.resize(total);
+    d_w.link.resize(total);
+    d_w.touched.assign(total, 0);
+    unsigned int maxDegree = 0;
+    for (size_t v = 0; v < total; ++v) maxDegree = std::max(maxDegree, d_g.offsets[v + 1] - d_g.offsets[v]);
+    d_useKeys = total < 0xffff && maxDegree <= maxKeyEntries;
+    if (d_useKeys) d_w.keys.resize(total);
   }
 
   //! Splits every class by a node key (a strict weak order within the class).
   template <class Less>
   void splitBy(Less less) {
-    std::vector<std::pair<unsigned int, unsigned int>> pieces;
+    auto &pieces = d_w.pieces;
+    pieces.clear();
     forEachTiedClass([&](unsigned int s, unsigned int e) {
-      std::sort(d_order.begin() + s, d_order.begin() + e, less);
+      std::sort(d_w.order.begin() + s, d_w.order.begin() + e, less);
       pieces.emplace_back(s, e);
     });
+    d_w.changed.clear();
     for (const auto &[s, e] : pieces) assignRanks(s, e, less);
   }
 
   //! Splits classes by their nodes' neighbour ranks, all classes of a round against the ranks
   //! of the round before, until nothing splits. A class is looked at again only when a
-  //! neighbour of one of its nodes changed rank.
-  void refine() {
-    std::vector<std::pair<unsigned int, unsigned int>> tied, next;
-    forEachTiedClass([&](unsigned int s, unsigned int e) { tied.emplace_back(s, e); });
-    std::vector<char> dirty(d_ranks.size(), 1);
-    auto isDirty = [&](unsigned int s, unsigned int e) {
-      for (unsigned int k = s; k < e; ++k) {
-        if (dirty[d_order[k]]) return true;
+  //! neighbour of one of its nodes changed rank; since the nodes of a class had equal
+  //! neighbour lists when it was last split, only those nodes need their lists rebuilt, the
+  //! others keep the list of any one of them.
+  //! With `fromChanged`, the partition was stable before the last splitBy, so only the classes
+  //! next to the nodes that split moved can split.
+  void refine(bool fromChanged) {
+    const unsigned int total = static_cast<unsigned int>(d_w.order.size());
+    std::vector<int> &ranks = d_w.ranks;
+    std::vector<unsigned int> &order = d_w.order;
+    std::vector<unsigned int> &classEnd = d_w.classEnd;
+    std::vector<unsigned int> &work = d_w.work;
+    std::vector<unsigned int> &next = d_w.next;
+    std::vector<unsigned int> &pos = d_w.pos;
+    std::vector<unsigned int> &head = d_w.head;      // per class: first touched node
+    std::vector<unsigned int> &count = d_w.count;    // per class: number of touched nodes
+    std::vector<unsigned int> &link = d_w.link;      // per node: next touched node of its class
+    std::vector<unsigned int> &touched = d_w.touched;  // per node: round it was touched in
+    std::vector<unsigned int> &reps = d_w.reps;      // per work class: untouched node or none
+    constexpr unsigned int none = ~0u;
+    for (unsigned int k = 0; k < total; ++k) pos[order[k]] = k;
+    work.clear();
+    for (unsigned int s = 0; s < total;) {
+      unsigned int e = s + 1;
+      while (e < total && ranks[order[e]] == ranks[order[s]]) ++e;
+      classEnd[s] = e;
+      if (e - s > 1 && !fromChanged) {
+        work.push_back(s);
+        count[s] = e - s;  // every node counts as touched
       }
-      return false;
-    };
-    while (!tied.empty()) {
-      next.clear();
-      d_work.clear();
-      for (const auto &range : tied) (isDirty(range.first, range.second) ? d_work : next).push_back(range);
-      if (d_work.empty()) return;
-      for (const auto &[s, e] : d_work) {
-        for (unsigned int k = s; k < e; ++k) fillNeighborRanks(d_order[k]);
-      }
-      std::fill(dirty.begin(), dirty.end(), 0);
-      for (const auto &[s, e] : d_work) {
-        auto less = [&](unsigned int a, unsigned int b) { return compareLists(a, b) < 0; };
-        std::sort(d_order.begin() + s, d_order.begin() + e, less);
-        for (unsigned int v : assignRanks(s, e, less)) {
-          for (unsigned int k = d_g.offsets[v]; k < d_g.offsets[v + 1]; ++k) dirty[d_g.nbrs[k]] = 1;
+      s = e;
+    }
+    if (fromChanged) queueTouched(work);
+    while (!work.empty()) {
+      reps.resize(work.size());
+      for (size_t wi = 0; wi < work.size(); ++wi) {
+        const unsigned int s = work[wi], e = classEnd[s];
+        reps[wi] = none;
+        if (count[s] == e - s) {
+          for (unsigned int k = s; k < e; ++k) fillNeighborRanks(order[k]);
+          continue;
         }
-        // The pieces that still tie stay for later rounds.
-        for (unsigned int p = s; p < e;) {
-          unsigned int q = p + 1;
-          while (q < e && d_ranks[d_order[q]] == d_ranks[d_order[p]]) ++q;
-          if (q - p > 1) next.emplace_back(p, q);
-          p = q;
+        for (unsigned int v = head[s]; v != none; v = link[v]) fillNeighborRanks(v);
+        for (unsigned int k = s;; ++k) {
+          if (touched[order[k]] != d_round) {
+            reps[wi] = order[k];
+            break;
+          }
+        }
+        fillNeighborRanks(reps[wi]);
+      }
+      d_w.changed.clear();
+      for (size_t wi = 0; wi < work.size(); ++wi) {
+        const unsigned int s = work[wi], e = classEnd[s];
+        if (reps[wi] == none) {
+          auto less = [&](unsigned int a, unsigned int b) { return compareLists(a, b) < 0; };
+          std::sort(order.begin() + s, order.begin() + e, less);
+          for (unsigned int k = s; k < e; ++k) pos[order[k]] = k;
+          splitSorted(s, e, less);
+        } else {
+          splitTouched(s, e, head[s], reps[wi]);
         }
       }
-      tied.swap(next);
+      queueTouched(next);
+      work.swap(next);
     }
   }
 
-  const std::vector<int> &ranks() const { return d_ranks; }
+  const std::vector<int> &ranks() const { return d_w.ranks; }
 
  private:
   template <class Fn>
   void forEachTiedClass(Fn fn) {
-    const unsigned int total = static_cast<unsigned int>(d_order.size());
+    const unsigned int total = static_cast<unsigned int>(d_w.order.size());
     for (unsigned int s = 0; s < total;) {
       unsigned int e = s + 1;
-      while (e < total && d_ranks[d_order[e]] == d_ranks[d_order[s]]) ++e;
+      while (e < total && d_w.ranks[d_w.order[e]] == d_w.ranks[d_w.order[s]]) ++e;
       if (e - s > 1) fn(s, e);
       s = e;
     }
   }
 
-  // New ranks for the sorted range [s, e); returns the nodes whose rank changed. The keys
-  // compared never read ranks, so ranks may change while the range is walked.
+  // Queues for the next round the tied classes holding a neighbour of a moved node, with those
+  // neighbours as their touched nodes. A split class has one piece whose nodes do not count as
+  // moved: a node none of whose neighbours moved sees at most a uniform renumbering of whole
+  // classes, the same for every such node of its class, so those nodes keep equal lists and
+  // only touched nodes can split off.
+  void queueTouched(std::vector<unsigned int> &next) {
+    constexpr unsigned int none = ~0u;
+    ++d_round;
+    next.clear();
+    for (unsigned int v : d_w.changed) {
+      for (unsigned int k = d_g.offsets[v]; k < d_g.offsets[v + 1]; ++k) {
+        const unsigned int w = d_g.nbrs[k];
+        if (d_w.touched[w] == d_round) continue;
+        const unsigned int s = static_cast<unsigned int>(d_w.ranks[w]);
+        if (d_w.classEnd[s] - s <= 1) continue;
+        d_w.touched[w] = d_round;
+        if (d_w.mark[s] != d_round) {
+          d_w.mark[s] = d_round;
+          next.push_back(s);
+          d_w.head[s] = none;
+          d_w.count[s] = 0;
+        }
+        d_w.link[w] = d_w.head[s];
+        d_w.head[s] = w;
+        ++d_w.count[s];
+      }
+    }
+  }
+
+  // Ranks for the sorted class [s, e) after its nodes' lists were all rebuilt; every piece but
+  // the largest counts as moved.
   template <class Less>
-  const std::vector<unsigned int> &assignRanks(unsigned int s, unsigned int e, Less less) {
-    d_changed.clear();
+  void splitSorted(unsigned int s, unsigned int e, Less less) {
+    unsigned int bestStart = s, bestEnd = s;
+    for (unsigned int p = s; p < e;) {
+      unsigned int q = p + 1;
+      while (q < e && !less(d_w.order[q - 1], d_w.order[q])) ++q;
+      for (unsigned int k = p; k < q; ++k) d_w.ranks[d_w.order[k]] = static_cast<int>(p);
+      d_w.classEnd[p] = q;
+      if (q - p > bestEnd - bestStart) {
+        bestStart = p;
+        bestEnd = q;
+      }
+      p = q;
+    }
+    if (bestStart == s && bestEnd == e) return;
+    for (unsigned int k = s; k < e; ++k) {
+      if (k == bestStart) k = bestEnd;
+      if (k >= e) break;
+      d_w.changed.push_back(d_w.order[k]);
+    }
+  }
+
+  void setClassEnds(unsigned int s, unsigned int e) {
+    for (unsigned int p = s; p < e;) {
+      unsigned int q = p + 1;
+      while (q < e && d_w.ranks[d_w.order[q]] == d_w.ranks[d_w.order[p]]) ++q;
+      d_w.classEnd[p] = q;
+      p = q;
+    }
+  }
+
+  void moveTo(unsigned int v, unsigned int k) {
+    const unsigned int u = d_w.order[k], from = d_w.pos[v];
+    d_w.order[k] = v;
+    d_w.pos[v] = k;
+    d_w.order[from] = u;
+    d_w.pos[u] = from;
+  }
+
+  // Splits the class [s, e) whose touched nodes are listed from `first` and whose other nodes
+  // all have the neighbour list of `rep`: touched nodes below it go to the front, those above
+  // it to the back, each part sorted; the equal ones stay with the untouched block.
+  void splitTouched(unsigned int s, unsigned int e, unsigned int first, unsigned int rep) {
+    constexpr unsigned int none = ~0u;
+    auto &below = d_w.below;
+    auto &above = d_w.above;
+    below.clear();
+    above.clear();
+    for (unsigned int v = first; v != none; v = d_w.link[v]) {
+      int c = compareLists(v, rep);
+      if (c < 0) below.push_back(v);
+      else if (c > 0) above.push_back(v);
+    }
+    if (below.empty() && above.empty()) return;
+    auto less = [&](unsigned int a, unsigned int b) { return compareLists(a, b) < 0; };
+    std::sort(below.begin(), below.end(), less);
+    std::sort(above.begin(), above.end(), less);
+    const unsigned int a = static_cast<unsigned int>(below.size());
+    const unsigned int b = static_cast<unsigned int>(above.size());
+    for (unsigned int i = 0; i < a; ++i) moveTo(below[i], s + i);
+    for (unsigned int i = 0; i < b; ++i) moveTo(above[i], e - b + i);
+    // The untouched block is the one that does not count as moved.
+    unsigned int start = s;
+    for (unsigned int k = s; k < s + a; ++k) {
+      if (k > s && less(d_w.order[k - 1], d_w.order[k])) start = k;
+      d_w.ranks[d_w.order[k]] = static_cast<int>(start);
+      d_w.changed.push_back(d_w.order[k]);
+    }
+    const unsigned int mid = s + a;
+    if (a > 0) {
+      for (unsigned int k = mid; k < e - b; ++k) d_w.ranks[d_w.order[k]] = static_cast<int>(mid);
+    }
+    start = mid;
+    for (unsigned int k = e - b; k < e; ++k) {
+      if (k == e - b || less(d_w.order[k - 1], d_w.order[k])) start = k;
+      d_w.ranks[d_w.order[k]] = static_cast<int>(start);
+      d_w.changed.push_back(d_w.order[k]);
+    }
+    setClassEnds(s, mid);
+    d_w.classEnd[mid] = e - b;
+    setClassEnds(e - b, e);
+  }
+
+  // New ranks for the sorted range [s, e); appends the nodes whose rank changed to
+  // d_w.changed. The keys compared never read ranks, so ranks may change while the range is
+  // walked.
+  template <class Less>
+  void assignRanks(unsigned int s, unsigned int e, Less less) {
     unsigned int start = s;
     for (unsigned int k = s + 1; k < e; ++k) {
-      if (less(d_order[k - 1], d_order[k])) start = k;
+      if (less(d_w.order[k - 1], d_w.order[k])) start = k;
       if (start == s) continue;
-      d_ranks[d_order[k]] = static_cast<int>(start);
-      d_changed.push_back(d_order[k]);
+      d_w.ranks[d_w.order[k]] = static_cast<int>(start);
+      d_w.changed.push_back(d_w.order[k]);
     }
-    return d_changed;
   }
 
   void fillNeighborRanks(unsigned int v) {
     const unsigned int b = d_g.offsets[v], e = d_g.offsets[v + 1];
-    for (unsigned int k = b; k < e; ++k) d_nbrRanks[k] = d_ranks[d_g.nbrs[k]];
-    std::sort(d_nbrRanks.begin() + b, d_nbrRanks.begin() + e, std::greater<int>());
+    if (d_useKeys) {
+      // The descending list packed 16 bits per entry, rank + 1 with 0 for the phantom atoms
+      // past its end: comparing keys compares the lists.
+      const unsigned int n = e - b;
+      const unsigned int *nb = d_g.nbrs.data() + b;
+      const int *rk = d_w.ranks.data();
+      if (n == 1) {
+        d_w.keys[v] = ListKey{static_cast<std::uint64_t>(rk[nb[0]] + 1) << 48, 0};
+        return;
+      }
+      std::uint64_t r[maxKeyEntries] = {};
+      for (unsigned int k = 0; k < n; ++k) {
+        std::uint64_t x = static_cast<std::uint64_t>(rk[nb[k]]) + 1;
+        unsigned int j = k;
+        for (; j > 0 && r[j - 1] < x; --j) r[j] = r[j - 1];
+        r[j] = x;
+      }
+      ListKey key{(r[0] << 48) | (r[1] << 32) | (r[2] << 16) | r[3],
+                  (r[4] << 48) | (r[5] << 32) | (r[6] << 16) | r[7]};
+      d_w.keys[v] = key;
+      return;
+    }
+    int *out = d_w.nbrRanks.data();
+    for (unsigned int k = b; k < e; ++k) out[k] = d_w.ranks[d_g.nbrs[k]];
+    // Short lists: insertion sort, descending.
+    for (unsigned int k = b + 1; k < e; ++k) {
+      int x = out[k];
+      unsigned int j = k;
+      for (; j > b && out[j - 1] < x; --j) out[j] = out[j - 1];
+      out[j] = x;
+    }
   }
 
   // Descending lists; a shorter list has phantom atoms (lowest) at its end.
   int compareLists(unsigned int a, unsigned int b) const {
+    if (d_useKeys) {
+      const ListKey ka = d_w.keys[a], kb = d_w.keys[b];
+      if (ka.high != kb.high) return ka.high < kb.high ? -1 : 1;
+      return ka.low < kb.low ? -1 : ka.low > kb.low ? 1 : 0;
+    }
+    const int *r = d_w.nbrRanks.data();
     unsigned int ia = d_g.offsets[a], ea = d_g.offsets[a + 1];
     unsigned int ib = d_g.offsets[b], eb = d_g.offsets[b + 1];
     for (; ia < ea && ib < eb; ++ia, ++ib) {
-      if (d_nbrRanks[ia] != d_nbrRanks[ib]) return d_nbrRanks[ia] < d_nbrRanks[ib] ? -1 : 1;
+      if (r[ia] != r[ib]) return r[ia] < r[ib] ? -1 : 1;
     }
     if (ia < ea) return 1;
     if (ib < eb) return -1;
@@ -231,23 +454,24 @@ class Partition {
   }
 
   const NodeGraph &d_g;
-  std::vector<int> d_ranks;
-  std::vector<unsigned int> d_order;
-  std::vector<int> d_nbrRanks;
-  std::vector<unsigned int> d_changed;
-  std::vector<std::pair<unsigned int, unsigned int>> d_work;
+  Workspace &d_w;
+  unsigned int d_round = 0;
+  bool d_useKeys = false;
+  static constexpr unsigned int maxKeyEntries = 8;
 };
 
 }  // namespace
 
 CipRanking computeCipRanks(const ROMol &mol) {
-  const NodeGraph g = buildNodes(mol);
-  Partition part(g);
+  thread_local Workspace ws;
+  buildNodes(mol, ws.g, ws.numChildren, ws.numHs, ws.children);
+  const NodeGraph &g = ws.g;
+  Partition part(ws);
   part.splitBy([&](unsigned int a, unsigned int b) { return g.primary[a] < g.primary[b]; });
-  part.refine();
+  part.refine(false);
   // Mass only separates what atomic numbers left tied.
   part.splitBy([&](unsigned int a, unsigned int b) { return g.secondary[a] < g.secondary[b]; });
-  part.refine();
+  part.refine(true);
   const std::vector<int> &ranks = part.ranks();
 
   CipRanking res;
@@ -257,7 +481,9 @@ CipRanking computeCipRanks(const ROMol &mol) {
   for (unsigned int i = 0; i < n; ++i) {
     // Counted H come first among an atom's children.
     unsigned int firstChild = g.offsets[i] + static_cast<unsigned int>(mol.atomAdjacency(i).size());
-    if (mol.getAtomWithIdx(i)->getTotalNumHs(false) > 0) res.hydrogenRanks[i] = ranks[g.nbrs[firstChild]];
+    if (ws.numHs[i] > 0) {
+      res.hydrogenRanks[i] = ranks[g.nbrs[firstChild]];
+    }
   }
   return res;
 }
