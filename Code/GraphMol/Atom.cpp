@@ -108,24 +108,31 @@ int Atom::computeExplicitValence() const {
                         PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge));
 }
 
-int Atom::calcExplicitValence(bool strict) {
-  int res = computeExplicitValence();
-  const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
-  if (strict && valences.front() >= 0 && res > valences.back()) {
+void Atom::checkValence(int explicitValence, const std::vector<int> &valences) const {
+  if (valences.front() >= 0 && explicitValence > valences.back()) {
     throw AtomValenceException("Explicit valence for atom # " + std::to_string(d_index) + " " +
-                                   getSymbol() + ", " + std::to_string(res) +
+                                   getSymbol() + ", " + std::to_string(explicitValence) +
                                    ", is greater than permitted",
                                d_index);
   }
+}
+
+int Atom::implicitFor(int explicitValence, const std::vector<int> &valences) const {
+  if (d_noImplicit || d_atomicNum == 0 || valences.front() < 0) return 0;
+  int used = explicitValence + static_cast<int>(d_numRadicalElectrons);
+  return std::max(0, hydrogensToFill(used, valences));
+}
+
+int Atom::calcExplicitValence(bool strict) {
+  int res = computeExplicitValence();
+  if (strict) checkValence(res, PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge));
   d_explicitValence = res;
   return res;
 }
 
 int Atom::computeImplicitValence(int explicitValence) const {
-  const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
-  if (d_noImplicit || d_atomicNum == 0 || valences.front() < 0) return 0;
-  int used = explicitValence + static_cast<int>(d_numRadicalElectrons);
-  return std::max(0, hydrogensToFill(used, valences));
+  return implicitFor(explicitValence,
+                     PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge));
 }
 
 int Atom::calcImplicitValence(bool strict) {
@@ -140,18 +147,9 @@ void Atom::updatePropertyCache(bool strict) {
   PRECONDITION(dp_mol, "valence not defined for atoms not associated with molecules");
   const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
   int res = roundedValence(valenceSum(*dp_mol, this, d_index), d_isAromatic, valences);
-  if (strict && valences.front() >= 0 && res > valences.back()) {
-    throw AtomValenceException("Explicit valence for atom # " + std::to_string(d_index) + " " +
-                                   getSymbol() + ", " + std::to_string(res) +
-                                   ", is greater than permitted",
-                               d_index);
-  }
+  if (strict) checkValence(res, valences);
   d_explicitValence = res;
-  if (d_noImplicit || d_atomicNum == 0 || valences.front() < 0) {
-    d_implicitValence = 0;
-  } else {
-    d_implicitValence = std::max(0, hydrogensToFill(res + static_cast<int>(d_numRadicalElectrons), valences));
-  }
+  d_implicitValence = implicitFor(res, valences);
 }
 
 bool Atom::Match(const Atom *what) const {

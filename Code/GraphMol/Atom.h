@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TzGeneral/Dict.h"
 
@@ -118,6 +119,9 @@ class Atom : public TzProps {
   friend class RWMol;
   void setOwningMol(ROMol *mol) { dp_mol = mol; }
   void setIdx(unsigned int i) { d_index = i; }
+  //! Throws AtomValenceException when the valence is above every allowed one.
+  void checkValence(int explicitValence, const std::vector<int> &valences) const;
+  int implicitFor(int explicitValence, const std::vector<int> &valences) const;
 
   ROMol *dp_mol = nullptr;
   unsigned int d_index = 0;
