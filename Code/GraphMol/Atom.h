@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TzGeneral/BlockCache.h"
 #include "TzGeneral/Dict.h"
 
 namespace Vorlan {
@@ -43,6 +44,11 @@ class Atom : public TzProps {
   Atom(const Atom &other);
   Atom &operator=(const Atom &other);
   virtual ~Atom() = default;
+  // Molecules make and drop atoms by the million: freed blocks are reused per thread.
+  static void *operator new(std::size_t size) { return BlockCache<sizeof(Atom)>::allocate(size); }
+  static void operator delete(void *p, std::size_t size) noexcept {
+    BlockCache<sizeof(Atom)>::release(p, size);
+  }
   //! A copy of the same dynamic type, not owned by any molecule.
   virtual std::unique_ptr<Atom> copy() const { return std::make_unique<Atom>(*this); }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "TzGeneral/BlockCache.h"
 #include "TzGeneral/Dict.h"
 
 namespace Vorlan {
@@ -36,6 +37,11 @@ class Bond : public TzProps {
   Bond(const Bond &other);
   Bond &operator=(const Bond &other);
   virtual ~Bond() = default;
+  // Molecules make and drop bonds by the million: freed blocks are reused per thread.
+  static void *operator new(std::size_t size) { return BlockCache<sizeof(Bond)>::allocate(size); }
+  static void operator delete(void *p, std::size_t size) noexcept {
+    BlockCache<sizeof(Bond)>::release(p, size);
+  }
   virtual std::unique_ptr<Bond> copy() const { return std::make_unique<Bond>(*this); }
 
   BondType getBondType() const { return d_type; }

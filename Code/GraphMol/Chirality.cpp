@@ -175,15 +175,36 @@ void pruneDependentElements(const ROMol &mol, const CipRanking &cip, std::vector
   }
 }
 
-bool hasStereoInput(const ROMol &mol) {
+bool isDirected(const Bond &b) {
+  return b.getBondDir() == Bond::ENDUPRIGHT || b.getBondDir() == Bond::ENDDOWNRIGHT;
+}
+
+// The atoms whose neighbours must be ranked apart to decide the stereo the input gives:
+// tagged atoms, and both ends of every double bond with stereo or a directed bond beside it.
+// Sets `any` when the molecule carries stereo input at all.
+std::vector<unsigned int> stereoInputAtoms(const ROMol &mol, bool &any) {
+  std::vector<unsigned int> atoms;
+  any = false;
   for (const Atom *a : mol.atoms()) {
-    if (isTetrahedralTag(a->getChiralTag())) return true;
+    if (isTetrahedralTag(a->getChiralTag())) atoms.push_back(a->getIdx());
   }
+  auto hasDirectedNeighbour = [&](unsigned int atom) {
+    for (const AdjEntry &e : mol.atomAdjacency(atom)) {
+      if (isDirected(*mol.getBondWithIdx(e.bond))) return true;
+    }
+    return false;
+  };
   for (const Bond *b : mol.bonds()) {
-    if (b->getBondDir() == Bond::ENDUPRIGHT || b->getBondDir() == Bond::ENDDOWNRIGHT) return true;
-    if (b->getStereo() != Bond::STEREONONE) return true;
+    any |= isDirected(*b) || b->getStereo() != Bond::STEREONONE;
+    if (b->getBondType() != Bond::DOUBLE) continue;
+    if (b->getStereo() != Bond::STEREONONE || hasDirectedNeighbour(b->getBeginAtomIdx()) ||
+        hasDirectedNeighbour(b->getEndAtomIdx())) {
+      atoms.push_back(b->getBeginAtomIdx());
+      atoms.push_back(b->getEndAtomIdx());
+    }
   }
-  return false;
+  any |= !atoms.empty();
+  return atoms;
 }
 
 }  // namespace
@@ -193,19 +214,18 @@ void assignStereochemistry(ROMol &mol, bool cleanIt, bool force, bool flagPossib
   for (Atom *a : mol.atoms()) {
     if (!a->getDict().empty()) {
       a->clearProp(common_properties::_CIPCode);
-      a->clearProp(common_properties::_CIPRank);
       a->clearProp(common_properties::_ChiralityPossible);
     }
     if (a->needsUpdatePropertyCache()) a->updatePropertyCache(false);
   }
-  if (!hasStereoInput(mol) && !flagPossibleStereoCenters) {
+  bool anyInput = false;
+  const std::vector<unsigned int> decide = stereoInputAtoms(mol, anyInput);
+  if (!anyInput && !flagPossibleStereoCenters) {
     mol.setProp(common_properties::_StereochemDone, 1, true);
     return;
   }
-  const CipRanking cip = detail::computeCipRanks(mol);
-  for (Atom *a : mol.atoms()) {
-    a->setProp(common_properties::_CIPRank, static_cast<unsigned int>(cip.atomRanks[a->getIdx()]), true);
-  }
+  // Possible centres can be anywhere, so flagging them needs the complete ranking.
+  const CipRanking cip = detail::computeCipRanks(mol, flagPossibleStereoCenters ? nullptr : &decide);
 
   std::vector<Centre> centres;
   std::array<int, 4> pos{};
@@ -238,7 +258,6 @@ void removeStereochemistry(ROMol &mol) {
   for (Atom *a : mol.atoms()) {
     a->setChiralTag(Atom::CHI_UNSPECIFIED);
     a->clearProp(common_properties::_CIPCode);
-    a->clearProp(common_properties::_CIPRank);
     a->clearProp(common_properties::_ChiralityPossible);
   }
   for (Bond *b : mol.bonds()) {

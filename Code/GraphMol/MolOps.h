@@ -106,9 +106,8 @@ int getFormalCharge(const ROMol &mol);
 
 //! Finds real stereocentres and stereo double bonds, removes tags that are not real when
 //! cleanIt is set, turns bond directions into E/Z, writes _CIPCode and sets _StereochemDone.
-//! Does nothing when _StereochemDone is set and force is not. Atoms get _CIPRank (larger is
-//! higher priority) whenever the molecule has stereo input or flagPossibleStereoCenters is
-//! set; the flag also marks untagged atoms that could be centres with _ChiralityPossible.
+//! Does nothing when _StereochemDone is set and force is not. flagPossibleStereoCenters also
+//! marks untagged atoms that could be centres with _ChiralityPossible.
 //! Centres and double bonds that are stereo only relative to others (ring cis/trans) keep
 //! their tag or get STEREOCIS/STEREOTRANS, without a CIP label.
 void assignStereochemistry(ROMol &mol, bool cleanIt = false, bool force = false,

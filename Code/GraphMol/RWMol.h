@@ -27,6 +27,13 @@ class RWMol : public ROMol {
   RWMol(RWMol &&) noexcept = default;
   RWMol &operator=(RWMol &&) noexcept = default;
 
+  //! Makes room for this many atoms and bonds in all, so that building a molecule of a known
+  //! size does not regrow its tables.
+  void reserve(unsigned int numAtoms, unsigned int numBonds) {
+    d_atoms.reserve(numAtoms);
+    d_adj.reserve(numAtoms);
+    d_bonds.reserve(numBonds);
+  }
   //! Adds a copy of the atom (a query atom stays a query atom); returns its index.
   unsigned int addAtom(const Atom &atom);
   unsigned int addAtom(std::unique_ptr<Atom> atom);

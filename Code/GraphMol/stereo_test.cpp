@@ -132,7 +132,6 @@ TEST(Stereo, WithoutCleanUpTagsStayButGetNoLabel) {
   EXPECT_EQ(numTagged(*m), 1u);
   EXPECT_EQ(cipCodes(*m), "");
   EXPECT_TRUE(m->hasProp(common_properties::_StereochemDone));
-  EXPECT_TRUE(m->getAtomWithIdx(0)->hasProp(common_properties::_CIPRank));
 }
 
 TEST(Stereo, DoneFlagSkipsWorkUnlessForced) {
@@ -198,7 +197,6 @@ TEST(Stereo, RemoveStereochemistryClearsEverything) {
   }
   for (const Atom *a : m->atoms()) {
     EXPECT_FALSE(a->hasProp(common_properties::_CIPCode));
-    EXPECT_FALSE(a->hasProp(common_properties::_CIPRank));
   }
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "TzGeneral/BlockCache.h"
 #include "TzGeneral/Dict.h"
 #include "TzGeneral/Invariant.h"
 #include "TzGeneral/TzLog.h"
@@ -86,3 +89,39 @@ TEST(Dict, TypedValuesComputedKeysAndErrors) {
 }
 
 }  // namespace
+
+// Blocks made on one thread and freed on another, and blocks of another size, must never be
+// handed out twice while still in use.
+TEST(BlockCache, BlocksMovingBetweenThreadsAreNeverSharedWhileLive) {
+  using Cache = Vorlan::BlockCache<48>;
+  constexpr int kPerThread = 3000;
+  std::vector<std::vector<void *>> made(4);
+  std::vector<std::thread> makers;
+  for (auto &blocks : made) {
+    makers.emplace_back([&blocks] {
+      for (int i = 0; i < kPerThread; ++i) blocks.push_back(Cache::allocate(i % 5 ? 48 : 64));
+    });
+  }
+  for (auto &t : makers) t.join();
+  std::set<void *> live;
+  for (const auto &blocks : made) live.insert(blocks.begin(), blocks.end());
+  EXPECT_EQ(live.size(), 4u * kPerThread);
+
+  // Each thread frees another's blocks, then allocates again while they sit in its cache.
+  std::vector<std::vector<void *>> again(4);
+  std::vector<std::thread> swappers;
+  for (int t = 0; t < 4; ++t) {
+    swappers.emplace_back([&, t] {
+      const auto &theirs = made[(t + 1) % 4];
+      for (int i = 0; i < kPerThread; ++i) Cache::release(theirs[i], i % 5 ? 48 : 64);
+      for (int i = 0; i < kPerThread; ++i) again[t].push_back(Cache::allocate(48));
+    });
+  }
+  for (auto &t : swappers) t.join();
+  std::set<void *> reused;
+  for (const auto &blocks : again) reused.insert(blocks.begin(), blocks.end());
+  EXPECT_EQ(reused.size(), 4u * kPerThread);
+  for (const auto &blocks : again) {
+    for (void *p : blocks) Cache::release(p, 48);
+  }
+}

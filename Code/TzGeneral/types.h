@@ -7,7 +7,6 @@ inline const std::string _Name = "_Name";
 inline const std::string _fragSMARTS = "_fragSMARTS";
 inline const std::string _isotopicHs = "_isotopicHs";
 inline const std::string _CIPCode = "_CIPCode";
-inline const std::string _CIPRank = "_CIPRank";
 inline const std::string _StereochemDone = "_StereochemDone";
 inline const std::string _ChiralityPossible = "_ChiralityPossible";
 inline const std::string _MolFileBondEndPts = "_MolFileBondEndPts";

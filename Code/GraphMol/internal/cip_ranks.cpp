@@ -129,6 +129,11 @@ void buildNodes(const ROMol &mol, NodeGraph &g, std::vector<unsigned int> &numCh
   }
 }
 
+// Sets of nodes, each to be ranked apart within itself (CSR).
+struct Groups {
+  std::vector<unsigned int> starts, nodes;
+};
+
 // A neighbour-rank list of up to eight entries packed 16 bits each, first entry highest.
 struct ListKey {
   std::uint64_t high, low;
@@ -151,6 +156,7 @@ struct Workspace {
   std::vector<std::pair<unsigned int, unsigned int>> pieces;
   std::vector<unsigned int> pos, head, count, link, touched, reps, below, above;
   std::vector<ListKey> keys;
+  Groups watched;
 };
 
 // A node's rank is the position where its class starts in `order`, which is kept sorted by
@@ -196,7 +202,9 @@ class Partition {
   //! others keep the list of any one of them.
   //! With `fromChanged`, the partition was stable before the last splitBy, so only the classes
   //! next to the nodes that split moved can split.
-  void refine(bool fromChanged) {
+  //! Returns true when it stopped early because the nodes of every watched group were in
+  //! different classes: splitting never reorders classes, so their order is final from then on.
+  bool refine(bool fromChanged, const Groups *watched) {
     const unsigned int total = static_cast<unsigned int>(d_w.order.size());
     std::vector<int> &ranks = d_w.ranks;
     std::vector<unsigned int> &order = d_w.order;
@@ -224,6 +232,7 @@ class Partition {
     }
     if (fromChanged) queueTouched(work);
     while (!work.empty()) {
+      if (watched && groupsApart(*watched)) return true;
       reps.resize(work.size());
       for (size_t wi = 0; wi < work.size(); ++wi) {
         const unsigned int s = work[wi], e = classEnd[s];
@@ -256,11 +265,23 @@ class Partition {
       queueTouched(next);
       work.swap(next);
     }
+    return false;
   }
 
   const std::vector<int> &ranks() const { return d_w.ranks; }
 
  private:
+  bool groupsApart(const Groups &groups) const {
+    for (size_t g = 0; g + 1 < groups.starts.size(); ++g) {
+      for (unsigned int i = groups.starts[g]; i < groups.starts[g + 1]; ++i) {
+        for (unsigned int j = i + 1; j < groups.starts[g + 1]; ++j) {
+          if (d_w.ranks[groups.nodes[i]] == d_w.ranks[groups.nodes[j]]) return false;
+        }
+      }
+    }
+    return true;
+  }
+
   template <class Fn>
   void forEachTiedClass(Fn fn) {
     const unsigned int total = static_cast<unsigned int>(d_w.order.size());
@@ -462,28 +483,40 @@ class Partition {
 
 }  // namespace
 
-CipRanking computeCipRanks(const ROMol &mol) {
+CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide) {
   thread_local Workspace ws;
   buildNodes(mol, ws.g, ws.numChildren, ws.numHs, ws.children);
   const NodeGraph &g = ws.g;
+  const unsigned int n = mol.getNumAtoms();
+  // Counted H come first among an atom's children.
+  auto firstHydrogen = [&](unsigned int i) {
+    return g.nbrs[g.offsets[i] + static_cast<unsigned int>(mol.atomAdjacency(i).size())];
+  };
+  Groups *watched = nullptr;
+  if (decide) {
+    watched = &ws.watched;
+    watched->starts.assign(1, 0);
+    watched->nodes.clear();
+    for (unsigned int i : *decide) {
+      for (const AdjEntry &e : mol.atomAdjacency(i)) watched->nodes.push_back(e.atom);
+      if (ws.numHs[i] > 0) watched->nodes.push_back(firstHydrogen(i));
+      watched->starts.push_back(static_cast<unsigned int>(watched->nodes.size()));
+    }
+  }
   Partition part(ws);
   part.splitBy([&](unsigned int a, unsigned int b) { return g.primary[a] < g.primary[b]; });
-  part.refine(false);
-  // Mass only separates what atomic numbers left tied.
-  part.splitBy([&](unsigned int a, unsigned int b) { return g.secondary[a] < g.secondary[b]; });
-  part.refine(true);
+  if (!part.refine(false, watched)) {
+    // Mass only separates what atomic numbers left tied.
+    part.splitBy([&](unsigned int a, unsigned int b) { return g.secondary[a] < g.secondary[b]; });
+    part.refine(true, nullptr);
+  }
   const std::vector<int> &ranks = part.ranks();
 
   CipRanking res;
-  const unsigned int n = mol.getNumAtoms();
   res.atomRanks.assign(ranks.begin(), ranks.begin() + n);
   res.hydrogenRanks.assign(n, -1);
   for (unsigned int i = 0; i < n; ++i) {
-    // Counted H come first among an atom's children.
-    unsigned int firstChild = g.offsets[i] + static_cast<unsigned int>(mol.atomAdjacency(i).size());
-    if (ws.numHs[i] > 0) {
-      res.hydrogenRanks[i] = ranks[g.nbrs[firstChild]];
-    }
+    if (ws.numHs[i] > 0) res.hydrogenRanks[i] = ranks[firstHydrogen(i)];
   }
   return res;
 }

@@ -27,7 +27,10 @@ struct CipRanking {
 //! Lone pairs rank below every atom.
 inline constexpr int lonePairRank = -1;
 
-//! Needs the property cache (H counts, explicit valences) of every atom.
-CipRanking computeCipRanks(const ROMol &mol);
+//! Needs the property cache (H counts, explicit valences) of every atom. With `decide`, the
+//! ranking stops as soon as the neighbours and counted H of each listed atom rank apart from
+//! one another; their order is then final, but other atoms may still share a rank they would
+//! lose in a full ranking. Without it, the ranking is complete.
+CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide = nullptr);
 
 }  // namespace Vorlan::detail

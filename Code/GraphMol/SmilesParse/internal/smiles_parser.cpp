@@ -56,12 +56,25 @@ class SmilesReader {
       fail(0, "input too long");
       return nullptr;
     }
+    reserveFromText();
     if (!readAll() || !finish()) return nullptr;
     storeTetrahedralParities(*dp_mol, d_centres, d_keys);
     return std::move(dp_mol);
   }
 
  private:
+  // Every atom starts with a letter or '*', and every bond past a spanning tree closes a ring
+  // at a digit, so these counts bound the sizes from above.
+  void reserveFromText() {
+    unsigned int letters = 0, digits = 0;
+    for (char c : d_text) {
+      letters += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '*';
+      digits += c >= '0' && c <= '9';
+    }
+    dp_mol->reserve(letters, letters + digits);
+    d_keys.reserve(letters + digits);
+  }
+
   bool fail(std::size_t pos, std::string what) {
     d_err.pos = pos;
     d_err.what = std::move(what);

@@ -40,18 +40,21 @@ void buildTraversal(const ROMol &mol, const char *atomsInPlay, const char *bonds
   std::vector<char> &tree = sc.tree;
   std::vector<Pending> &stack = sc.stack;
 
-  // Neighbours in play, sorted by rank.
+  // Neighbours in play, sorted by rank (by insertion: an atom has a handful of them).
   adjStart.assign(n + 1, 0);
-  adj.clear();
+  adj.resize(2 * static_cast<size_t>(nb));
+  unsigned int used = 0;
   for (unsigned int a = 0; a < n; ++a) {
     if (atomIn(a)) {
+      const unsigned int first = used;
       for (const AdjEntry &e : mol.atomAdjacency(a)) {
-        if (bondIn(e, a)) adj.push_back(e);
+        if (!bondIn(e, a)) continue;
+        unsigned int j = used++;
+        for (; j > first && ranks[adj[j - 1].atom] > ranks[e.atom]; --j) adj[j] = adj[j - 1];
+        adj[j] = e;
       }
-      std::sort(adj.begin() + adjStart[a], adj.end(),
-                [&ranks](const AdjEntry &x, const AdjEntry &y) { return ranks[x.atom] < ranks[y.atom]; });
     }
-    adjStart[a + 1] = static_cast<unsigned int>(adj.size());
+    adjStart[a + 1] = used;
   }
 
   starts.clear();
@@ -59,8 +62,10 @@ void buildTraversal(const ROMol &mol, const char *atomsInPlay, const char *bonds
   for (unsigned int a = 0; a < n; ++a) {
     if (atomIn(a)) starts.push_back(a);
   }
-  std::sort(starts.begin() + (rootedAtAtom >= 0 ? 1 : 0), starts.end(),
-            [&ranks](unsigned int x, unsigned int y) { return ranks[x] < ranks[y]; });
+  auto byRank = [&ranks](unsigned int x, unsigned int y) { return ranks[x] < ranks[y]; };
+  auto firstStart = starts.begin() + (rootedAtAtom >= 0 ? 1 : 0);
+  // Input order (ranks by index) is sorted already.
+  if (!std::is_sorted(firstStart, starts.end(), byRank)) std::sort(firstStart, starts.end(), byRank);
 
   t.atomOrder.clear();
   t.fragStarts.clear();
@@ -117,6 +122,7 @@ void buildTraversal(const ROMol &mol, const char *atomsInPlay, const char *bonds
       if (tree[adj[k].bond]) continue;
       t.rings[f++] = {adj[k].bond, adj[k].atom, t.pos[a] < t.pos[adj[k].atom]};
     }
+    if (f - t.ringStart[a] < 2) continue;
     std::sort(t.rings.begin() + t.ringStart[a], t.rings.begin() + f,
               [&t](const RingEntry &x, const RingEntry &y) {
                 if (x.opens != y.opens) return !x.opens;
