@@ -244,7 +244,10 @@ void assignStereochemistry(ROMol &mol, bool cleanIt, bool force, bool flagPossib
     centres.push_back(c);
   }
   detail::DoubleBondPerception bonds = detail::perceiveDoubleBonds(mol, cip, cleanIt);
-  pruneDependentElements(mol, cip, centres, bonds);
+  const bool anyDependent =
+      !bonds.dependent.empty() ||
+      std::any_of(centres.begin(), centres.end(), [](const Centre &c) { return c.kind == CentreKind::Dependent; });
+  if (anyDependent) pruneDependentElements(mol, cip, centres, bonds);
   if (cleanIt) {
     for (const Centre &c : centres) {
       if (c.kind == CentreKind::None) mol.getAtomWithIdx(c.atom)->setChiralTag(Atom::CHI_UNSPECIFIED);

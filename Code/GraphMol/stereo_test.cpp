@@ -8,6 +8,7 @@
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/internal/cip_ranks.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TestSupport/ReferenceMolecules.h"
 #include "TzGeneral/types.h"
@@ -359,5 +360,41 @@ TEST(Stereo, ReferenceMoleculeLabelsDoNotDependOnAtomOrder) {
       same = same && geometry(*b, perm) == geometry(*c, identity(again->getNumAtoms()));
     }
     if (!same && ++failed <= 10) ADD_FAILURE() << name;
+  }
+}
+
+// A ranking told which atoms decide the stereo stops once each one's neighbours and H rank
+// apart; their order must then be the one the complete ranking gives them, and ties must be
+// the complete ranking's ties. Checked with every atom deciding alone and with all at once.
+TEST(Stereo, StoppedRankingOrdersNeighboursLikeTheCompleteOne) {
+  const auto mols = TestSupport::readReferenceMolecules();
+  if (mols.empty()) GTEST_SKIP() << "reference molecules not found";
+  unsigned int failed = 0;
+  for (const auto &r : mols) {
+    const ROMol &mol = *r.mol;
+    const detail::CipRanking full = detail::computeCipRanks(mol);
+    auto sameOrder = [&](const std::vector<unsigned int> &decide) {
+      const detail::CipRanking part = detail::computeCipRanks(mol, &decide);
+      for (unsigned int i : decide) {
+        std::vector<std::pair<int, int>> ranks;  // (stopped, complete) per neighbour and H
+        for (const AdjEntry &e : mol.atomAdjacency(i)) ranks.emplace_back(part.atomRanks[e.atom], full.atomRanks[e.atom]);
+        if (full.hydrogenRanks[i] >= 0) ranks.emplace_back(part.hydrogenRanks[i], full.hydrogenRanks[i]);
+        for (size_t x = 0; x < ranks.size(); ++x) {
+          for (size_t y = x + 1; y < ranks.size(); ++y) {
+            if ((ranks[x].first < ranks[y].first) != (ranks[x].second < ranks[y].second) ||
+                (ranks[x].first == ranks[y].first) != (ranks[x].second == ranks[y].second)) {
+              return false;
+            }
+          }
+        }
+      }
+      return true;
+    };
+    std::vector<unsigned int> all;
+    for (const Atom *a : mol.atoms()) {
+      all.push_back(a->getIdx());
+      if (!sameOrder({a->getIdx()}) && ++failed <= 10) ADD_FAILURE() << r.smiles << " atom " << a->getIdx();
+    }
+    if (!sameOrder(all) && ++failed <= 10) ADD_FAILURE() << r.smiles << " all atoms";
   }
 }

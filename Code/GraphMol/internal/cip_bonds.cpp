@@ -18,6 +18,11 @@ bool canCarryDirection(const Bond &b) {
   return b.getBondType() == Bond::SINGLE || b.getBondType() == Bond::AROMATIC;
 }
 
+// A bond beside the double bond `dbl` whose direction fixes the geometry at its end.
+bool isDirectedCarrier(const Bond &s, const Bond &dbl) {
+  return &s != &dbl && canCarryDirection(s) && isDirection(s.getBondDir());
+}
+
 bool isCisLike(Bond::BondStereo s) { return s == Bond::STEREOZ || s == Bond::STEREOCIS; }
 
 // True when the far atom of `single` lies on the "upper" side of `atom`, read from the bond's
@@ -79,7 +84,7 @@ bool referenceUp(const ROMol &mol, const Bond &dbl, unsigned int atom, int &ref,
   bool found = false;
   for (const AdjEntry &e : mol.atomAdjacency(atom)) {
     const Bond *s = mol.getBondWithIdx(e.bond);
-    if (s == &dbl || !canCarryDirection(*s) || !isDirection(s->getBondDir())) continue;
+    if (!isDirectedCarrier(*s, dbl)) continue;
     if (ref < 0) ref = static_cast<int>(e.atom);
     bool u = isUp(*s, atom);
     if (static_cast<int>(e.atom) != ref) u = !u;
@@ -88,6 +93,13 @@ bool referenceUp(const ROMol &mol, const Bond &dbl, unsigned int atom, int &ref,
     found = true;
   }
   return found;
+}
+
+bool hasDirectedCarrier(const ROMol &mol, const Bond &dbl, unsigned int atom) {
+  for (const AdjEntry &e : mol.atomAdjacency(atom)) {
+    if (isDirectedCarrier(*mol.getBondWithIdx(e.bond), dbl)) return true;
+  }
+  return false;
 }
 
 bool isNeighbor(const ROMol &mol, unsigned int atom, int nbr) {
@@ -153,6 +165,13 @@ DoubleBondPerception perceiveDoubleBonds(ROMol &mol, const CipRanking &cip, bool
   for (unsigned int bi = 0; bi < mol.getNumBonds(); ++bi) {
     Bond *dbl = mol.getBondWithIdx(bi);
     if (dbl->getBondType() != Bond::DOUBLE) continue;
+    // With neither stored stereo nor directions at both ends a bond gets no stereo, whatever
+    // its ends hold.
+    if (dbl->getStereo() == Bond::STEREONONE && !(hasDirectedCarrier(mol, *dbl, dbl->getBeginAtomIdx()) &&
+                                                  hasDirectedCarrier(mol, *dbl, dbl->getEndAtomIdx()))) {
+      if (cleanIt) clearStereo(*dbl);
+      continue;
+    }
     End ends[2] = {examineEnd(mol, *dbl, dbl->getBeginAtomIdx(), cip),
                    examineEnd(mol, *dbl, dbl->getEndAtomIdx(), cip)};
     bool candidate = ends[0].usable() && ends[1].usable() && smallestRingThroughBond(mol, bi, 7) == 0;
@@ -198,7 +217,11 @@ void finishDoubleBonds(ROMol &mol, const std::vector<DependentBond> &dependent, 
     }
   }
   if (!cleanIt) return;
-  std::vector<char> fixesStereo(mol.getNumBonds(), 0);
+  bool anyDirection = false;
+  for (const Bond *s : mol.bonds()) anyDirection |= isDirection(s->getBondDir());
+  if (!anyDirection) return;
+  thread_local std::vector<char> fixesStereo;
+  fixesStereo.assign(mol.getNumBonds(), 0);
   for (const Bond *dbl : mol.bonds()) {
     if (dbl->getBondType() != Bond::DOUBLE || !hasDefinedStereo(*dbl)) continue;
     for (unsigned int end : {dbl->getBeginAtomIdx(), dbl->getEndAtomIdx()}) {

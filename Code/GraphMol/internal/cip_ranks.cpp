@@ -1,7 +1,6 @@
 #include "GraphMol/internal/cip_ranks.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <numeric>
 
@@ -9,35 +8,42 @@ namespace Vorlan::detail {
 
 namespace {
 
-// Average masses of the elements where an unlabelled atom meets labelled isotopes in
-// practice; for the others an unlabelled atom ranks below every labelled one.
-double averageMass(unsigned int z) {
+// 1000 x the average masses of the elements where an unlabelled atom meets labelled isotopes
+// in practice; for the others an unlabelled atom ranks below every labelled one.
+long averageMassKey(unsigned int z) {
   switch (z) {
-    case 1: return 1.008;
-    case 5: return 10.81;
-    case 6: return 12.011;
-    case 7: return 14.007;
-    case 8: return 15.999;
-    case 9: return 18.998;
-    case 14: return 28.085;
-    case 15: return 30.974;
-    case 16: return 32.06;
-    case 17: return 35.45;
-    case 34: return 78.97;
-    case 35: return 79.904;
-    case 53: return 126.904;
-    default: return 0.0;
+    case 1: return 1008;
+    case 5: return 10810;
+    case 6: return 12011;
+    case 7: return 14007;
+    case 8: return 15999;
+    case 9: return 18998;
+    case 14: return 28085;
+    case 15: return 30974;
+    case 16: return 32060;
+    case 17: return 35450;
+    case 34: return 78970;
+    case 35: return 79904;
+    case 53: return 126904;
+    default: return 0;
   }
 }
 
 // Flat node graph: graph atoms first, then counted H and duplicates, which have only
 // their parent as neighbour.
 struct NodeGraph {
-  std::vector<long> primary;    // 100 x atomic number (duplicates of aromatic atoms: the mean)
+  std::vector<int> primary;     // 100 x atomic number (duplicates of aromatic atoms: the mean)
   std::vector<long> secondary;  // 1000 x mass
   std::vector<unsigned int> offsets;
   std::vector<unsigned int> nbrs;
 };
+
+struct ChildKey {
+  int primary;
+  long secondary;
+};
+
+constexpr int hydrogenKey = 100;
 
 bool contributesBondOrder(Bond::BondType t) {
   return t != Bond::ZERO && t != Bond::IONIC && t != Bond::HYDROGEN;
@@ -52,55 +58,59 @@ unsigned int duplicateCount(Bond::BondType t) {
   }
 }
 
+int primaryKey(const Atom &a) { return 100 * static_cast<int>(a.getAtomicNum()); }
+
 long massKey(const Atom &a) {
   if (a.getIsotope()) return static_cast<long>(a.getIsotope()) * 1000;
-  return std::lround(averageMass(a.getAtomicNum()) * 1000.0);
+  return averageMassKey(a.getAtomicNum());
 }
 
-// Calls emit(primary, secondary) for each child of atom i: its counted H first, then the
-// duplicates of its multiple bonds, then the Kekulé duplicate of an aromatic atom.
+// Calls emit(ChildKey) for each child of atom i: its counted H first, then the duplicates of
+// its multiple bonds, then the Kekulé duplicate of an aromatic atom.
 template <class Emit>
 void forEachChild(const ROMol &mol, unsigned int i, unsigned int numHs, Emit emit) {
   const Atom *a = mol.getAtomWithIdx(i);
-  for (unsigned int k = numHs; k > 0; --k) emit(100L, std::lround(1.008 * 1000));
-  double nonAromaticOrder = 0;
+  for (unsigned int k = numHs; k > 0; --k) emit(ChildKey{hydrogenKey, averageMassKey(1)});
+  double nonAromaticOrder = 0;  // a sum of half-integers, so exact
   unsigned int aromaticBonds = 0;
-  long aromaticZSum = 0;
+  int aromaticZSum = 0;
   for (const AdjEntry &e : mol.atomAdjacency(i)) {
     const Bond *b = mol.getBondWithIdx(e.bond);
     const Atom *other = mol.getAtomWithIdx(e.atom);
     if (b->getBondType() == Bond::AROMATIC) {
       ++aromaticBonds;
-      aromaticZSum += other->getAtomicNum();
+      aromaticZSum += static_cast<int>(other->getAtomicNum());
       continue;
     }
     if (!contributesBondOrder(b->getBondType())) continue;
-    nonAromaticOrder += b->getValenceContrib(a);
+    nonAromaticOrder += b->getValenceContribAt(i);
     for (unsigned int k = duplicateCount(b->getBondType()); k > 0; --k) {
-      emit(100L * other->getAtomicNum(), massKey(*other));
+      emit(ChildKey{primaryKey(*other), massKey(*other)});
     }
   }
   // The Kekulé double bond of an aromatic atom: what its valence leaves after the other
-  // bonds and one order per aromatic bond.
+  // bonds (rounded half up) and one order per aromatic bond.
   if (aromaticBonds) {
     int left = a->getExplicitValence() - static_cast<int>(a->getNumExplicitHs()) -
-               static_cast<int>(std::lround(nonAromaticOrder)) - static_cast<int>(aromaticBonds);
-    if (left > 0) emit(std::lround(100.0 * static_cast<double>(aromaticZSum) / aromaticBonds), 0L);
+               static_cast<int>(nonAromaticOrder + 0.5) - static_cast<int>(aromaticBonds);
+    // 100 x the mean atomic number, rounded half up.
+    const int n = static_cast<int>(aromaticBonds);
+    if (left > 0) emit(ChildKey{(200 * aromaticZSum + n) / (2 * n), 0});
   }
 }
 
 // Fills g (whose vectors are reused between calls).
 void buildNodes(const ROMol &mol, NodeGraph &g, std::vector<unsigned int> &numChildren,
-                std::vector<unsigned int> &numHs, std::vector<std::pair<long, long>> &children) {
+                std::vector<unsigned int> &numHs, std::vector<ChildKey> &children) {
   const unsigned int n = mol.getNumAtoms();
   numChildren.assign(n, 0);
   numHs.resize(n);
   children.clear();
   for (unsigned int i = 0; i < n; ++i) {
     numHs[i] = mol.getAtomWithIdx(i)->getTotalNumHs(false);
-    forEachChild(mol, i, numHs[i], [&](long p, long s) {
+    forEachChild(mol, i, numHs[i], [&](ChildKey c) {
       ++numChildren[i];
-      children.emplace_back(p, s);
+      children.push_back(c);
     });
   }
   const unsigned int total = n + static_cast<unsigned int>(children.size());
@@ -116,13 +126,13 @@ void buildNodes(const ROMol &mol, NodeGraph &g, std::vector<unsigned int> &numCh
   unsigned int next = n;
   for (unsigned int i = 0; i < n; ++i) {
     const Atom *a = mol.getAtomWithIdx(i);
-    g.primary[i] = 100L * a->getAtomicNum();
+    g.primary[i] = primaryKey(*a);
     g.secondary[i] = massKey(*a);
     unsigned int pos = g.offsets[i];
     for (const AdjEntry &e : mol.atomAdjacency(i)) g.nbrs[pos++] = e.atom;
     for (unsigned int c = 0; c < numChildren[i]; ++c) {
-      g.primary[next] = children[next - n].first;
-      g.secondary[next] = children[next - n].second;
+      g.primary[next] = children[next - n].primary;
+      g.secondary[next] = children[next - n].secondary;
       g.nbrs[g.offsets[next]] = i;
       g.nbrs[pos++] = next++;
     }
@@ -134,10 +144,27 @@ struct Groups {
   std::vector<unsigned int> starts, nodes;
 };
 
-// A neighbour-rank list of up to eight entries packed 16 bits each, first entry highest.
+// A list of up to eight entries below 0xffff packed 16 bits each, first entry highest:
+// comparing keys compares the lists, with 0 past the end of a shorter list.
 struct ListKey {
   std::uint64_t high, low;
+  bool operator==(const ListKey &) const = default;
+  bool operator<(const ListKey &o) const { return high != o.high ? high < o.high : low < o.low; }
 };
+
+constexpr unsigned int maxKeyEntries = 8;
+
+// Entries r[0..k) in descending order, inserting x as entry k.
+template <class T>
+void insertDescending(T *r, unsigned int k, const T &x) {
+  for (; k > 0 && r[k - 1] < x; --k) r[k] = r[k - 1];
+  r[k] = x;
+}
+
+inline ListKey packKey(const std::uint64_t (&r)[maxKeyEntries]) {
+  return ListKey{(r[0] << 48) | (r[1] << 32) | (r[2] << 16) | r[3],
+                 (r[4] << 48) | (r[5] << 32) | (r[6] << 16) | r[7]};
+}
 
 // Buffers kept between calls so that ranking a molecule allocates nothing once they are big
 // enough.
@@ -145,7 +172,7 @@ struct Workspace {
   NodeGraph g;
   std::vector<unsigned int> numChildren;
   std::vector<unsigned int> numHs;
-  std::vector<std::pair<long, long>> children;
+  std::vector<ChildKey> children;
   std::vector<int> ranks;
   std::vector<unsigned int> order;
   std::vector<int> nbrRanks;
@@ -434,15 +461,8 @@ class Partition {
         return;
       }
       std::uint64_t r[maxKeyEntries] = {};
-      for (unsigned int k = 0; k < n; ++k) {
-        std::uint64_t x = static_cast<std::uint64_t>(rk[nb[k]]) + 1;
-        unsigned int j = k;
-        for (; j > 0 && r[j - 1] < x; --j) r[j] = r[j - 1];
-        r[j] = x;
-      }
-      ListKey key{(r[0] << 48) | (r[1] << 32) | (r[2] << 16) | r[3],
-                  (r[4] << 48) | (r[5] << 32) | (r[6] << 16) | r[7]};
-      d_w.keys[v] = key;
+      for (unsigned int k = 0; k < n; ++k) insertDescending(r, k, static_cast<std::uint64_t>(rk[nb[k]]) + 1);
+      d_w.keys[v] = packKey(r);
       return;
     }
     int *out = d_w.nbrRanks.data();
@@ -478,12 +498,169 @@ class Partition {
   Workspace &d_w;
   unsigned int d_round = 0;
   bool d_useKeys = false;
-  static constexpr unsigned int maxKeyEntries = 8;
 };
+
+// The watched groups: for each `decide` atom, its neighbours (atom(v)) and, when it has counted
+// H, one of them (hydrogen(i)); endGroup() after each atom.
+template <class OnAtom, class OnHydrogen, class EndGroup>
+void forEachWatched(const ROMol &mol, const std::vector<unsigned int> &decide, OnAtom atom, OnHydrogen hydrogen,
+                    EndGroup endGroup) {
+  for (unsigned int i : decide) {
+    for (const AdjEntry &e : mol.atomAdjacency(i)) atom(e.atom);
+    if (mol.getAtomWithIdx(i)->getTotalNumHs(false) > 0) hydrogen(i);
+    endGroup();
+  }
+}
+
+// The first rounds of refinement need no node graph: round one orders nodes by their primary
+// key, then by the descending list of their neighbours' primary keys; round two by that, then
+// by the descending list of their neighbours' round-one places. Most molecules with stereo
+// have their watched groups ranked apart by then.
+
+// A node's round-one place packed as a list: its primary key, then its neighbours', each plus
+// one; false when it has more than seven neighbours.
+bool firstRoundKey(const ROMol &mol, unsigned int i, ListKey &key) {
+  const Atom *a = mol.getAtomWithIdx(i);
+  std::uint64_t r[maxKeyEntries] = {static_cast<std::uint64_t>(primaryKey(*a)) + 1};
+  unsigned int k = 0;
+  auto add = [&](int p) {
+    if (k < maxKeyEntries - 1) insertDescending(r + 1, k, static_cast<std::uint64_t>(p) + 1);
+    ++k;
+  };
+  for (const AdjEntry &e : mol.atomAdjacency(i)) add(primaryKey(*mol.getAtomWithIdx(e.atom)));
+  forEachChild(mol, i, a->getTotalNumHs(false), [&](ChildKey c) { add(c.primary); });
+  key = packKey(r);
+  return k < maxKeyEntries;
+}
+
+// The round-one place of a child (its parent is its only neighbour).
+ListKey firstRoundChildKey(int primary, const Atom &parent) {
+  std::uint64_t r[maxKeyEntries] = {static_cast<std::uint64_t>(primary) + 1,
+                                    static_cast<std::uint64_t>(primaryKey(parent)) + 1};
+  return packKey(r);
+}
+
+// A node's round-two place: its round-one place, then its neighbours' in descending order.
+struct SecondRoundKey {
+  ListKey self;
+  unsigned int size = 0;
+  ListKey nbrs[maxKeyEntries - 1];
+
+  bool operator==(const SecondRoundKey &o) const {
+    return self == o.self && size == o.size && std::equal(nbrs, nbrs + size, o.nbrs);
+  }
+  bool operator<(const SecondRoundKey &o) const {
+    if (self != o.self) return self < o.self;
+    return std::lexicographical_compare(nbrs, nbrs + size, o.nbrs, o.nbrs + o.size);
+  }
+};
+
+// firstKey(atom, key) gives an atom's round-one place; false when it does not fit.
+template <class FirstKey>
+bool secondRoundKey(const ROMol &mol, unsigned int i, FirstKey firstKey, SecondRoundKey &key) {
+  const Atom *a = mol.getAtomWithIdx(i);
+  key.size = 0;
+  bool fits = firstKey(i, key.self);
+  for (const AdjEntry &e : mol.atomAdjacency(i)) {
+    ListKey k{};
+    fits = fits && firstKey(e.atom, k);
+    insertDescending(key.nbrs, key.size++, k);
+  }
+  forEachChild(mol, i, a->getTotalNumHs(false),
+               [&](ChildKey c) { insertDescending(key.nbrs, key.size++, firstRoundChildKey(c.primary, *a)); });
+  return fits;
+}
+
+template <class Key>
+bool groupsApart(const std::vector<Key> &keys, const std::vector<size_t> &groupEnds) {
+  size_t start = 0;
+  for (size_t end : groupEnds) {
+    for (size_t a = start; a < end; ++a) {
+      for (size_t b = a + 1; b < end; ++b) {
+        if (keys[a] == keys[b]) return false;
+      }
+    }
+    start = end;
+  }
+  return true;
+}
+
+// Ranks by key order: equal keys, equal ranks.
+template <class Key>
+void ranksByKey(const std::vector<Key> &keys, std::vector<int> &ranks) {
+  thread_local std::vector<unsigned int> order;
+  order.resize(keys.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) { return keys[a] < keys[b]; });
+  ranks.resize(keys.size());
+  for (size_t k = 0; k < order.size(); ++k) {
+    const bool tied = k > 0 && !(keys[order[k - 1]] < keys[order[k]]);
+    ranks[order[k]] = tied ? ranks[order[k - 1]] : static_cast<int>(k);
+  }
+}
+
+// Ranks the watched nodes by their place after round one or two when that ranks every group
+// apart; false otherwise. Other atoms get rank 0 and no hydrogen rank.
+bool rankedByFirstRounds(const ROMol &mol, const std::vector<unsigned int> &decide, CipRanking &res) {
+  thread_local std::vector<ListKey> first;
+  thread_local std::vector<SecondRoundKey> second;
+  thread_local std::vector<size_t> groupEnds;
+  thread_local std::vector<int> ranks;
+  thread_local std::vector<ListKey> atomKeys;
+  thread_local std::vector<char> atomKeyState;  // 0 not computed, 1 fits, 2 does not
+  atomKeys.resize(mol.getNumAtoms());
+  atomKeyState.assign(mol.getNumAtoms(), 0);
+  auto firstKey = [&](unsigned int v, ListKey &k) {
+    if (!atomKeyState[v]) atomKeyState[v] = firstRoundKey(mol, v, atomKeys[v]) ? 1 : 2;
+    k = atomKeys[v];
+    return atomKeyState[v] == 1;
+  };
+  first.clear();
+  groupEnds.clear();
+  bool fits = true;
+  forEachWatched(
+      mol, decide,
+      [&](unsigned int v) {
+        ListKey k{};
+        fits = fits && firstKey(v, k);
+        first.push_back(k);
+      },
+      [&](unsigned int i) { first.push_back(firstRoundChildKey(hydrogenKey, *mol.getAtomWithIdx(i))); },
+      [&] { groupEnds.push_back(first.size()); });
+  if (!fits) return false;
+  if (groupsApart(first, groupEnds)) {
+    ranksByKey(first, ranks);
+  } else {
+    second.resize(first.size());
+    size_t m = 0;
+    forEachWatched(
+        mol, decide,
+        [&](unsigned int v) { fits = fits && secondRoundKey(mol, v, firstKey, second[m++]); },
+        [&](unsigned int i) {
+          SecondRoundKey &k = second[m];
+          k.self = first[m++];
+          k.size = 1;
+          fits = fits && firstKey(i, k.nbrs[0]);
+        },
+        [] {});
+    if (!fits || !groupsApart(second, groupEnds)) return false;
+    ranksByKey(second, ranks);
+  }
+  const unsigned int n = mol.getNumAtoms();
+  res.atomRanks.assign(n, 0);
+  res.hydrogenRanks.assign(n, -1);
+  size_t m = 0;
+  forEachWatched(
+      mol, decide, [&](unsigned int v) { res.atomRanks[v] = ranks[m++]; },
+      [&](unsigned int i) { res.hydrogenRanks[i] = ranks[m++]; }, [] {});
+  return true;
+}
 
 }  // namespace
 
 CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide) {
+  CipRanking res;
+  if (decide && rankedByFirstRounds(mol, *decide, res)) return res;
   thread_local Workspace ws;
   buildNodes(mol, ws.g, ws.numChildren, ws.numHs, ws.children);
   const NodeGraph &g = ws.g;
@@ -497,11 +674,10 @@ CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *de
     watched = &ws.watched;
     watched->starts.assign(1, 0);
     watched->nodes.clear();
-    for (unsigned int i : *decide) {
-      for (const AdjEntry &e : mol.atomAdjacency(i)) watched->nodes.push_back(e.atom);
-      if (ws.numHs[i] > 0) watched->nodes.push_back(firstHydrogen(i));
-      watched->starts.push_back(static_cast<unsigned int>(watched->nodes.size()));
-    }
+    forEachWatched(
+        mol, *decide, [&](unsigned int v) { watched->nodes.push_back(v); },
+        [&](unsigned int i) { watched->nodes.push_back(firstHydrogen(i)); },
+        [&] { watched->starts.push_back(static_cast<unsigned int>(watched->nodes.size())); });
   }
   Partition part(ws);
   part.splitBy([&](unsigned int a, unsigned int b) { return g.primary[a] < g.primary[b]; });
@@ -511,8 +687,6 @@ CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *de
     part.refine(true, nullptr);
   }
   const std::vector<int> &ranks = part.ranks();
-
-  CipRanking res;
   res.atomRanks.assign(ranks.begin(), ranks.begin() + n);
   res.hydrogenRanks.assign(n, -1);
   for (unsigned int i = 0; i < n; ++i) {

@@ -29,8 +29,9 @@ inline constexpr int lonePairRank = -1;
 
 //! Needs the property cache (H counts, explicit valences) of every atom. With `decide`, the
 //! ranking stops as soon as the neighbours and counted H of each listed atom rank apart from
-//! one another; their order is then final, but other atoms may still share a rank they would
-//! lose in a full ranking. Without it, the ranking is complete.
+//! one another; their order is then final, but the ranks of other atoms mean nothing (they may
+//! tie, or be 0 with no hydrogen rank). When they never rank apart, the ranking is complete,
+//! as it always is without `decide`.
 CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide = nullptr);
 
 }  // namespace Vorlan::detail
