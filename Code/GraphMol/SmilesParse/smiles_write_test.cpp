@@ -223,6 +223,16 @@ TEST(SmilesWrite, Fragments) {
   EXPECT_THROW(MolFragmentToSmiles(*ethanol, p, {0, 7}), ValueErrorException);
   std::vector<int> badBond{4};
   EXPECT_THROW(MolFragmentToSmiles(*ethanol, p, {0, 1}, &badBond), ValueErrorException);
+  // A bond left out of bondsToUse is not written even between atoms in play: the ring opens.
+  auto ring = parse("C1CCCCC1");
+  std::vector<int> chainBonds;
+  const unsigned int closure = ring->getBondBetweenAtoms(0, 5)->getIdx();
+  for (const Bond *b : ring->bonds()) {
+    if (b->getIdx() != closure) chainBonds.push_back(static_cast<int>(b->getIdx()));
+  }
+  EXPECT_EQ(MolFragmentToSmiles(*ring, p, {0, 1, 2, 3, 4, 5}, &chainBonds), "[CH2]CCCC[CH2]");
+  p.canonical = false;
+  EXPECT_EQ(MolFragmentToSmiles(*ring, p, {0, 1, 2, 3, 4, 5}, &chainBonds), "[CH2]CCCC[CH2]");
 }
 
 TEST(SmilesWrite, BadRootIsAnError) {

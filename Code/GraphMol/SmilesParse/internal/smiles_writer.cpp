@@ -32,11 +32,12 @@ void appendRingLabel(std::string &out, unsigned int label) {
   if (label >= 100) out += ')';
 }
 
-void computeRanks(const ROMol &mol, const SmilesWriteParams &params, const WriteScope &scope,
-                  std::vector<unsigned int> &ranks) {
-  unsigned int n = mol.getNumAtoms();
+// Null for the input order, which needs no ranks.
+const std::vector<unsigned int> *computeRanks(const ROMol &mol, const SmilesWriteParams &params,
+                                              const WriteScope &scope) {
+  thread_local std::vector<unsigned int> ranks;
   if (params.doRandom) {
-    ranks.resize(n);
+    ranks.resize(mol.getNumAtoms());
     std::iota(ranks.begin(), ranks.end(), 0u);
     thread_local std::mt19937 rng{std::random_device{}()};
     std::shuffle(ranks.begin(), ranks.end(), rng);
@@ -47,23 +48,22 @@ void computeRanks(const ROMol &mol, const SmilesWriteParams &params, const Write
     opts.includeAtomMaps = !params.ignoreAtomMapNumbers;
     Canon::detail::rankAtoms(mol, scope.atomsInPlay, scope.bondsInPlay, opts, ranks);
   } else {
-    ranks.resize(n);
-    std::iota(ranks.begin(), ranks.end(), 0u);
+    return nullptr;
   }
+  return &ranks;
 }
-
-enum class Step : unsigned char { Atom, Branch, Close };
-struct Item {
-  unsigned int atom;
-  Step step;
-};
 
 // Per thread, reused: the writer runs thousands of times per molecule.
 struct EmitterScratch {
-  std::vector<char> aromatic, labelUsed;
+  // The molecule's atoms and bonds by index, read without the range checks of
+  // getAtomWithIdx / getBondWithIdx (which cost a call each).
+  std::vector<const Atom *> atoms;
+  std::vector<const Bond *> bonds;
+  std::vector<char> labelUsed;
   std::vector<std::int8_t> dirs;
-  std::vector<unsigned int> ringLabel;
-  std::vector<Item> stack;
+  std::vector<unsigned int> ringLabel;  // by ring closure
+  std::vector<unsigned int> pendingSiblings;
+  std::string text;
 };
 
 EmitterScratch &emitterScratch() {
@@ -75,17 +75,16 @@ class Emitter {
  public:
   Emitter(const ROMol &mol, const SmilesWriteParams &params, const WriteScope &scope,
           const Traversal &t, EmitterScratch &sc)
-      : d_mol(mol), d_params(params), d_scope(scope), d_t(t), d_aromatic(sc.aromatic),
-        d_labelUsed(sc.labelUsed), d_dirs(sc.dirs), d_ringLabel(sc.ringLabel), d_stack(sc.stack) {
-    unsigned int n = mol.getNumAtoms();
-    d_aromatic.assign(n, 0);
-    for (unsigned int a : t.atomOrder) {
-      const Atom *atom = mol.getAtomWithIdx(a);
-      d_aromatic[a] = atom->getIsAromatic() && hasAromaticSymbol(atom->getAtomicNum());
-    }
+      : d_mol(mol), d_params(params), d_scope(scope), d_t(t), d_atoms(sc.atoms), d_bonds(sc.bonds),
+        d_labelUsed(sc.labelUsed), d_dirs(sc.dirs), d_ringLabel(sc.ringLabel),
+        d_pending(sc.pendingSiblings) {
+    auto atoms = mol.atoms();
+    d_atoms.assign(atoms.begin(), atoms.end());
+    auto bonds = mol.bonds();
+    d_bonds.assign(bonds.begin(), bonds.end());
     if (params.doIsomericSmiles) assignDoubleBondDirections(mol, t, d_dirs);
     else d_dirs.assign(mol.getNumBonds(), 0);
-    d_ringLabel.assign(mol.getNumBonds(), 0);
+    d_ringLabel.resize(t.rings.size());
     d_labelUsed.assign(10, 0);
   }
 
@@ -97,32 +96,32 @@ class Emitter {
   }
 
  private:
+  // Every child but the last is a branch: a child with a next sibling opens '(' and leaves
+  // that sibling pending until its own subtree is written.
   void writeFragment(std::string &out, std::vector<unsigned int> &bondOrder, unsigned int start) {
-    d_stack.clear();
-    d_stack.push_back({start, Step::Atom});
-    while (!d_stack.empty()) {
-      Item it = d_stack.back();
-      d_stack.pop_back();
-      if (it.step == Step::Close) {
-        out += ')';
-        continue;
-      }
-      if (it.step == Step::Branch) out += '(';
-      unsigned int a = it.atom, p = d_t.parent[a];
-      if (p != NO_ATOM) {
-        unsigned int b = d_t.parentBond[a];
-        writeBond(out, b, p, a);
-        bondOrder.push_back(b);
+    d_pending.clear();
+    unsigned int a = start;
+    for (;;) {
+      const TreeNode &nd = d_t.nodes[a];
+      if (nd.parent != NO_ATOM) {
+        writeBond(out, nd.parentBond, nd.parent, a);
+        bondOrder.push_back(nd.parentBond);
       }
       writeAtom(out, a);
       writeRings(out, bondOrder, a);
-      unsigned int c0 = d_t.childStart[a], c1 = d_t.childStart[a + 1];
-      if (c1 == c0) continue;
-      d_stack.push_back({d_t.children[c1 - 1], Step::Atom});
-      for (unsigned int k = c1 - 1; k-- > c0;) {
-        d_stack.push_back({0, Step::Close});
-        d_stack.push_back({d_t.children[k], Step::Branch});
+      unsigned int next = nd.firstChild;
+      if (next == NO_ATOM) {
+        if (d_pending.empty()) return;
+        next = d_pending.back();
+        d_pending.pop_back();
+        out += ')';
       }
+      unsigned int sibling = d_t.nodes[next].nextSibling;
+      if (sibling != NO_ATOM) {
+        out += '(';
+        d_pending.push_back(sibling);
+      }
+      a = next;
     }
   }
 
@@ -131,9 +130,10 @@ class Emitter {
       out += (*d_scope.bondSymbols)[b];
       return;
     }
-    const Bond *bond = d_mol.getBondWithIdx(b);
-    appendBondToken(out, *bond, bond->getBeginAtomIdx() == first, d_dirs[b],
-                    d_aromatic[first] && d_aromatic[second], d_params);
+    const Bond *bond = d_bonds[b];
+    bool bothAromatic = writtenAromatic(*d_atoms[first]) && writtenAromatic(*d_atoms[second]);
+    appendBondToken(out, *bond, bond->getBeginAtomIdx() == first, d_dirs[b], bothAromatic,
+                    d_params);
   }
 
   void writeAtom(std::string &out, unsigned int a) {
@@ -141,35 +141,37 @@ class Emitter {
       out += (*d_scope.atomSymbols)[a];
       return;
     }
-    const Atom *atom = d_mol.getAtomWithIdx(a);
+    const Atom *atom = d_atoms[a];
     AtomTokenInput in;
     in.totalHs = Canon::detail::totalHs(*atom);
-    in.aromatic = d_aromatic[a];
-    for (const AdjEntry &e : d_mol.atomAdjacency(a)) {
-      if (d_t.bondWritten[e.bond]) in.bondValence += d_mol.getBondWithIdx(e.bond)->getValenceContrib(atom);
+    in.aromatic = writtenAromatic(*atom);
+    if (d_params.doIsomericSmiles && Canon::detail::isTetrahedralTag(atom->getChiralTag())) {
+      in.chirality = writtenChirality(d_mol, a, in.totalHs, d_t);
     }
-    if (d_params.doIsomericSmiles) in.chirality = writtenChirality(d_mol, a, in.totalHs, d_t);
+    for (const AdjEntry &e : d_mol.atomAdjacency(a)) {
+      if (d_t.bondWritten[e.bond]) in.bondValence += d_bonds[e.bond]->getValenceContribAt(a);
+    }
     appendAtomToken(out, *atom, in, d_params);
   }
 
   void writeRings(std::string &out, std::vector<unsigned int> &bondOrder, unsigned int a) {
-    unsigned int r0 = d_t.ringStart[a], r1 = d_t.ringStart[a + 1];
-    for (unsigned int k = r0; k < r1; ++k) {
-      const RingEntry &r = d_t.rings[k];
-      if (r.opens) {
+    d_t.forEachRing(a, [&](const RingEntry &r, bool opens) {
+      auto k = static_cast<std::size_t>(&r - d_t.rings.data());
+      if (opens) {
         unsigned int label = 1;
         while (label < d_labelUsed.size() && d_labelUsed[label]) ++label;
         if (label >= d_labelUsed.size()) d_labelUsed.resize(label + 1, 0);
         d_labelUsed[label] = 1;
-        d_ringLabel[r.bond] = label;
-        writeBond(out, r.bond, a, r.partner);
+        d_ringLabel[k] = label;
+        writeBond(out, r.bond, a, r.closer);
         bondOrder.push_back(r.bond);
       }
-      appendRingLabel(out, d_ringLabel[r.bond]);
-    }
+      appendRingLabel(out, d_ringLabel[k]);
+    });
     // Labels closed here become free only after this atom, so it never reuses one itself.
-    for (unsigned int k = r0; k < r1; ++k) {
-      if (!d_t.rings[k].opens) d_labelUsed[d_ringLabel[d_t.rings[k].bond]] = 0;
+    const TreeNode &nd = d_t.nodes[a];
+    for (unsigned int k = nd.firstClosed; k < nd.firstClosed + nd.numClosed; ++k) {
+      d_labelUsed[d_ringLabel[k]] = 0;
     }
   }
 
@@ -177,10 +179,12 @@ class Emitter {
   const SmilesWriteParams &d_params;
   const WriteScope &d_scope;
   const Traversal &d_t;
-  std::vector<char> &d_aromatic, &d_labelUsed;
+  std::vector<const Atom *> &d_atoms;
+  std::vector<const Bond *> &d_bonds;
+  std::vector<char> &d_labelUsed;
   std::vector<std::int8_t> &d_dirs;
   std::vector<unsigned int> &d_ringLabel;
-  std::vector<Item> &d_stack;
+  std::vector<unsigned int> &d_pending;
 };
 
 }  // namespace
@@ -198,8 +202,7 @@ std::string writeSmiles(const ROMol &mol, const SmilesWriteParams &params, const
                                 " is not among the atoms to write");
     }
   }
-  thread_local std::vector<unsigned int> ranks;
-  computeRanks(mol, params, scope, ranks);
+  const std::vector<unsigned int> *ranks = computeRanks(mol, params, scope);
 
   // The Kekulé form is written from a copy; ranks come from the molecule as given, so the
   // order does not depend on which Kekulé structure was found.
@@ -213,14 +216,15 @@ std::string writeSmiles(const ROMol &mol, const SmilesWriteParams &params, const
 
   thread_local Traversal t;
   buildTraversal(*src, scope.atomsInPlay, scope.bondsInPlay, ranks, params.rootedAtAtom, t);
-  std::string out;
-  out.reserve(2 * n + 8);
+  // The text grows in a buffer kept per thread; the result is one allocation of its size.
+  EmitterScratch &sc = emitterScratch();
+  sc.text.clear();
   std::vector<unsigned int> bondOrder;
   bondOrder.reserve(mol.getNumBonds());
-  Emitter(*src, params, scope, t, emitterScratch()).run(out, bondOrder);
-  mol.setProp(common_properties::_smilesAtomOutputOrder, t.atomOrder, true);
+  Emitter(*src, params, scope, t, sc).run(sc.text, bondOrder);
+  mol.setProp(common_properties::_smilesAtomOutputOrder, std::move(t.atomOrder), true);
   mol.setProp(common_properties::_smilesBondOutputOrder, std::move(bondOrder), true);
-  return out;
+  return sc.text;
 }
 
 }  // namespace Vorlan::SmilesWriteInternal

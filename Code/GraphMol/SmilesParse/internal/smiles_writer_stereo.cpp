@@ -14,6 +14,7 @@ const char *writtenChirality(const ROMol &mol, unsigned int atom, unsigned int t
                              const Traversal &t) {
   const Atom *a = mol.getAtomWithIdx(atom);
   if (!isTetrahedralTag(a->getChiralTag())) return nullptr;
+  const TreeNode &nd = t.nodes[atom];
   auto adj = mol.atomAdjacency(atom);
   auto deg = static_cast<unsigned int>(adj.size());
   if (!((deg == 4 && totalHs == 0) || (deg == 3 && totalHs <= 1))) return nullptr;
@@ -22,13 +23,13 @@ const char *writtenChirality(const ROMol &mol, unsigned int atom, unsigned int t
   constexpr unsigned int MARKER = NO_ATOM - 1;
   unsigned int written[4];
   unsigned int n = 0;
-  if (t.parent[atom] != NO_ATOM) written[n++] = t.parent[atom];
+  if (nd.parent != NO_ATOM) written[n++] = nd.parent;
   if (deg == 3) written[n++] = MARKER;
-  for (unsigned int k = t.ringStart[atom]; k < t.ringStart[atom + 1]; ++k) {
-    if (n < 4) written[n++] = t.rings[k].partner;
-  }
-  for (unsigned int k = t.childStart[atom]; k < t.childStart[atom + 1]; ++k) {
-    if (n < 4) written[n++] = t.children[k];
+  t.forEachRing(atom, [&](const RingEntry &r, bool opens) {
+    if (n < 4) written[n++] = opens ? r.closer : r.opener;
+  });
+  for (unsigned int c = nd.firstChild; c != NO_ATOM; c = t.nodes[c].nextSibling) {
+    if (n < 4) written[n++] = c;
   }
   if (n != 4) return nullptr;  // some neighbour is not written
   unsigned int perm[4];
@@ -76,11 +77,18 @@ class DirectionAssigner {
   void run() {
     unsigned int nb = d_mol.getNumBonds();
     d_dirs.assign(nb, 0);
+    // Most molecules have no stereo double bond: skip the bookkeeping for them.
+    auto bonds = d_mol.bonds();
+    if (std::none_of(bonds.begin(), bonds.end(), [](const Bond *b) {
+          return b->getBondType() == Bond::DOUBLE && isDefinedBondStereo(b->getStereo());
+        })) {
+      return;
+    }
     std::vector<StereoDouble> &todo = d_sc.todo;
     todo.clear();
     d_plainDoubleEnd.assign(d_mol.getNumAtoms(), 0);
     d_stereoBondAt.assign(d_mol.getNumAtoms(), NO_ATOM);
-    for (const Bond *b : d_mol.bonds()) {
+    for (const Bond *b : bonds) {
       if (!d_t.bondWritten[b->getIdx()] || b->getBondType() != Bond::DOUBLE) continue;
       unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
       const std::vector<int> &sa = b->getStereoAtoms();
@@ -226,7 +234,7 @@ class DirectionAssigner {
       // from the preceding atom, then the earliest written neighbour.
       int score = (forcedDir(x, e.atom, e.bond, dbl) != 0 ? 8 : 0) +
                   (type == Bond::SINGLE ? 4 : 0) + (d_plainDoubleEnd[e.atom] ? 0 : 2) +
-                  (d_t.parent[x] == e.atom ? 1 : 0);
+                  (d_t.nodes[x].parent == e.atom ? 1 : 0);
       if (!best || score > bestScore ||
           (score == bestScore && d_t.pos[e.atom] < d_t.pos[best->atom])) {
         best = &e;

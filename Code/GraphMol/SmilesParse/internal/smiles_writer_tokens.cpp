@@ -27,47 +27,70 @@ void appendNumber(std::string &out, long long v) {
   out.append(buf, res.ptr);
 }
 
+// Symbols have one or two letters: pushing them costs less than a general append.
+void appendSymbol(std::string &out, const Atom &atom, bool aromatic) {
+  const std::string &sym = atom.getSymbol();
+  // Element symbols capitalise only their first letter.
+  out += aromatic ? static_cast<char>(sym[0] - 'A' + 'a') : sym[0];
+  for (std::size_t i = 1; i < sym.size(); ++i) out += sym[i];
+}
+
+// True when the atom needs brackets whatever its bonds.
+bool needsBracket(const Atom &atom, const AtomTokenInput &in, const SmilesWriteParams &params) {
+  if (params.allHsExplicit || in.chirality || atom.getFormalCharge() != 0 ||
+      (params.doIsomericSmiles && atom.getIsotope() != 0) || atom.getAtomMapNum() != 0 ||
+      atom.getNumRadicalElectrons() != 0) {
+    return true;
+  }
+  unsigned int z = atom.getAtomicNum();
+  return z != 0 && (!isOrganicSubset(z) || (in.aromatic && !hasBareAromaticSymbol(z)));
+}
+
 // H count a reader gives a bare symbol with these bonds; -1 when no default valence holds them.
 int impliedHs(unsigned int z, bool aromatic, double bondValence) {
   const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(z);
   return hydrogensToFill(roundedValence(bondValence, aromatic, valences), valences);
 }
 
-void appendSymbol(std::string &out, const Atom &atom, bool aromatic) {
-  const std::string &sym = atom.getSymbol();
-  if (!aromatic) {
-    out += sym;
-    return;
-  }
-  for (char c : sym) out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-}
-
-}  // namespace
-
-bool hasAromaticSymbol(unsigned int z) {
-  return hasBareAromaticSymbol(z) || z == 33 || z == 34 || z == 52;
-}
-
-void appendAtomToken(std::string &out, const Atom &atom, const AtomTokenInput &in,
-                     const SmilesWriteParams &params) {
-  unsigned int z = atom.getAtomicNum();
-  unsigned int isotope = params.doIsomericSmiles ? atom.getIsotope() : 0;
-  bool bracket = params.allHsExplicit || in.chirality || atom.getFormalCharge() != 0 ||
-                 isotope != 0 || atom.getAtomMapNum() != 0 || atom.getNumRadicalElectrons() != 0;
-  if (!bracket) {
-    if (z == 0) {
-      bracket = in.totalHs != 0;
-    } else if (!isOrganicSubset(z) || (in.aromatic && !hasBareAromaticSymbol(z))) {
-      bracket = true;
-    } else {
-      bracket = impliedHs(z, in.aromatic, in.bondValence) != static_cast<int>(in.totalHs);
+// impliedHs for the organic subset, looked up by element, aromaticity and bond valence in
+// half units (bond orders are multiples of one half). Filled once; read-only afterwards.
+class ImpliedHsTable {
+ public:
+  static constexpr unsigned int maxZ = 53, maxHalves = 32;
+  ImpliedHsTable() {
+    for (unsigned int z = 1; z <= maxZ; ++z) {
+      if (!isOrganicSubset(z)) continue;
+      for (unsigned int arom = 0; arom < 2; ++arom) {
+        for (unsigned int h = 0; h < maxHalves; ++h) {
+          d_hs[z][arom][h] = static_cast<signed char>(impliedHs(z, arom != 0, 0.5 * h));
+        }
+      }
     }
   }
-  if (!bracket) {
-    appendSymbol(out, atom, in.aromatic);
-    return;
+  int get(unsigned int z, bool aromatic, double bondValence) const {
+    double halves = 2 * bondValence;
+    if (halves >= 0 && halves < maxHalves) {
+      auto h = static_cast<unsigned int>(halves);
+      if (h == halves) return d_hs[z][aromatic ? 1 : 0][h];
+    }
+    return impliedHs(z, aromatic, bondValence);
   }
+
+ private:
+  signed char d_hs[maxZ + 1][2][maxHalves] = {};
+};
+
+// True when a reader gives the bare symbol exactly the atom's H from the default valence.
+bool bareSymbolGivesHs(unsigned int z, const AtomTokenInput &in) {
+  if (z == 0) return in.totalHs == 0;
+  static const ImpliedHsTable table;
+  return table.get(z, in.aromatic, in.bondValence) == static_cast<int>(in.totalHs);
+}
+
+void appendBracketAtom(std::string &out, const Atom &atom, const AtomTokenInput &in,
+                       const SmilesWriteParams &params) {
   out += '[';
+  unsigned int isotope = params.doIsomericSmiles ? atom.getIsotope() : 0;
   if (isotope) appendNumber(out, isotope);
   appendSymbol(out, atom, in.aromatic);
   if (in.chirality) out += in.chirality;
@@ -85,6 +108,17 @@ void appendAtomToken(std::string &out, const Atom &atom, const AtomTokenInput &i
     appendNumber(out, atom.getAtomMapNum());
   }
   out += ']';
+}
+
+}  // namespace
+
+void appendAtomToken(std::string &out, const Atom &atom, const AtomTokenInput &in,
+                     const SmilesWriteParams &params) {
+  if (needsBracket(atom, in, params) || !bareSymbolGivesHs(atom.getAtomicNum(), in)) {
+    appendBracketAtom(out, atom, in, params);
+  } else {
+    appendSymbol(out, atom, in.aromatic);
+  }
 }
 
 void appendBondToken(std::string &out, const Bond &bond, bool fromBegin, int dir,

@@ -20,7 +20,19 @@ struct AtomTokenInput {
 };
 
 //! True when the element has a lower-case symbol a reader accepts (in brackets).
-bool hasAromaticSymbol(unsigned int atomicNum);
+inline bool hasAromaticSymbol(unsigned int atomicNum) {
+  switch (atomicNum) {
+    case 5: case 6: case 7: case 8: case 15: case 16: case 33: case 34: case 52:
+      return true;
+    default:
+      return false;
+  }
+}
+
+//! True when the atom is written with its lower-case symbol.
+inline bool writtenAromatic(const Atom &atom) {
+  return atom.getIsAromatic() && hasAromaticSymbol(atom.getAtomicNum());
+}
 
 //! Appends the atom: bare organic-subset symbol when a reader would infer exactly its H
 //! count from the default valence, else the bracket form [isotope symbol chirality H charge :map].

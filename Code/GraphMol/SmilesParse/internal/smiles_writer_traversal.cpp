@@ -1,6 +1,6 @@
 #include "GraphMol/SmilesParse/internal/smiles_writer_traversal.h"
 
-#include <algorithm>
+#include "TzGeneral/Invariant.h"
 
 namespace Vorlan::SmilesWriteInternal {
 
@@ -13,9 +13,7 @@ struct Pending {
 // Scratch buffers live per thread: the writer runs thousands of times per molecule. They are
 // reached once per call (a thread-local access costs a call in position-independent code).
 struct Scratch {
-  std::vector<unsigned int> adjStart, starts, fill;
-  std::vector<AdjEntry> adj;
-  std::vector<char> tree;
+  std::vector<unsigned int> byRank;
   std::vector<Pending> stack;
 };
 
@@ -24,111 +22,135 @@ Scratch &scratch() {
   return s;
 }
 
+// Walks over the bonds marked written. One pass over each atom's bonds records its place in
+// the tree, its ring closures and the neighbours still to visit. The buffers are sized up
+// front (each bond waits on the stack or closes a ring at most once), so the walk writes
+// through plain pointers.
+class Walker {
+ public:
+  Walker(const ROMol &mol, const std::vector<unsigned int> *ranks, Traversal &t, Pending *stack)
+      : d_mol(mol), d_ranks(ranks ? ranks->data() : nullptr), d_written(t.bondWritten.data()),
+        d_pos(t.pos.data()), d_nodes(t.nodes.data()), d_order(t.atomOrder.data()),
+        d_rings(t.rings.data()), d_stack(stack), d_fragStarts(t.fragStarts) {}
+
+  unsigned int numWritten() const { return d_numWritten; }
+  unsigned int numRings() const { return d_numRings; }
+
+  void walkFrom(unsigned int start) {
+    if (d_pos[start] != NO_ATOM) return;
+    d_fragStarts.push_back(d_numWritten);
+    unsigned int top = 0;
+    d_stack[top++] = {start, NO_ATOM, NO_ATOM};
+    while (top) {
+      Pending p = d_stack[--top];
+      if (d_pos[p.atom] == NO_ATOM) top = visit(p, top);
+    }
+  }
+
+ private:
+  unsigned int rankOf(unsigned int a) const { return d_ranks ? d_ranks[a] : a; }
+
+  // Returns the new stack size.
+  unsigned int visit(const Pending &p, unsigned int top) {
+    const unsigned int a = p.atom;
+    const unsigned int firstClosed = d_numRings;
+    d_pos[a] = d_numWritten;
+    d_order[d_numWritten++] = a;
+    d_nodes[a] = {p.from, p.bond, NO_ATOM, NO_ATOM, NO_ATOM, firstClosed, 0, NO_ATOM, NO_ATOM};
+    if (p.from != NO_ATOM) {
+      TreeNode &parent = d_nodes[p.from];
+      if (parent.lastChild == NO_ATOM) parent.firstChild = a;
+      else d_nodes[parent.lastChild].nextSibling = a;
+      parent.lastChild = a;
+    }
+    // Neighbours written already close rings here (kept by their position); the others wait
+    // on the stack with the lowest rank on top (the first of equal ranks in bond order).
+    const unsigned int base = top;
+    for (const AdjEntry &e : d_mol.atomAdjacency(a)) {
+      if (e.bond == p.bond || !d_written[e.bond]) continue;
+      if (d_pos[e.atom] == NO_ATOM) {
+        unsigned int j = top++;
+        const unsigned int r = rankOf(e.atom);
+        for (; j > base && rankOf(d_stack[j - 1].atom) <= r; --j) d_stack[j] = d_stack[j - 1];
+        d_stack[j] = {e.atom, a, e.bond};
+      } else {
+        unsigned int j = d_numRings++;
+        for (; j > firstClosed && d_pos[d_rings[j - 1].opener] > d_pos[e.atom]; --j) {
+          d_rings[j] = d_rings[j - 1];
+        }
+        d_rings[j] = {e.bond, e.atom, a, NO_ATOM};
+      }
+    }
+    d_nodes[a].numClosed = d_numRings - firstClosed;
+    // This atom comes after every opener so far: appending keeps their lists by position.
+    for (unsigned int k = firstClosed; k < d_numRings; ++k) {
+      TreeNode &opener = d_nodes[d_rings[k].opener];
+      if (opener.lastOpened == NO_ATOM) opener.firstOpened = k;
+      else d_rings[opener.lastOpened].nextOpened = k;
+      opener.lastOpened = k;
+    }
+    return top;
+  }
+
+  const ROMol &d_mol;
+  const unsigned int *d_ranks;
+  const char *d_written;
+  unsigned int *d_pos;
+  TreeNode *d_nodes;
+  unsigned int *d_order;
+  RingEntry *d_rings;
+  Pending *d_stack;
+  std::vector<unsigned int> &d_fragStarts;
+  unsigned int d_numWritten = 0, d_numRings = 0;
+};
+
 }  // namespace
 
 void buildTraversal(const ROMol &mol, const char *atomsInPlay, const char *bondsInPlay,
-                    const std::vector<unsigned int> &ranks, int rootedAtAtom, Traversal &t) {
+                    const std::vector<unsigned int> *ranks, int rootedAtAtom, Traversal &t) {
   unsigned int n = mol.getNumAtoms(), nb = mol.getNumBonds();
-  auto atomIn = [atomsInPlay](unsigned int a) { return !atomsInPlay || atomsInPlay[a]; };
-  auto bondIn = [&](const AdjEntry &e, unsigned int a) {
-    return atomIn(a) && atomIn(e.atom) && (!bondsInPlay || bondsInPlay[e.bond]);
-  };
-
   Scratch &sc = scratch();
-  std::vector<unsigned int> &adjStart = sc.adjStart, &starts = sc.starts, &fill = sc.fill;
-  std::vector<AdjEntry> &adj = sc.adj;
-  std::vector<char> &tree = sc.tree;
-  std::vector<Pending> &stack = sc.stack;
-
-  // Neighbours in play, sorted by rank (by insertion: an atom has a handful of them).
-  adjStart.assign(n + 1, 0);
-  adj.resize(2 * static_cast<size_t>(nb));
-  unsigned int used = 0;
-  for (unsigned int a = 0; a < n; ++a) {
-    if (atomIn(a)) {
-      const unsigned int first = used;
-      for (const AdjEntry &e : mol.atomAdjacency(a)) {
-        if (!bondIn(e, a)) continue;
-        unsigned int j = used++;
-        for (; j > first && ranks[adj[j - 1].atom] > ranks[e.atom]; --j) adj[j] = adj[j - 1];
-        adj[j] = e;
-      }
-    }
-    adjStart[a + 1] = used;
-  }
-
-  starts.clear();
-  if (rootedAtAtom >= 0) starts.push_back(static_cast<unsigned int>(rootedAtAtom));
-  for (unsigned int a = 0; a < n; ++a) {
-    if (atomIn(a)) starts.push_back(a);
-  }
-  auto byRank = [&ranks](unsigned int x, unsigned int y) { return ranks[x] < ranks[y]; };
-  auto firstStart = starts.begin() + (rootedAtAtom >= 0 ? 1 : 0);
-  // Input order (ranks by index) is sorted already.
-  if (!std::is_sorted(firstStart, starts.end(), byRank)) std::sort(firstStart, starts.end(), byRank);
-
-  t.atomOrder.clear();
+  t.atomOrder.resize(n);
   t.fragStarts.clear();
   t.pos.assign(n, NO_ATOM);
-  t.parent.assign(n, NO_ATOM);
-  t.parentBond.assign(n, NO_ATOM);
-  t.bondWritten.assign(nb, 0);
-  tree.assign(nb, 0);
-  stack.clear();
-  for (unsigned int s : starts) {
-    if (t.pos[s] != NO_ATOM) continue;
-    t.fragStarts.push_back(static_cast<unsigned int>(t.atomOrder.size()));
-    stack.push_back({s, NO_ATOM, NO_ATOM});
-    while (!stack.empty()) {
-      Pending p = stack.back();
-      stack.pop_back();
-      if (t.pos[p.atom] != NO_ATOM) continue;
-      t.pos[p.atom] = static_cast<unsigned int>(t.atomOrder.size());
-      t.atomOrder.push_back(p.atom);
-      t.parent[p.atom] = p.from;
-      t.parentBond[p.atom] = p.bond;
-      if (p.bond != NO_ATOM) tree[p.bond] = 1;
-      for (unsigned int k = adjStart[p.atom + 1]; k-- > adjStart[p.atom];) {
-        if (t.pos[adj[k].atom] == NO_ATOM) stack.push_back({adj[k].atom, p.atom, adj[k].bond});
-      }
+  if (t.nodes.size() < n) t.nodes.resize(n);
+  t.rings.resize(nb);
+  if (sc.stack.size() < nb + 1) sc.stack.resize(nb + 1);
+  auto atomIn = [atomsInPlay](unsigned int a) { return !atomsInPlay || atomsInPlay[a]; };
+  if (!atomsInPlay && !bondsInPlay) {
+    t.bondWritten.assign(nb, 1);
+  } else {
+    t.bondWritten.resize(nb);
+    for (const Bond *b : mol.bonds()) {
+      unsigned int i = b->getIdx();
+      t.bondWritten[i] = atomIn(b->getBeginAtomIdx()) && atomIn(b->getEndAtomIdx()) &&
+                         (!bondsInPlay || bondsInPlay[i]);
     }
   }
 
-  // Children, in output order.
-  t.childStart.assign(n + 1, 0);
-  for (unsigned int a : t.atomOrder) {
-    if (t.parent[a] != NO_ATOM) ++t.childStart[t.parent[a] + 1];
-  }
-  for (unsigned int a = 0; a < n; ++a) t.childStart[a + 1] += t.childStart[a];
-  t.children.resize(t.childStart[n]);
-  fill.assign(t.childStart.begin(), t.childStart.end() - 1);
-  for (unsigned int a : t.atomOrder) {
-    if (t.parent[a] != NO_ATOM) t.children[fill[t.parent[a]]++] = a;
-  }
-
-  // Ring closures: every bond in play left out of the tree.
-  t.ringStart.assign(n + 1, 0);
-  for (unsigned int a = 0; a < n; ++a) {
-    for (unsigned int k = adjStart[a]; k < adjStart[a + 1]; ++k) {
-      t.bondWritten[adj[k].bond] = 1;
-      if (!tree[adj[k].bond]) ++t.ringStart[a + 1];
+  Walker walker(mol, ranks, t, sc.stack.data());
+  if (rootedAtAtom >= 0) walker.walkFrom(static_cast<unsigned int>(rootedAtAtom));
+  if (!ranks) {
+    for (unsigned int a = 0; a < n; ++a) {
+      if (atomIn(a)) walker.walkFrom(a);
+    }
+  } else {
+    // Fragments start in rank order: inverting the ranks sorts the atoms by them.
+    std::vector<unsigned int> &byRank = sc.byRank;
+    byRank.assign(n, NO_ATOM);
+    for (unsigned int a = 0; a < n; ++a) {
+      if (!atomIn(a)) continue;
+      unsigned int r = (*ranks)[a];
+      PRECONDITION(r < n && byRank[r] == NO_ATOM,
+                   "ranks of the atoms in play must be distinct and below the atom count");
+      byRank[r] = a;
+    }
+    for (unsigned int a : byRank) {
+      if (a != NO_ATOM) walker.walkFrom(a);
     }
   }
-  for (unsigned int a = 0; a < n; ++a) t.ringStart[a + 1] += t.ringStart[a];
-  t.rings.resize(t.ringStart[n]);
-  for (unsigned int a = 0; a < n; ++a) {
-    unsigned int f = t.ringStart[a];
-    for (unsigned int k = adjStart[a]; k < adjStart[a + 1]; ++k) {
-      if (tree[adj[k].bond]) continue;
-      t.rings[f++] = {adj[k].bond, adj[k].atom, t.pos[a] < t.pos[adj[k].atom]};
-    }
-    if (f - t.ringStart[a] < 2) continue;
-    std::sort(t.rings.begin() + t.ringStart[a], t.rings.begin() + f,
-              [&t](const RingEntry &x, const RingEntry &y) {
-                if (x.opens != y.opens) return !x.opens;
-                return t.pos[x.partner] < t.pos[y.partner];
-              });
-  }
+  t.atomOrder.resize(walker.numWritten());
+  t.rings.resize(walker.numRings());
 }
 
 }  // namespace Vorlan::SmilesWriteInternal
