@@ -17,19 +17,20 @@ namespace {
 constexpr unsigned int kMaxFusedRings = 6;
 constexpr unsigned int kMaxUnionsPerSystem = 20000;
 constexpr int kNotAromatic = -1;
+constexpr int kNotYetKnown = -2;
 
 bool isElectronegative(unsigned int z) { return z == 7 || z == 8 || z == 16 || z == 34; }
 
-// π electrons a ring atom offers, or kNotAromatic.
-int piElectrons(const ROMol &mol, const Atom &atom, const RingInfo &ri) {
+// π electrons a ring atom offers, or kNotAromatic; the atom's valences must be cached.
+int piElectrons(const ROMol &mol, const Atom &atom, const std::vector<char> &bondInRing) {
   int ringDouble = 0, exoToElectronegative = 0;
-  int connections = static_cast<int>(atom.getTotalNumHs());
+  int connections = static_cast<int>(detail::cachedTotalNumHs(atom));
   for (const AdjEntry &e : mol.atomAdjacency(atom.getIdx())) {
     const Bond *b = mol.getBondWithIdx(e.bond);
     Bond::BondType t = b->getBondType();
     if (detail::isDativeType(t)) continue;
     ++connections;
-    bool inRing = ri.numBondRings(e.bond) > 0;
+    const bool inRing = bondInRing[e.bond];
     if (t == Bond::DOUBLE || t == Bond::AROMATIC) {
       if (inRing) {
         ++ringDouble;
@@ -70,7 +71,7 @@ bool isHuckel(int electrons) { return electrons % 4 == 2; }
 
 struct AromaticityWorkspace {
   std::vector<int> electrons, cand, ringIdxOfCand, parent, stamp, perimeter, bondUse;
-  std::vector<char> aromatic;
+  std::vector<char> aromatic, bondInRing;
   std::vector<std::pair<int, int>> sharedPairs;  // candidate ring pairs, once per shared bond
   std::vector<std::vector<int>> fusedWith;
 };
@@ -184,19 +185,24 @@ int setAromaticity(RWMol &mol) {
 
   AromaticityWorkspace &ws = workspace();
   const unsigned int nAtoms = mol.getNumAtoms();
-  ws.electrons.assign(nAtoms, kNotAromatic);
-  for (unsigned int i = 0; i < nAtoms; ++i) {
-    if (!ri->numAtomRings(i)) continue;
-    Atom *a = mol.getAtomWithIdx(i);
-    detail::ensurePropertyCache(*a);
-    ws.electrons[i] = piElectrons(mol, *a, *ri);
-  }
+  detail::markRingMembers(ri->bondRings(), mol.getNumBonds(), ws.bondInRing);
+  // Electrons are counted on demand: a ring is dropped at its first atom that cannot take
+  // part, so most atoms of saturated rings are never looked at.
+  ws.electrons.assign(nAtoms, kNotYetKnown);
+  auto takesPart = [&](int idx) {
+    if (ws.electrons[idx] == kNotYetKnown) {
+      Atom *a = mol.getAtomWithIdx(idx);
+      detail::ensurePropertyCache(*a);
+      ws.electrons[idx] = piElectrons(mol, *a, ws.bondInRing);
+    }
+    return ws.electrons[idx] >= 0;
+  };
   // Candidate rings: every atom takes part.
   ws.cand.assign(ri->numRings(), -1);
   ws.ringIdxOfCand.clear();
   for (unsigned int r = 0; r < ri->numRings(); ++r) {
     const auto &ring = ri->atomRings()[r];
-    if (std::all_of(ring.begin(), ring.end(), [&](int a) { return ws.electrons[a] >= 0; })) {
+    if (std::all_of(ring.begin(), ring.end(), takesPart)) {
       ws.cand[r] = static_cast<int>(ws.ringIdxOfCand.size());
       ws.ringIdxOfCand.push_back(static_cast<int>(r));
     }

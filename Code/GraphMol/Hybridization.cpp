@@ -24,14 +24,14 @@ bool hasMultipleBond(const ROMol &mol, unsigned int idx) {
 
 // getTotalDegree() of an atom of `mol` whose valences are cached (ensurePropertyCache).
 unsigned int cachedTotalDegree(const ROMol &mol, const Atom &a) {
-  return static_cast<unsigned int>(mol.atomAdjacency(a.getIdx()).size()) + a.getNumExplicitHs() +
-         static_cast<unsigned int>(a.getCachedImplicitValence());
+  return static_cast<unsigned int>(mol.atomAdjacency(a.getIdx()).size()) +
+         detail::cachedTotalNumHs(a);
 }
 
 // Lone pairs from the valence electrons not used in bonds, charge or radicals; the atom's
 // valences must be cached.
-int lonePairs(const Atom &a) {
-  int outer = PeriodicTable::getTable()->getNumOuterShellElec(a.getAtomicNum());
+int lonePairs(const PeriodicTable &table, const Atom &a) {
+  int outer = table.getNumOuterShellElec(a.getAtomicNum());
   int free = outer - a.getFormalCharge() - (a.getCachedExplicitValence() + a.getCachedImplicitValence()) -
              static_cast<int>(a.getNumRadicalElectrons());
   return free > 0 ? free / 2 : 0;
@@ -63,13 +63,18 @@ void assignRadicals(RWMol &mol) {
 
 void setConjugation(ROMol &mol) {
   const unsigned int n = mol.getNumAtoms();
-  thread_local std::vector<char> unsaturated, donor;
+  thread_local std::vector<char> unsaturated, donor, spread;
   unsaturated.assign(n, 0);
   donor.assign(n, 0);
+  spread.assign(n, 0);
+  for (Bond *b : mol.bonds()) {
+    const Bond::BondType t = b->getBondType();
+    b->setIsConjugated(t == Bond::AROMATIC);
+    if (isMultiple(t)) unsaturated[b->getBeginAtomIdx()] = unsaturated[b->getEndAtomIdx()] = 1;
+  }
   for (unsigned int i = 0; i < n; ++i) {
-    Atom *a = mol.getAtomWithIdx(i);
-    unsaturated[i] = hasMultipleBond(mol, i);
     if (unsaturated[i]) continue;
+    Atom *a = mol.getAtomWithIdx(i);
     detail::ensurePropertyCache(*a);
     unsigned int z = a->getAtomicNum(), conn = cachedTotalDegree(mol, *a);
     // Lone-pair donors next to a π system: amine/amide N, ether/enol O and S, anions.
@@ -77,26 +82,28 @@ void setConjugation(ROMol &mol) {
                 (z == 6 && a->getFormalCharge() < 0)) &&
                a->getFormalCharge() <= 0;
   }
-  for (Bond *b : mol.bonds()) b->setIsConjugated(b->getBondType() == Bond::AROMATIC);
-  auto markMultiple = [&](unsigned int idx) {
-    for (const AdjEntry &e : mol.atomAdjacency(idx)) {
-      Bond *nb = mol.getBondWithIdx(e.bond);
-      if (isMultiple(nb->getBondType())) nb->setIsConjugated(true);
-    }
-  };
+  // A conjugated single bond makes every multiple bond of its unsaturated ends conjugated.
+  bool anySpread = false;
   for (Bond *b : mol.bonds()) {
     Bond::BondType t = b->getBondType();
     if (isMultiple(t) || detail::isDativeType(t) || t == Bond::ZERO || t == Bond::IONIC) continue;
     unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
     if ((unsaturated[u] && (unsaturated[v] || donor[v])) || (unsaturated[v] && donor[u])) {
       b->setIsConjugated(true);
-      if (unsaturated[u]) markMultiple(u);
-      if (unsaturated[v]) markMultiple(v);
+      spread[u] |= unsaturated[u];
+      spread[v] |= unsaturated[v];
+      anySpread = true;
     }
+  }
+  if (!anySpread) return;
+  for (Bond *b : mol.bonds()) {
+    if (isMultiple(b->getBondType()) && (spread[b->getBeginAtomIdx()] || spread[b->getEndAtomIdx()]))
+      b->setIsConjugated(true);
   }
 }
 
 void setHybridization(ROMol &mol) {
+  const PeriodicTable &table = *PeriodicTable::getTable();
   for (Atom *a : mol.atoms()) {
     detail::ensurePropertyCache(*a);
     const unsigned int z = a->getAtomicNum();
@@ -109,7 +116,7 @@ void setHybridization(ROMol &mol) {
       continue;
     }
     int sigma = static_cast<int>(cachedTotalDegree(mol, *a));
-    int pairs = PeriodicTable::getTable()->getDefaultValence(z) < 0 ? 0 : lonePairs(*a);
+    int pairs = table.getDefaultValence(z) < 0 ? 0 : lonePairs(table, *a);
     int count = sigma + pairs;
     // A first-row lone pair next to a π system joins it (amides, anilines, enol ethers).
     if (pairs && count == 4 && (z == 7 || z == 8) && !hasMultipleBond(mol, a->getIdx())) {

@@ -1,6 +1,7 @@
 // Kekulé form: each aromatic atom that must carry a double bond gets exactly one, found
-// as a matching over the aromatic ring bonds. The matching is Edmonds' blossom algorithm
-// after a greedy start, so even very large fused systems take polynomial time.
+// as a matching over the aromatic ring bonds. A greedy pass matches almost every atom;
+// Edmonds' blossom algorithm then augments from the few left over, so even very large
+// fused systems take polynomial time.
 #include <algorithm>
 #include <string>
 
@@ -15,9 +16,10 @@ namespace {
 enum class Role : char { NONE, NEEDS, FLEXIBLE };
 
 struct KekuleWorkspace {
-  std::vector<char> aromRingBond;
+  std::vector<char> atomInRing, bondInRing, aromRingBond;
+  std::vector<int> numAromRingBonds;
   std::vector<Role> role;
-  std::vector<int> local, atoms, stack;
+  std::vector<int> local, atoms, stack, unmatched;
   std::vector<char> seen;
   std::vector<int> partner;
   detail::BlossomMatcher matcher;
@@ -28,30 +30,24 @@ KekuleWorkspace &workspace() {
   return ws;
 }
 
-// Whether the atom needs one double bond among its aromatic ring bonds. The allowed
-// valence is the smallest one that fits what the atom already has: its other bonds, one
-// per aromatic bond, its H and its radicals. Dummies and elements without a fixed valence
-// may take one or not.
-Role roleOf(Atom &atom, const std::vector<char> &aromRingBond) {
-  const ROMol &mol = atom.getOwningMol();
-  int nArom = 0;
+// Whether an atom with `nArom` aromatic ring bonds needs one double bond among them. The
+// allowed valence is the smallest one that fits what the atom already has: its other
+// bonds, one per aromatic bond, its H and its radicals. Dummies and elements without a
+// fixed valence may take one or not.
+Role roleOf(const ROMol &mol, Atom &atom, int nArom, const std::vector<char> &aromRingBond) {
   double other = 0.0;
   for (const AdjEntry &e : mol.atomAdjacency(atom.getIdx())) {
+    if (aromRingBond[e.bond]) continue;
     const Bond *b = mol.getBondWithIdx(e.bond);
-    if (aromRingBond[e.bond]) {
-      ++nArom;
-    } else if (b->getBondType() == Bond::AROMATIC) {
-      other += 1.0;  // an aromatic bond outside every ring becomes single
-    } else {
-      other += b->getValenceContribAt(atom.getIdx());
-    }
+    // An aromatic bond outside every ring becomes single.
+    other += b->getBondType() == Bond::AROMATIC ? 1.0 : b->getValenceContribAt(atom.getIdx());
   }
-  if (!nArom) return Role::NONE;
   detail::ensurePropertyCache(atom);
   const auto &valences =
       PeriodicTable::getTable()->getValenceList(atom.getAtomicNum(), atom.getFormalCharge());
   if (atom.getAtomicNum() == 0 || valences.front() < 0) return Role::FLEXIBLE;
-  int base = nArom + static_cast<int>(other + 0.1) + static_cast<int>(atom.getTotalNumHs()) +
+  int base = nArom + static_cast<int>(other + 0.1) +
+             static_cast<int>(detail::cachedTotalNumHs(atom)) +
              static_cast<int>(atom.getNumRadicalElectrons());
   for (int v : valences)
     if (v >= base) return v > base ? Role::NEEDS : Role::NONE;
@@ -80,15 +76,47 @@ Role roleOf(Atom &atom, const std::vector<char> &aromRingBond) {
   }
   std::sort(report.begin(), report.end());
   std::string msg = "Can't kekulize mol.  Unkekulized atoms:";
-  for (unsigned int a : report) msg += " " + std::to_string(a);
+  for (unsigned int a : report) {
+    msg += ' ';
+    msg += std::to_string(a);
+  }
   throw KekulizeException(msg, std::move(report));
 }
 
-// Matches the NEEDS atoms; FLEXIBLE atoms join only when the NEEDS atoms alone cannot be
-// matched. Each flexible atom gets a private pendant vertex, so an alternating path that
-// ends on a matched flexible atom still counts as augmenting (the flexible atom then
-// gives up its double bond). Fills `partner` (-1 for none); returns the unmatched NEEDS.
-std::vector<int> match(const ROMol &mol, KekuleWorkspace &ws, std::vector<int> &partner) {
+// Greedy start: in increasing atom order, each unmatched NEEDS atom takes the unmatched
+// NEEDS neighbour across its lowest-index aromatic ring bond. Fills `partner` and the
+// NEEDS atoms left without one (in increasing order).
+void greedyMatch(const ROMol &mol, KekuleWorkspace &ws) {
+  const unsigned int nAtoms = mol.getNumAtoms();
+  ws.partner.assign(nAtoms, -1);
+  ws.unmatched.clear();
+  for (unsigned int i = 0; i < nAtoms; ++i) {
+    if (ws.role[i] != Role::NEEDS || ws.partner[i] >= 0) continue;
+    unsigned int bestBond = mol.getNumBonds();
+    int best = -1;
+    for (const AdjEntry &e : mol.atomAdjacency(i)) {
+      if (ws.aromRingBond[e.bond] && e.bond < bestBond && ws.role[e.atom] == Role::NEEDS &&
+          ws.partner[e.atom] < 0) {
+        bestBond = e.bond;
+        best = static_cast<int>(e.atom);
+      }
+    }
+    if (best < 0) {
+      ws.unmatched.push_back(static_cast<int>(i));
+    } else {
+      ws.partner[i] = best;
+      ws.partner[best] = static_cast<int>(i);
+    }
+  }
+}
+
+// Completes the greedy matching with augmenting paths from each atom it left unmatched;
+// FLEXIBLE atoms join only when the NEEDS atoms alone cannot be matched. Each flexible
+// atom gets a private pendant vertex, so an alternating path that ends on a matched
+// flexible atom still counts as augmenting (the flexible atom then gives up its double
+// bond). Updates `partner` (-1 for none) and leaves in `unmatched` the NEEDS atoms that
+// still have none.
+void augment(const ROMol &mol, KekuleWorkspace &ws) {
   const unsigned int nAtoms = mol.getNumAtoms();
   ws.local.assign(nAtoms, -1);
   ws.atoms.clear();
@@ -114,10 +142,11 @@ std::vector<int> match(const ROMol &mol, KekuleWorkspace &ws, std::vector<int> &
   mm.reset(nNeeds);
   addEdges(false);
   mm.finalize();
-  mm.greedy();
-  std::vector<int> unmatched;
   for (int v = 0; v < nNeeds; ++v)
-    if (!mm.augmentFrom(v)) unmatched.push_back(v);
+    if (ws.partner[ws.atoms[v]] >= 0) mm.setMate(v, ws.local[ws.partner[ws.atoms[v]]]);
+  std::vector<int> unmatched;
+  for (int a : ws.unmatched)
+    if (!mm.augmentFrom(ws.local[a])) unmatched.push_back(ws.local[a]);
   if (!unmatched.empty() && anyFlexible) {
     std::vector<int> mates(nNeeds);
     for (int v = 0; v < nNeeds; ++v) mates[v] = mm.mate(v);
@@ -139,13 +168,13 @@ std::vector<int> match(const ROMol &mol, KekuleWorkspace &ws, std::vector<int> &
       if (!mm.augmentFrom(v)) still.push_back(v);
     unmatched.swap(still);
   }
-  for (int &v : unmatched) v = ws.atoms[v];
-  partner.assign(nAtoms, -1);
+  ws.unmatched.clear();
+  for (int v : unmatched) ws.unmatched.push_back(ws.atoms[v]);
+  ws.partner.assign(nAtoms, -1);
   for (std::size_t v = 0; v < ws.atoms.size(); ++v) {
     int mv = mm.mate(static_cast<int>(v));
-    if (mv >= 0 && mv < static_cast<int>(ws.atoms.size())) partner[ws.atoms[v]] = ws.atoms[mv];
+    if (mv >= 0 && mv < static_cast<int>(ws.atoms.size())) ws.partner[ws.atoms[v]] = ws.atoms[mv];
   }
-  return unmatched;
 }
 
 }  // namespace
@@ -153,43 +182,56 @@ std::vector<int> match(const ROMol &mol, KekuleWorkspace &ws, std::vector<int> &
 // maxBackTracks is kept for callers; the matching never backtracks.
 void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
   const unsigned int nAtoms = mol.getNumAtoms(), nBonds = mol.getNumBonds();
-  bool anyBond = false, anyAtom = false;
-  for (const Bond *b : mol.bonds()) anyBond |= b->getBondType() == Bond::AROMATIC || b->getIsAromatic();
-  for (const Atom *a : mol.atoms()) anyAtom |= a->getIsAromatic();
-  if (!anyBond && !anyAtom) return;
+  const auto bonds = mol.bonds();
+  const auto atoms = mol.atoms();
+  auto aromaticBond = [](const Bond *b) {
+    return b->getBondType() == Bond::AROMATIC || b->getIsAromatic();
+  };
+  auto aromaticAtom = [](const Atom *a) { return a->getIsAromatic(); };
+  const bool anyAromatic = std::any_of(bonds.begin(), bonds.end(), aromaticBond) ||
+                           std::any_of(atoms.begin(), atoms.end(), aromaticAtom);
+  if (!anyAromatic) return;
   RingInfo *ri = mol.getRingInfo();
   if (!ri->isInitialized()) fastFindRings(mol);
+  KekuleWorkspace &ws = workspace();
+  detail::markRingMembers(ri->atomRings(), nAtoms, ws.atomInRing);
+  detail::markRingMembers(ri->bondRings(), nBonds, ws.bondInRing);
   for (const Atom *a : mol.atoms()) {
-    if (a->getIsAromatic() && ri->numAtomRings(a->getIdx()) == 0) {
+    if (a->getIsAromatic() && !ws.atomInRing[a->getIdx()]) {
       throw AtomKekulizeException("non-ring atom " + std::to_string(a->getIdx()) + " marked aromatic",
                                   a->getIdx());
     }
   }
-  KekuleWorkspace &ws = workspace();
   ws.aromRingBond.assign(nBonds, 0);
+  ws.numAromRingBonds.assign(nAtoms, 0);
   bool anyAromaticType = false;
   for (const Bond *b : mol.bonds()) {
     if (b->getBondType() != Bond::AROMATIC) continue;
     anyAromaticType = true;
-    ws.aromRingBond[b->getIdx()] = ri->numBondRings(b->getIdx()) > 0;
+    if (!ws.bondInRing[b->getIdx()]) continue;
+    ws.aromRingBond[b->getIdx()] = 1;
+    ++ws.numAromRingBonds[b->getBeginAtomIdx()];
+    ++ws.numAromRingBonds[b->getEndAtomIdx()];
   }
-  std::vector<int> &partner = ws.partner;
   if (anyAromaticType) {
     ws.role.assign(nAtoms, Role::NONE);
-    for (unsigned int i = 0; i < nAtoms; ++i) ws.role[i] = roleOf(*mol.getAtomWithIdx(i), ws.aromRingBond);
-    std::vector<int> unmatched = match(mol, ws, partner);
-    if (!unmatched.empty()) fail(mol, ws, unmatched);
+    for (unsigned int i = 0; i < nAtoms; ++i)
+      if (ws.numAromRingBonds[i])
+        ws.role[i] = roleOf(mol, *mol.getAtomWithIdx(i), ws.numAromRingBonds[i], ws.aromRingBond);
+    greedyMatch(mol, ws);
+    if (!ws.unmatched.empty()) augment(mol, ws);
+    if (!ws.unmatched.empty()) fail(mol, ws, ws.unmatched);
   }
   for (unsigned int i = 0; i < nBonds; ++i) {
     Bond *b = mol.getBondWithIdx(i);
     if (b->getBondType() == Bond::AROMATIC) {
       int u = static_cast<int>(b->getBeginAtomIdx()), v = static_cast<int>(b->getEndAtomIdx());
-      b->setBondType(ws.aromRingBond[i] && partner[u] == v ? Bond::DOUBLE : Bond::SINGLE);
+      b->setBondType(ws.aromRingBond[i] && ws.partner[u] == v ? Bond::DOUBLE : Bond::SINGLE);
       mol.getAtomWithIdx(u)->clearPropertyCache();
       mol.getAtomWithIdx(v)->clearPropertyCache();
     }
     // A bond outside every ring is no aromatic bond, whatever the marking.
-    if (markAtomsBonds || ri->numBondRings(i) == 0) b->setIsAromatic(false);
+    if (markAtomsBonds || !ws.bondInRing[i]) b->setIsAromatic(false);
   }
   for (unsigned int i = 0; i < nAtoms; ++i) {
     Atom *a = mol.getAtomWithIdx(i);

@@ -10,7 +10,7 @@ namespace {
 int drawnValence(const ROMol &mol, const Atom &a) {
   double v = a.getNumExplicitHs();
   for (const AdjEntry &e : mol.atomAdjacency(a.getIdx()))
-    v += mol.getBondWithIdx(e.bond)->getValenceContrib(&a);
+    v += mol.getBondWithIdx(e.bond)->getValenceContribAt(a.getIdx());
   return static_cast<int>(v + 0.1);
 }
 
@@ -37,15 +37,17 @@ void cleanUp(RWMol &mol) {
     const unsigned int z = a->getAtomicNum();
     if (a->getFormalCharge() != 0) continue;
     if (z == 7) {
-      // Five-valent N=O (nitro, N-oxides drawn with =O): one N=O becomes [N+][O-].
-      if (drawnValence(mol, *a) != 5) continue;
+      // Five-valent N=O (nitro, N-oxides drawn with =O): the first N=O becomes [N+][O-].
+      // Most N have no =O at all, so that is looked for before the valence is summed.
+      Bond *oxo = nullptr;
       for (const AdjEntry &e : mol.atomAdjacency(a->getIdx())) {
         Bond *b = mol.getBondWithIdx(e.bond);
         if (isTerminalOxo(mol, *b, a->getIdx())) {
-          makeChargeSeparated(mol, *b, *a);
+          oxo = b;
           break;
         }
       }
+      if (oxo && drawnValence(mol, *a) == 5) makeChargeSeparated(mol, *oxo, *a);
     } else if (z == 17 || z == 35 || z == 53) {
       // Hypervalent halogen oxides (chlorate, perchlorate...): every =O becomes [O-] and
       // the halogen takes one positive charge per O, when the oxo groups make up the excess.

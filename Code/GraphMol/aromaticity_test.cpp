@@ -5,6 +5,7 @@
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TestSupport/ReferenceMolecules.h"
 
@@ -242,6 +243,27 @@ TEST(Kekulize, LargeFusedSheetsGetAPerfectMatching) {
   odd.addBond(1, extra, Bond::AROMATIC);
   odd.updatePropertyCache(false);
   EXPECT_THROW(MolOps::Kekulize(odd), KekulizeException);
+}
+
+// The double bonds land where they always did: lowest atoms take their lowest bonds first,
+// and atoms that start left over (the first three) are completed without moving the rest.
+TEST(Kekulize, TheKekuleFormIsFixedByTheAtomOrder) {
+  const std::vector<std::pair<const char *, const char *>> cases = {
+      {"Oc1ncnc2scc(c3ccsc3)c12", "OC1=NC=NC=2SC=C(C=3C=CSC3)C12"},
+      {"N(c1ccccc1)c2cc(Nc3ccccc3)[nH]n2", "N(C1=CC=CC=C1)C=1C=C(NC2=CC=CC=C2)NN1"},
+      {"Cc1cc(N)[nH]n1", "CC=1C=C(N)NN1"},
+      {"Oc1nc2c(O)cccc2s1", "OC1=NC2=C(O)C=CC=C2S1"},
+      {"c1ccc2c(c1)ccc1ccccc12", "C1=CC=C2C(=C1)C=CC1=CC=CC=C21"},
+  };
+  SmilesWriteParams params;
+  params.canonical = false;
+  params.doKekule = true;
+  for (const auto &[smiles, kekule] : cases) {
+    SCOPED_TRACE(smiles);
+    auto m = SmilesToMol(smiles);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(MolToSmiles(*m, params), kekule);
+  }
 }
 
 TEST(Kekulize, MarkingOffKeepsAromaticFlags) {

@@ -29,18 +29,6 @@ void BlossomMatcher::finalize() {
   }
 }
 
-void BlossomMatcher::greedy() {
-  for (int v = 0; v < d_n; ++v) {
-    if (d_match[v] >= 0) continue;
-    for (int k = d_start[v]; k < d_start[v + 1]; ++k) {
-      if (d_match[d_nbr[k]] < 0) {
-        setMate(v, d_nbr[k]);
-        break;
-      }
-    }
-  }
-}
-
 bool BlossomMatcher::augmentFrom(int root) {
   if (d_match[root] >= 0) return true;
   int v = findPath(root);

@@ -1,6 +1,7 @@
 //! Maximum matching in a general graph (Edmonds' blossom algorithm with BFS), used to
 //! place the double bonds of a Kekulé form. Polynomial in every case: no back-tracking.
-//! Vertices are 0..n-1; call addEdge for each edge, then finalize, then augment.
+//! Vertices are 0..n-1; call addEdge for each edge, then finalize, then optionally seed a
+//! matching with setMate, then augment.
 #pragma once
 #include <vector>
 
@@ -12,8 +13,6 @@ class BlossomMatcher {
   void addEdge(int u, int v);
   //! Builds the adjacency; call once after the last addEdge.
   void finalize();
-  //! Matches every still unmatched pair of neighbours, lowest vertex first.
-  void greedy();
   //! Looks for an augmenting path from the unmatched vertex `root`; true when root got
   //! matched. Vertices matched before stay matched.
   bool augmentFrom(int root);

@@ -1,7 +1,10 @@
 //! Small helpers shared by the sanitization, ring and hydrogen code.
 #pragma once
+#include <vector>
+
 #include "GraphMol/Atom.h"
 #include "GraphMol/Bond.h"
+#include "GraphMol/RingInfo.h"
 
 namespace Vorlan::detail {
 
@@ -13,6 +16,23 @@ inline bool isDativeType(Bond::BondType t) {
 //! Computes the atom's valences (non-strict) only when they are not known yet.
 inline void ensurePropertyCache(Atom &a) {
   if (a.needsUpdatePropertyCache()) a.updatePropertyCache(false);
+}
+
+//! getTotalNumHs() of an atom whose valences are cached (ensurePropertyCache), read
+//! straight from the cache.
+inline unsigned int cachedTotalNumHs(const Atom &a) {
+  return a.getNumExplicitHs() + static_cast<unsigned int>(a.getCachedImplicitValence());
+}
+
+//! Flags, in one pass over the ring lists, the items that lie on a listed ring: the same
+//! answer as numAtomRings(i) > 0 (from atomRings) or numBondRings(i) > 0 (from bondRings),
+//! without a call for each item.
+inline void markRingMembers(const std::vector<RingInfo::Ring> &rings, unsigned int count,
+                            std::vector<char> &inRing) {
+  inRing.assign(count, 0);
+  for (const RingInfo::Ring &ring : rings)
+    for (int x : ring)
+      if (static_cast<unsigned int>(x) < count) inRing[x] = 1;
 }
 
 }  // namespace Vorlan::detail
