@@ -29,8 +29,16 @@ class RingInfo {
   unsigned int numRings() const { return static_cast<unsigned int>(d_atomRings.size()); }
   const std::vector<Ring> &atomRings() const { return d_atomRings; }
   const std::vector<Ring> &bondRings() const { return d_bondRings; }
-  unsigned int numAtomRings(unsigned int idx) const;
-  unsigned int numBondRings(unsigned int idx) const;
+  //! Inline: aromaticity, conjugation and the matchers ask this for every atom and bond.
+  unsigned int numAtomRings(unsigned int idx) const {
+    checkInitialized();
+    return idx < d_numAtoms ? static_cast<unsigned int>(d_rows[idx + 1] - d_rows[idx]) : 0;
+  }
+  unsigned int numBondRings(unsigned int idx) const {
+    checkInitialized();
+    const int *start = d_rows.data() + bondStartPos();
+    return idx < d_numBonds ? static_cast<unsigned int>(start[idx + 1] - start[idx]) : 0;
+  }
   bool isAtomInRingOfSize(unsigned int idx, unsigned int size) const;
   bool isBondInRingOfSize(unsigned int idx, unsigned int size) const;
   //! 0 when the atom is in no ring.
@@ -41,16 +49,26 @@ class RingInfo {
   std::span<const int> bondMembers(unsigned int idx) const;
 
  private:
-  void checkInitialized() const;
+  void checkInitialized() const {
+    if (d_kind == Kind::NONE) [[unlikely]]
+      raiseNotInitialized();
+  }
+  [[noreturn]] static void raiseNotInitialized();
+  unsigned int bondStartPos() const { return d_numAtoms + 1; }
+  std::span<const int> members(unsigned int startPos, unsigned int idx) const;
+  //! Rebuilds the member rows from rings in flat form (the layout of setRings).
+  void buildRows(const int *atoms, const int *bonds, const unsigned int *offsets, unsigned int numRings);
+  //! Rebuilds the member rows from d_atomRings and d_bondRings.
+  void rebuildMembers();
+
   Kind d_kind = Kind::NONE;
   std::vector<Ring> d_atomRings, d_bondRings;
-  // Ring memberships in compressed rows: the rings of atom i are
-  // d_atomMembers[d_atomStart[i] .. d_atomStart[i+1]) in increasing order (same for bonds).
-  std::vector<unsigned int> d_atomStart, d_bondStart;
-  std::vector<int> d_atomMembers, d_bondMembers;
-  unsigned int numAtomSlots() const { return d_atomStart.empty() ? 0 : static_cast<unsigned int>(d_atomStart.size() - 1); }
-  unsigned int numBondSlots() const { return d_bondStart.empty() ? 0 : static_cast<unsigned int>(d_bondStart.size() - 1); }
-  void rebuildMembers();
+  // Ring memberships in compressed rows, all in one block (one allocation per molecule):
+  // d_numAtoms + 1 atom row starts, d_numBonds + 1 bond row starts, then the entries. The
+  // starts are positions in d_rows; the rings of atom i are d_rows[d_rows[i] ..
+  // d_rows[i+1]) in increasing order (bond rows likewise after bondStartPos()).
+  unsigned int d_numAtoms = 0, d_numBonds = 0;
+  std::vector<int> d_rows;
 };
 
 }  // namespace Vorlan

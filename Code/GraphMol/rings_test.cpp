@@ -39,6 +39,30 @@ void expectWellFormed(const ROMol &m) {
   }
 }
 
+// Every per-atom and per-bond query must agree with the ring lists.
+void expectMembersMatchLists(const RingInfo &ri, unsigned int numAtoms, unsigned int numBonds) {
+  for (bool atoms : {true, false}) {
+    const auto &rings = atoms ? ri.atomRings() : ri.bondRings();
+    for (unsigned int i = 0; i < (atoms ? numAtoms : numBonds); ++i) {
+      std::vector<int> expected;
+      std::set<size_t> sizes;
+      for (size_t r = 0; r < rings.size(); ++r)
+        if (std::find(rings[r].begin(), rings[r].end(), static_cast<int>(i)) != rings[r].end()) {
+          expected.push_back(static_cast<int>(r));
+          sizes.insert(rings[r].size());
+        }
+      auto members = atoms ? ri.atomMembers(i) : ri.bondMembers(i);
+      ASSERT_EQ(std::vector<int>(members.begin(), members.end()), expected) << (atoms ? "atom " : "bond ") << i;
+      EXPECT_EQ(atoms ? ri.numAtomRings(i) : ri.numBondRings(i), expected.size());
+      EXPECT_EQ(atoms ? ri.minAtomRingSize(i) : ri.minBondRingSize(i), sizes.empty() ? 0u : *sizes.begin());
+      for (unsigned int size = 3; size <= 8; ++size)
+        EXPECT_EQ(atoms ? ri.isAtomInRingOfSize(i, size) : ri.isBondInRingOfSize(i, size), sizes.count(size) > 0);
+    }
+  }
+  EXPECT_EQ(ri.numAtomRings(numAtoms), 0u);
+  EXPECT_EQ(ri.numBondRings(numBonds), 0u);
+}
+
 // Generalized Petersen graph GP(n, k) of carbons: cubane is GP(4,1), dodecahedrane GP(10,2).
 RWMol petersen(unsigned int n, unsigned int k) {
   RWMol m;
@@ -223,7 +247,8 @@ size_t cycleRank(const ROMol &m) {
 }
 
 // Over every reference molecule: the SSSR has bonds - atoms + fragments rings, they are
-// independent and well formed, and symmetrizing only adds rings no larger than the SSSR's.
+// independent and well formed, and symmetrizing only adds rings no larger than the SSSR's;
+// the membership queries agree with the lists, whichever way the rings were stored.
 TEST(Rings, ReferenceMoleculesHaveACompleteIndependentRingSet) {
   auto mols = TestSupport::readReferenceMolecules({.sanitize = false});
   if (mols.empty()) GTEST_SKIP() << "reference molecules not found";
@@ -255,6 +280,13 @@ TEST(Rings, ReferenceMoleculesHaveACompleteIndependentRingSet) {
     MolOps::symmetrizeSSSR(*m);
     ASSERT_GE(m->getRingInfo()->numRings(), static_cast<unsigned int>(expected));
     for (const auto &r : m->getRingInfo()->atomRings()) ASSERT_LE(r.size(), largest);
+    expectMembersMatchLists(*m->getRingInfo(), m->getNumAtoms(), m->getNumBonds());
+    // The same rings added one by one build the same rows.
+    RingInfo byHand;
+    byHand.initialize(RingInfo::Kind::SYMMETRIZED_SSSR, m->getNumAtoms(), m->getNumBonds());
+    for (unsigned int r = 0; r < m->getRingInfo()->numRings(); ++r)
+      byHand.addRing(m->getRingInfo()->atomRings()[r], m->getRingInfo()->bondRings()[r]);
+    expectMembersMatchLists(byHand, m->getNumAtoms(), m->getNumBonds());
     ++checked;
   }
   EXPECT_GT(checked, 21000);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "GraphMol/ROMol.h"
 #include "GraphMol/internal/SanitizeUtil.h"
@@ -63,9 +64,9 @@ struct Candidate {
 // Reused between calls on one thread: sanitization runs this for every molecule.
 struct Workspace {
   // whole molecule: usable bonds as flat arrays, adjacency in CSR form (adjacency order)
-  std::vector<char> usable, atomAlive, ringBond;
+  std::vector<char> usable, ringBond;
   std::vector<int> bondBegin, bondEnd, xStart, xAtom, xBond;
-  std::vector<int> degree, queue, disc, low, comp;
+  std::vector<int> degree, queue, disc, low, ringDegree;
   std::vector<int> iterPos, dfsAtom, dfsParentBond;
   std::vector<int> sysAtoms, sysBonds;
   // one ring system, local numbering
@@ -93,22 +94,24 @@ Workspace &workspace() {
 
 class SystemSolver {
  public:
-  SystemSolver(Workspace &ws, RingSearchMode mode, FoundRings &out)
-      : d_ws(ws), d_mode(mode), d_out(out) {}
+  SystemSolver(Workspace &ws, RingSearchMode mode, FoundRings &out, unsigned int numAtoms)
+      : d_ws(ws), d_mode(mode), d_out(out), d_numAtoms(numAtoms) {}
 
-  // Solves the ring system held in ws.sysAtoms / ws.sysBonds.
+  // Solves the ring system held in ws.sysAtoms / ws.sysBonds (two or more independent
+  // cycles: a lone cycle is walked by walkLoneCycle).
   void solve() {
     Workspace &ws = d_ws;
     d_nv = static_cast<unsigned int>(ws.sysAtoms.size());
     d_ne = static_cast<unsigned int>(ws.sysBonds.size());
     d_need = d_ne - d_nv + 1;
-    if (d_need == 1) {
-      walkSingleCycle();
-      return;
-    }
     if (d_need == 2) {
       solveTwoCycles();
       return;
+    }
+    if (!d_localReady) {
+      // Filled only when a molecule has such a system; solve() leaves it all -1 again.
+      ws.localOf.assign(d_numAtoms, -1);
+      d_localReady = true;
     }
     buildLocalGraph();
     d_words = (d_ne + 63) / 64;
@@ -198,11 +201,7 @@ class SystemSolver {
     return cur;
   }
 
-  int ringDegree(int a) const {
-    int n = 0;
-    for (int k = d_ws.xStart[a]; k < d_ws.xStart[a + 1]; ++k) n += d_ws.ringBond[d_ws.xBond[k]];
-    return n;
-  }
+  int ringDegree(int a) const { return d_ws.ringDegree[a]; }
 
   // The ring u, path p atoms, v, path q atoms backwards (paths run from u to v).
   void emitPathRing(int u, int v, int p, int q) {
@@ -239,7 +238,10 @@ class SystemSolver {
       ++p;
     }
     int order[3] = {0, 1, 2};
-    std::stable_sort(order, order + 3, [&](int a, int b) { return ws.pathBonds[a].size() < ws.pathBonds[b].size(); });
+    // Stable insertion sort by length (std::stable_sort would take a heap buffer).
+    for (int i = 1; i < 3; ++i)
+      for (int j = i; j > 0 && ws.pathBonds[order[j]].size() < ws.pathBonds[order[j - 1]].size(); --j)
+        std::swap(order[j], order[j - 1]);
     emitPathRing(u, v, order[0], order[1]);
     emitPathRing(u, v, order[0], order[2]);
     d_out.numSSSR += 2;
@@ -270,28 +272,6 @@ class SystemSolver {
       d_out.close();
     }
     d_out.numSSSR += 2;
-  }
-
-  void walkSingleCycle() {
-    Workspace &ws = d_ws;
-    int start = *std::min_element(ws.sysAtoms.begin(), ws.sysAtoms.end());
-    int cur = start, prevBond = -1;
-    do {
-      d_out.atoms.push_back(cur);
-      int next = -1;
-      for (int k = ws.xStart[cur]; k < ws.xStart[cur + 1]; ++k) {
-        if (ws.ringBond[ws.xBond[k]] && ws.xBond[k] != prevBond) {
-          next = ws.xAtom[k];
-          prevBond = ws.xBond[k];
-          break;
-        }
-      }
-      CHECK_INVARIANT(next >= 0, "broken ring walk");
-      d_out.bonds.push_back(prevBond);
-      cur = next;
-    } while (cur != start);
-    d_out.close();
-    ++d_out.numSSSR;
   }
 
   void buildLocalGraph() {
@@ -510,110 +490,150 @@ class SystemSolver {
   Workspace &d_ws;
   RingSearchMode d_mode;
   FoundRings &d_out;
+  const unsigned int d_numAtoms;
+  bool d_localReady = false;
   unsigned int d_nv = 0, d_ne = 0, d_need = 0, d_found = 0, d_words = 0;
   unsigned int d_basisAllCount = 0, d_basisShortCount = 0;
   bool d_basisAllReady = false, d_basisShortReady = false, d_restrictRoots = true;
 };
 
-// Copies the usable part of the graph into flat arrays: every later pass runs on them.
-void buildFlatGraph(const ROMol &mol, bool includeDativeBonds, Workspace &ws) {
+// Grows a scratch array to at least n entries (contents unspecified) and returns it.
+template <class T>
+T *scratch(std::vector<T> &v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+  return v.data();
+}
+
+// Copies the usable part of the graph into flat arrays (every later pass runs on them) and
+// queues the atoms of degree 0 or 1 for stripping; returns the queue length.
+unsigned int buildFlatGraph(const ROMol &mol, bool includeDativeBonds, Workspace &ws) {
   const unsigned int n = mol.getNumAtoms(), m = mol.getNumBonds();
-  ws.bondBegin.resize(m);
-  ws.bondEnd.resize(m);
-  ws.usable.resize(m);
-  ws.xStart.assign(n + 1, 0);
-  int *begin = ws.bondBegin.data(), *end = ws.bondEnd.data(), *start = ws.xStart.data();
-  char *usable = ws.usable.data();
+  int *begin = scratch(ws.bondBegin, m), *end = scratch(ws.bondEnd, m);
+  char *usable = scratch(ws.usable, m);
   unsigned int b = 0;
   for (const Bond *bond : mol.bonds()) {
     begin[b] = static_cast<int>(bond->getBeginAtomIdx());
     end[b] = static_cast<int>(bond->getEndAtomIdx());
     usable[b] = includeDativeBonds || !isDativeType(bond->getBondType());
-    if (usable[b]) {
-      ++start[begin[b] + 1];
-      ++start[end[b] + 1];
-    }
     ++b;
   }
-  for (unsigned int i = 0; i < n; ++i) start[i + 1] += start[i];
-  ws.xAtom.resize(start[n]);
-  ws.xBond.resize(start[n]);
-  int *xAtom = ws.xAtom.data(), *xBond = ws.xBond.data();
+  int *start = scratch(ws.xStart, n + 1), *degree = scratch(ws.degree, n), *queue = scratch(ws.queue, n);
+  int *xAtom = scratch(ws.xAtom, 2 * std::size_t{m}), *xBond = scratch(ws.xBond, 2 * std::size_t{m});
+  unsigned int qEnd = 0;
+  int k = 0;
   for (unsigned int a = 0; a < n; ++a) {
-    int k = start[a];
+    start[a] = k;
     for (const AdjEntry &e : mol.atomAdjacency(a)) {
       if (!usable[e.bond]) continue;
       xAtom[k] = static_cast<int>(e.atom);
       xBond[k++] = static_cast<int>(e.bond);
     }
+    degree[a] = k - start[a];
+    if (degree[a] <= 1) queue[qEnd++] = static_cast<int>(a);
   }
+  start[n] = k;
+  return qEnd;
 }
 
-// Marks ring bonds: usable bonds that survive degree-1 stripping and are no bridge.
-// Returns false when there is none.
-bool markRingBonds(unsigned int n, unsigned int m, Workspace &ws) {
-  ws.degree.resize(n);
-  ws.atomAlive.assign(n, 1);
-  ws.ringBond.assign(m, 0);
-  ws.queue.resize(n);
+// Strips atoms of degree 0 or 1 repeatedly and marks ring bonds: the usable bonds left
+// that are no bridge. Fills ws.disc (DFS order, kStripped for stripped atoms), ws.ringBond
+// and ws.ringDegree (ring bonds per atom). Returns false when there is no ring bond.
+bool markRingBonds(unsigned int n, unsigned int m, unsigned int qEnd, Workspace &ws) {
+  constexpr int kStripped = std::numeric_limits<int>::max();
+  ws.disc.assign(n, -1);
   const int *start = ws.xStart.data(), *xAtom = ws.xAtom.data(), *xBond = ws.xBond.data();
-  int *degree = ws.degree.data(), *queue = ws.queue.data();
-  char *alive = ws.atomAlive.data(), *ringBond = ws.ringBond.data();
-  unsigned int qEnd = 0;
-  for (unsigned int i = 0; i < n; ++i) {
-    degree[i] = start[i + 1] - start[i];
-    if (degree[i] <= 1) queue[qEnd++] = static_cast<int>(i);
-  }
+  int *degree = ws.degree.data(), *queue = ws.queue.data(), *disc = ws.disc.data();
   for (unsigned int qi = 0; qi < qEnd; ++qi) {
     int a = queue[qi];
-    alive[a] = 0;
+    disc[a] = kStripped;
     for (int k = start[a]; k < start[a + 1]; ++k) {
       int w = xAtom[k];
-      if (alive[w] && --degree[w] == 1) queue[qEnd++] = w;
+      if (disc[w] < 0 && --degree[w] == 1) queue[qEnd++] = w;
     }
   }
   if (qEnd == n) return false;
-  // Iterative DFS for bridges (low-link) over the atoms that are left.
-  ws.disc.assign(n, -1);
-  ws.low.resize(n);
-  ws.iterPos.resize(n);
-  ws.dfsAtom.resize(n);
-  ws.dfsParentBond.resize(n);
-  int *disc = ws.disc.data(), *low = ws.low.data(), *pos = ws.iterPos.data();
-  int *stackAtom = ws.dfsAtom.data(), *stackBond = ws.dfsParentBond.data();
+  ws.ringBond.assign(m, 0);
+  ws.ringDegree.assign(n, 0);
+  char *ringBond = ws.ringBond.data();
+  int *ringDegree = ws.ringDegree.data();
+  auto mark = [&](int e, int a, int b) {
+    ringBond[e] = 1;
+    ++ringDegree[a];
+    ++ringDegree[b];
+  };
+  int *low = scratch(ws.low, n);
+  int *pos = scratch(ws.iterPos, n), *stackAtom = scratch(ws.dfsAtom, n), *stackBond = scratch(ws.dfsParentBond, n);
+  // Iterative DFS for bridges (low-link) over the atoms that are left; the current atom's
+  // state lives in locals and is saved on the stack arrays only when descending. A stripped
+  // neighbour (kStripped) reads as neither new nor an ancestor. Each back edge is marked
+  // from its lower end only, each tree edge when its child is done.
   int time = 0;
   for (unsigned int s = 0; s < n; ++s) {
-    if (!alive[s] || disc[s] >= 0) continue;
-    int top = 0;
-    stackAtom[0] = static_cast<int>(s);
-    stackBond[0] = -1;
-    disc[s] = low[s] = time++;
-    pos[s] = start[s];
-    while (top >= 0) {
-      int v = stackAtom[top], pb = stackBond[top];
-      if (pos[v] < start[v + 1]) {
-        int k = pos[v]++;
-        int w = xAtom[k], e = xBond[k];
-        if (!alive[w] || e == pb) continue;
-        if (disc[w] < 0) {
-          disc[w] = low[w] = time++;
-          pos[w] = start[w];
-          ++top;
-          stackAtom[top] = w;
-          stackBond[top] = e;
-        } else {
-          low[v] = std::min(low[v], disc[w]);
-          ringBond[e] = 1;  // back edge: on a cycle
+    if (disc[s] >= 0) continue;
+    int top = 0, v = static_cast<int>(s), pb = -1, k = start[s];
+    int discV = time++, lowV = discV;
+    disc[v] = discV;
+    stackAtom[0] = v;
+    stackBond[0] = pb;
+    while (true) {
+      const int kEnd = start[v + 1];
+      for (; k < kEnd; ++k) {
+        const int e = xBond[k];
+        if (e == pb) continue;
+        const int discW = disc[xAtom[k]];
+        if (discW < 0) break;
+        if (discW < discV) {
+          lowV = std::min(lowV, discW);
+          mark(e, v, xAtom[k]);
         }
+      }
+      if (k < kEnd) {
+        pos[v] = k + 1;
+        low[v] = lowV;
+        pb = xBond[k];
+        v = xAtom[k];
+        stackAtom[++top] = v;
+        stackBond[top] = pb;
+        discV = lowV = time++;
+        disc[v] = discV;
+        k = start[v];
         continue;
       }
-      if (--top >= 0) {
-        int parent = stackAtom[top];
-        low[parent] = std::min(low[parent], low[v]);
-        if (low[v] <= disc[parent]) ringBond[pb] = 1;
-      }
+      if (top == 0) break;
+      const int child = v, childLow = lowV;
+      v = stackAtom[--top];
+      discV = disc[v];
+      lowV = std::min(low[v], childLow);
+      if (childLow <= discV) mark(pb, child, v);
+      pb = stackBond[top];
+      k = pos[v];
     }
   }
+  return true;
+}
+
+// When the ring system of s is one cycle (every atom has two ring bonds), appends it
+// walked from s along its first ring bond, marks its atoms collected and returns true;
+// otherwise leaves `out` as it was.
+bool walkLoneCycle(int s, Workspace &ws, int *collected, FoundRings &out) {
+  const std::size_t first = out.atoms.size();
+  int cur = s, prevBond = -1;
+  do {
+    if (ws.ringDegree[cur] != 2) {
+      out.atoms.resize(first);
+      out.bonds.resize(first);
+      return false;
+    }
+    out.atoms.push_back(cur);
+    int k = ws.xStart[cur];
+    while (!ws.ringBond[ws.xBond[k]] || ws.xBond[k] == prevBond) ++k;
+    prevBond = ws.xBond[k];
+    out.bonds.push_back(prevBond);
+    cur = ws.xAtom[k];
+  } while (cur != s);
+  for (std::size_t i = first; i < out.atoms.size(); ++i) collected[out.atoms[i]] = -1;
+  out.close();
+  ++out.numSSSR;
   return true;
 }
 
@@ -623,28 +643,26 @@ void findRings(const ROMol &mol, RingSearchMode mode, bool includeDativeBonds, F
   out.clear();
   Workspace &ws = workspace();
   const unsigned int n = mol.getNumAtoms(), m = mol.getNumBonds();
-  buildFlatGraph(mol, includeDativeBonds, ws);
-  if (!markRingBonds(n, m, ws)) return;
-  ws.comp.assign(n, -1);
-  ws.localOf.assign(n, -1);
-  SystemSolver solver(ws, mode, out);
+  if (!markRingBonds(n, m, buildFlatGraph(mol, includeDativeBonds, ws), ws)) return;
+  SystemSolver solver(ws, mode, out, n);
+  // disc doubles as the collected mark (ring atoms all have disc >= 0 after the DFS): -1
+  // once an atom joins a system.
+  int *collected = ws.disc.data();
   for (unsigned int s = 0; s < n; ++s) {
-    if (ws.comp[s] >= 0) continue;
-    bool inRing = false;
-    for (int k = ws.xStart[s]; k < ws.xStart[s + 1]; ++k) inRing |= ws.ringBond[ws.xBond[k]] != 0;
-    if (!inRing) continue;
+    if (!ws.ringDegree[s] || collected[s] < 0) continue;
+    if (ws.ringDegree[s] == 2 && walkLoneCycle(static_cast<int>(s), ws, collected, out)) continue;
     // Collect the ring system around s: atoms and bonds joined by ring bonds.
     ws.sysAtoms.assign(1, static_cast<int>(s));
     ws.sysBonds.clear();
-    ws.comp[s] = static_cast<int>(s);
+    collected[s] = -1;
     for (std::size_t qi = 0; qi < ws.sysAtoms.size(); ++qi) {
       int a = ws.sysAtoms[qi];
       for (int k = ws.xStart[a]; k < ws.xStart[a + 1]; ++k) {
         if (!ws.ringBond[ws.xBond[k]]) continue;
         int w = ws.xAtom[k];
         if (w > a) ws.sysBonds.push_back(ws.xBond[k]);
-        if (ws.comp[w] < 0) {
-          ws.comp[w] = static_cast<int>(s);
+        if (collected[w] >= 0) {
+          collected[w] = -1;
           ws.sysAtoms.push_back(w);
         }
       }
