@@ -104,16 +104,17 @@ bool moveStereoReferences(RWMol &mol, unsigned int h, unsigned int centre,
 
 void removeHs(RWMol &mol, bool implicitOnly, bool updateExplicitCount, bool sanitize) {
   const unsigned int n = mol.getNumAtoms();
-  std::vector<char> removing(n, 0);
-  bool any = false;
-  for (unsigned int i = 0; i < n; ++i) {
-    removing[i] = removableHere(mol, *mol.getAtomWithIdx(i), implicitOnly);
-    any |= removing[i] != 0;
-  }
-  if (!any) {
+  // Most molecules have no H atom to remove: find the first before allocating anything.
+  unsigned int first = 0;
+  while (first < n && !removableHere(mol, *mol.getAtomWithIdx(first), implicitOnly)) ++first;
+  if (first == n) {
     if (sanitize) sanitizeMol(mol);
     return;
   }
+  std::vector<char> removing(n, 0);
+  removing[first] = 1;
+  for (unsigned int i = first + 1; i < n; ++i)
+    removing[i] = removableHere(mol, *mol.getAtomWithIdx(i), implicitOnly);
   // Each heavy atom's H total before, so a lost H can be made explicit afterwards.
   std::vector<int> hBefore(n, -1);
   for (unsigned int i = 0; i < n; ++i) {

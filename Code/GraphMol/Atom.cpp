@@ -1,7 +1,5 @@
 #include "GraphMol/Atom.h"
 
-#include <algorithm>
-
 #include "GraphMol/PeriodicTable.h"
 #include "GraphMol/ROMol.h"
 #include "GraphMol/SanitException.h"
@@ -38,10 +36,6 @@ Atom &Atom::operator=(const Atom &other) {
   return *this;
 }
 
-const std::string &Atom::getSymbol() const {
-  return PeriodicTable::getTable()->getElementSymbol(d_atomicNum);
-}
-
 bool Atom::invertChirality() {
   if (d_chiralTag == CHI_TETRAHEDRAL_CW) {
     d_chiralTag = CHI_TETRAHEDRAL_CCW;
@@ -65,9 +59,9 @@ unsigned int Atom::getDegree() const {
 
 unsigned int Atom::getTotalDegree() const { return getDegree() + getTotalNumHs(false); }
 
-unsigned int Atom::getTotalNumHs(bool includeNeighbors) const {
-  unsigned int n = getNumExplicitHs() + getNumImplicitHs();
-  if (includeNeighbors && dp_mol) {
+unsigned int Atom::numHNeighbors() const {
+  unsigned int n = 0;
+  if (dp_mol) {
     for (const auto &e : dp_mol->atomAdjacency(d_index)) {
       if (dp_mol->getAtomWithIdx(e.atom)->getAtomicNum() == 1) ++n;
     }
@@ -75,30 +69,14 @@ unsigned int Atom::getTotalNumHs(bool includeNeighbors) const {
   return n;
 }
 
-unsigned int Atom::getNumImplicitHs() const {
-  PRECONDITION(d_implicitValence > -1,
-               "getNumImplicitHs() called without preceding call to calcImplicitValence()");
-  return static_cast<unsigned int>(getImplicitValence());
-}
-
-int Atom::getExplicitValence() const {
-  PRECONDITION(d_explicitValence > -1,
-               "getExplicitValence() called without preceding call to calcExplicitValence()");
-  return d_explicitValence;
-}
-
-int Atom::getImplicitValence() const {
-  PRECONDITION(d_implicitValence > -1,
-               "getImplicitValence() called without preceding call to calcImplicitValence()");
-  return d_implicitValence;
-}
-
 namespace {
-// Bond orders plus explicit H, before rounding.
+// Bond orders plus explicit H, before rounding. Summed in halves, which is exact: the
+// result is the same double as adding up the orders one by one.
 double valenceSum(const ROMol &mol, const Atom *atom, unsigned int idx) {
-  double accum = 0.0;
-  for (const auto &e : mol.atomAdjacency(idx)) accum += mol.getBondWithIdx(e.bond)->getValenceContribAt(idx);
-  return accum + atom->getNumExplicitHs();
+  unsigned int halves = 2 * atom->getNumExplicitHs();
+  for (const auto &e : mol.atomAdjacency(idx))
+    halves += mol.getBondWithIdx(e.bond)->getTwiceValenceContribAt(idx);
+  return 0.5 * halves;
 }
 }  // namespace
 
@@ -108,19 +86,11 @@ int Atom::computeExplicitValence() const {
                         PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge));
 }
 
-void Atom::checkValence(int explicitValence, const std::vector<int> &valences) const {
-  if (valences.front() >= 0 && explicitValence > valences.back()) {
-    throw AtomValenceException("Explicit valence for atom # " + std::to_string(d_index) + " " +
-                                   getSymbol() + ", " + std::to_string(explicitValence) +
-                                   ", is greater than permitted",
-                               d_index);
-  }
-}
-
-int Atom::implicitFor(int explicitValence, const std::vector<int> &valences) const {
-  if (d_noImplicit || d_atomicNum == 0 || valences.front() < 0) return 0;
-  int used = explicitValence + static_cast<int>(d_numRadicalElectrons);
-  return std::max(0, hydrogensToFill(used, valences));
+void Atom::throwValence(int explicitValence) const {
+  throw AtomValenceException("Explicit valence for atom # " + std::to_string(d_index) + " " +
+                                 getSymbol() + ", " + std::to_string(explicitValence) +
+                                 ", is greater than permitted",
+                             d_index);
 }
 
 int Atom::calcExplicitValence(bool strict) {

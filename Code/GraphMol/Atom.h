@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "GraphMol/PeriodicTable.h"
 #include "TzGeneral/BlockCache.h"
 #include "TzGeneral/Dict.h"
+#include "TzGeneral/Invariant.h"
 
 namespace Vorlan {
 
@@ -54,7 +56,9 @@ class Atom : public TzProps {
 
   unsigned int getAtomicNum() const { return d_atomicNum; }
   void setAtomicNum(unsigned int z) { d_atomicNum = static_cast<std::uint8_t>(z); }
-  const std::string &getSymbol() const;
+  const std::string &getSymbol() const {
+    return PeriodicTable::getTable()->getElementSymbol(d_atomicNum);
+  }
   int getFormalCharge() const { return d_formalCharge; }
   void setFormalCharge(int c) { d_formalCharge = static_cast<std::int8_t>(c); }
   unsigned int getIsotope() const { return d_isotope; }
@@ -87,10 +91,25 @@ class Atom : public TzProps {
   //! Degree plus the H counted on the atom (explicit + implicit).
   unsigned int getTotalDegree() const;
   //! Explicit + implicit H on the atom; with includeNeighbors, also H graph neighbours.
-  unsigned int getTotalNumHs(bool includeNeighbors = false) const;
-  unsigned int getNumImplicitHs() const;
-  int getExplicitValence() const;
-  int getImplicitValence() const;
+  unsigned int getTotalNumHs(bool includeNeighbors = false) const {
+    unsigned int n = getNumExplicitHs() + getNumImplicitHs();
+    return includeNeighbors ? n + numHNeighbors() : n;
+  }
+  unsigned int getNumImplicitHs() const {
+    PRECONDITION(d_implicitValence > -1,
+                 "getNumImplicitHs() called without preceding call to calcImplicitValence()");
+    return static_cast<unsigned int>(d_implicitValence);
+  }
+  int getExplicitValence() const {
+    PRECONDITION(d_explicitValence > -1,
+                 "getExplicitValence() called without preceding call to calcExplicitValence()");
+    return d_explicitValence;
+  }
+  int getImplicitValence() const {
+    PRECONDITION(d_implicitValence > -1,
+                 "getImplicitValence() called without preceding call to calcImplicitValence()");
+    return d_implicitValence;
+  }
   int getTotalValence() const { return getExplicitValence() + getImplicitValence(); }
 
   //! Bond orders (aromatic 1.5, rounded as the aromatic rule says) plus explicit H;
@@ -125,9 +144,19 @@ class Atom : public TzProps {
   friend class RWMol;
   void setOwningMol(ROMol *mol) { dp_mol = mol; }
   void setIdx(unsigned int i) { d_index = i; }
+  //! H atoms among the graph neighbours.
+  unsigned int numHNeighbors() const;
   //! Throws AtomValenceException when the valence is above every allowed one.
-  void checkValence(int explicitValence, const std::vector<int> &valences) const;
-  int implicitFor(int explicitValence, const std::vector<int> &valences) const;
+  void checkValence(int explicitValence, const std::vector<int> &valences) const {
+    if (valences.front() >= 0 && explicitValence > valences.back()) throwValence(explicitValence);
+  }
+  [[noreturn]] void throwValence(int explicitValence) const;
+  int implicitFor(int explicitValence, const std::vector<int> &valences) const {
+    if (d_noImplicit || d_atomicNum == 0 || valences.front() < 0) return 0;
+    int used = explicitValence + static_cast<int>(d_numRadicalElectrons);
+    int fill = hydrogensToFill(used, valences);
+    return fill > 0 ? fill : 0;
+  }
 
   ROMol *dp_mol = nullptr;
   unsigned int d_index = 0;

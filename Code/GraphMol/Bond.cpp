@@ -22,10 +22,6 @@ Bond &Bond::operator=(const Bond &other) {
   return *this;
 }
 
-double Bond::getValenceContrib(const Atom *atom) const {
-  return getValenceContribAt(atom->getIdx());
-}
-
 unsigned int Bond::getOtherAtomIdx(unsigned int idx) const {
   PRECONDITION(idx == d_begin || idx == d_end, "bad index");
   return idx == d_begin ? d_end : d_begin;

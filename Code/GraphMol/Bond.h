@@ -1,16 +1,17 @@
 //! Bond: one edge of a molecule graph. Numeric values of the enumerations are fixed.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "GraphMol/Atom.h"
 #include "TzGeneral/BlockCache.h"
 #include "TzGeneral/Dict.h"
 
 namespace Vorlan {
 
 class ROMol;
-class Atom;
 
 class Bond : public TzProps {
  public:
@@ -46,32 +47,25 @@ class Bond : public TzProps {
 
   BondType getBondType() const { return d_type; }
   void setBondType(BondType t) { d_type = t; }
-  //! 1, 2, 3, 1.5 for aromatic, 0 for ionic/hydrogen/zero/dative-like types, and so on.
-  double getBondTypeAsDouble() const {
-    switch (d_type) {
-      case SINGLE: return 1.0;
-      case DOUBLE: return 2.0;
-      case TRIPLE: return 3.0;
-      case QUADRUPLE: return 4.0;
-      case QUINTUPLE: return 5.0;
-      case HEXTUPLE: return 6.0;
-      case ONEANDAHALF: case AROMATIC: return 1.5;
-      case TWOANDAHALF: return 2.5;
-      case THREEANDAHALF: return 3.5;
-      case FOURANDAHALF: return 4.5;
-      case FIVEANDAHALF: return 5.5;
-      case DATIVEONE: case DATIVE: case DATIVEL: case DATIVER: return 1.0;
-      default: return 0.0;
-    }
+  //! 1, 2, 3, 1.5 for aromatic, 1 for the dative types, 0 for ionic/hydrogen/zero, and so on.
+  double getBondTypeAsDouble() const { return 0.5 * getTwiceBondOrder(); }
+  //! Twice getBondTypeAsDouble: every order is a whole or half number, so sums of these are
+  //! exact integers (the valence model adds them up for every atom).
+  unsigned int getTwiceBondOrder() const {
+    return d_type < kTwiceOrder.size() ? kTwiceOrder[d_type] : 0u;
   }
   //! What the bond adds to `atom`'s valence: a dative bond counts only at its end atom.
-  double getValenceContrib(const Atom *atom) const;
+  double getValenceContrib(const Atom *atom) const { return getValenceContribAt(atom->getIdx()); }
   //! getValenceContrib for the atom with index atomIdx.
   double getValenceContribAt(unsigned int atomIdx) const {
+    return 0.5 * getTwiceValenceContribAt(atomIdx);
+  }
+  //! Twice getValenceContribAt.
+  unsigned int getTwiceValenceContribAt(unsigned int atomIdx) const {
     // The donor end of a dative bond keeps its own valence; the acceptor takes one.
-    bool dative = d_type == DATIVE || d_type == DATIVEONE || d_type == DATIVEL || d_type == DATIVER;
-    if (dative && atomIdx != d_end) return 0.0;
-    return getBondTypeAsDouble();
+    bool dative = d_type >= DATIVEONE && d_type <= DATIVER;
+    if (dative && atomIdx != d_end) return 0u;
+    return getTwiceBondOrder();
   }
   bool getIsAromatic() const { return d_isAromatic; }
   void setIsAromatic(bool v) { d_isAromatic = v; }
@@ -111,6 +105,15 @@ class Bond : public TzProps {
   friend class RWMol;
   void setOwningMol(ROMol *mol) { dp_mol = mol; }
   void setIdx(unsigned int i) { d_index = i; }
+
+  // Twice the order of each bond type, by type value.
+  static constexpr std::array<std::uint8_t, ZERO + 1> kTwiceOrder = {
+      0, 2, 4, 6, 8, 10, 12,  // UNSPECIFIED, SINGLE .. HEXTUPLE
+      3, 5, 7, 9, 11,         // ONEANDAHALF .. FIVEANDAHALF
+      3,                      // AROMATIC
+      0, 0, 0,                // IONIC, HYDROGEN, THREECENTER
+      2, 2, 2, 2,             // DATIVEONE, DATIVE, DATIVEL, DATIVER
+      0, 0};                  // OTHER, ZERO
 
   ROMol *dp_mol = nullptr;
   std::vector<int> d_stereoAtoms;

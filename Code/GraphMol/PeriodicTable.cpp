@@ -74,16 +74,8 @@ PeriodicTable::PeriodicTable() {
   }
 }
 
-const PeriodicTable *PeriodicTable::getTable() {
-  static const PeriodicTable table;
-  return &table;
-}
-
-const std::string &PeriodicTable::getElementSymbol(unsigned int atomicNum) const {
-  if (atomicNum > maxAtomicNum) {
-    throw ValueErrorException("No element with atomic number " + std::to_string(atomicNum));
-  }
-  return d_elements[atomicNum].symbol;
+void PeriodicTable::throwNoElement(unsigned int atomicNum) {
+  throw ValueErrorException("No element with atomic number " + std::to_string(atomicNum));
 }
 
 int PeriodicTable::getAtomicNumber(std::string_view symbol) const {
@@ -91,27 +83,6 @@ int PeriodicTable::getAtomicNumber(std::string_view symbol) const {
     if (d_elements[z].symbol == symbol) return static_cast<int>(z);
   }
   return -1;
-}
-
-const std::vector<int> &PeriodicTable::getValenceList(unsigned int atomicNum) const {
-  if (atomicNum > maxAtomicNum) {
-    throw ValueErrorException("No element with atomic number " + std::to_string(atomicNum));
-  }
-  return d_elements[atomicNum].valences;
-}
-
-const std::vector<int> &PeriodicTable::getValenceList(unsigned int atomicNum,
-                                                      int formalCharge) const {
-  static const std::vector<int> none = {0};
-  const std::vector<int> &own = getValenceList(atomicNum);
-  if (formalCharge == 0 || own.front() == -1) return own;
-  int iso = static_cast<int>(atomicNum) - formalCharge;
-  if (iso < 1 || iso > static_cast<int>(maxAtomicNum)) return none;
-  return d_elements[iso].valences;
-}
-
-int PeriodicTable::getNumOuterShellElec(unsigned int atomicNum) const {
-  return atomicNum > maxAtomicNum ? 0 : d_elements[atomicNum].outerElectrons;
 }
 
 unsigned int PeriodicTable::getRow(unsigned int z) const {
@@ -123,26 +94,6 @@ unsigned int PeriodicTable::getRow(unsigned int z) const {
   if (z <= 54) return 5;
   if (z <= 86) return 6;
   return 7;
-}
-
-int roundedValence(double accum, bool aromatic, const std::vector<int> &valences) {
-  if (aromatic && valences.front() >= 0 && accum > valences.front()) {
-    int pval = valences.front();
-    for (int v : valences) {
-      if (v > accum) break;
-      pval = v;
-    }
-    if (accum - pval <= 1.5) accum = pval;
-  }
-  return static_cast<int>(accum + 0.1);
-}
-
-int hydrogensToFill(int used, const std::vector<int> &valences) {
-  if (valences.front() < 0) return 0;
-  for (int v : valences) {
-    if (v >= used) return v - used;
-  }
-  return -1;
 }
 
 bool isEarlyAtom(int atomicNum) {

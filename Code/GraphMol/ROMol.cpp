@@ -1,5 +1,7 @@
 #include "GraphMol/ROMol.h"
 
+#include <string>
+
 #include "TzGeneral/Exceptions.h"
 #include "TzGeneral/Invariant.h"
 
@@ -76,6 +78,11 @@ void ROMol::rebindOwnership() {
     d_bonds[i]->setOwningMol(this);
     d_bonds[i]->setIdx(i);
   }
+}
+
+void ROMol::raiseIndexRange(unsigned int idx, unsigned int size) {
+  ::Invar::raise("Range Error", "idx", std::to_string(idx) + " < " + std::to_string(size),
+                 __FILE__, __LINE__);
 }
 
 unsigned int ROMol::getNumHeavyAtoms() const {

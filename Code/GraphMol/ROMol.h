@@ -171,20 +171,21 @@ class ROMol : public TzProps {
     return static_cast<unsigned int>(d_bonds.size());
   }
 
+  //! An index out of range is a "Range Error" invariant failure.
   Atom *getAtomWithIdx(unsigned int idx) {
-    URANGE_CHECK(idx, getNumAtoms());
+    if (idx >= getNumAtoms()) raiseIndexRange(idx, getNumAtoms());
     return d_atoms[idx].get();
   }
   const Atom *getAtomWithIdx(unsigned int idx) const {
-    URANGE_CHECK(idx, getNumAtoms());
+    if (idx >= getNumAtoms()) raiseIndexRange(idx, getNumAtoms());
     return d_atoms[idx].get();
   }
   Bond *getBondWithIdx(unsigned int idx) {
-    URANGE_CHECK(idx, getNumBonds());
+    if (idx >= getNumBonds()) raiseIndexRange(idx, getNumBonds());
     return d_bonds[idx].get();
   }
   const Bond *getBondWithIdx(unsigned int idx) const {
-    URANGE_CHECK(idx, getNumBonds());
+    if (idx >= getNumBonds()) raiseIndexRange(idx, getNumBonds());
     return d_bonds[idx].get();
   }
   //! Null when the two atoms are not bonded.
@@ -229,6 +230,9 @@ class ROMol : public TzProps {
   void clearComputedProps(bool includeRings = true) const;
 
  protected:
+  // The failure of the index checks above, out of line so that the accessors stay small
+  // in the loops that call them.
+  [[noreturn]] static void raiseIndexRange(unsigned int idx, unsigned int size);
   void copyFrom(const ROMol &other, bool quickCopy, int confId);
   void rebindOwnership();
 

@@ -44,14 +44,7 @@ unsigned int RWMol::addBond(std::unique_ptr<Bond> bond) {
     throw ValueErrorException("Bond already exists between atoms " + std::to_string(begin) +
                               " and " + std::to_string(end));
   }
-  auto idx = static_cast<unsigned int>(d_bonds.size());
-  bond->setOwningMol(this);
-  bond->setIdx(idx);
-  d_bonds.push_back(std::move(bond));
-  d_adj[begin].push_back(AdjEntry{end, idx});
-  d_adj[end].push_back(AdjEntry{begin, idx});
-  if (d_inBatch) d_bondsToRemove.push_back(0);
-  return idx;
+  return addBondUnchecked(std::move(bond));
 }
 
 void RWMol::replaceAtom(unsigned int idx, const Atom &atom) {

@@ -45,6 +45,20 @@ class RWMol : public ROMol {
   //! Adds a copy of the bond between its begin and end atoms; returns its index.
   unsigned int addBond(const Bond &bond);
   unsigned int addBond(std::unique_ptr<Bond> bond);
+  //! addBond without its checks, for builders that already know the two ends are different
+  //! atoms of this molecule with no bond between them yet (the SMILES reader, which checks
+  //! ring closures itself: a bond to the atom just read cannot be a second one).
+  unsigned int addBondUnchecked(std::unique_ptr<Bond> bond) {
+    auto idx = static_cast<unsigned int>(d_bonds.size());
+    unsigned int begin = bond->getBeginAtomIdx(), end = bond->getEndAtomIdx();
+    bond->setOwningMol(this);
+    bond->setIdx(idx);
+    d_bonds.push_back(std::move(bond));
+    d_adj[begin].push_back(AdjEntry{end, idx});
+    d_adj[end].push_back(AdjEntry{begin, idx});
+    if (d_inBatch) d_bondsToRemove.push_back(0);
+    return idx;
+  }
   //! Replaces the atom at idx (its bonds stay); the new atom keeps the index.
   void replaceAtom(unsigned int idx, const Atom &atom);
   void replaceBond(unsigned int idx, const Bond &bond);

@@ -4,6 +4,17 @@
 
 namespace Vorlan {
 
+namespace {
+// A molecule gets its few properties written one after another (stereo perception, then
+// the writer's output orders, each listed as computed too): room for them at the first.
+constexpr std::size_t kFirstRoom = 4;
+}  // namespace
+
+void Dict::append(Pair p) {
+  if (d_data.capacity() == 0) d_data.reserve(kFirstRoom);
+  d_data.push_back(std::move(p));
+}
+
 void Dict::assign(const std::string &key, Value v) {
   for (auto &p : d_data) {
     if (p.key == key) {
@@ -11,7 +22,7 @@ void Dict::assign(const std::string &key, Value v) {
       return;
     }
   }
-  d_data.push_back(Pair{key, std::move(v)});
+  append(Pair{key, std::move(v)});
 }
 
 void Dict::markComputed(const std::string &key) {
@@ -22,7 +33,10 @@ void Dict::markComputed(const std::string &key) {
       return;
     }
   }
-  d_data.push_back(Pair{detail::computedPropName, std::vector<std::string>{key}});
+  std::vector<std::string> names;
+  names.reserve(kFirstRoom);
+  names.push_back(key);
+  append(Pair{detail::computedPropName, std::move(names)});
 }
 
 void Dict::clearVal(const std::string &key) {

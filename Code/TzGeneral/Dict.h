@@ -79,6 +79,7 @@ class Dict {
     return nullptr;
   }
   void assign(const std::string &key, Value v);
+  void append(Pair p);
   void markComputed(const std::string &key);
 
   template <class T>

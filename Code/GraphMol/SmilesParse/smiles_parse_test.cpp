@@ -77,6 +77,8 @@ TEST(SmilesSyntax, ErrorsPointAtTheFault) {
       {"C$$C", 2},        {"CC x", 3},     {"CC |$;$", 3},       {"C\x01", 1},
       {" CC", 0},         {"[65536C]", 1}, {"[C@@@H]", 4},       {"C\\\\\\C", 3},
       {"C//C", 2},        {"c1cc1(", 5},   {"(C)", 0},
+      // Labels on both sides of 64, closed ones not counted as open.
+      {"C%64CC%63C", 1},  {"CC%99CC%99C%70", 11},
   };
   for (const auto &[smiles, pos] : cases) {
     expectSyntaxError(smiles);
@@ -335,6 +337,8 @@ TEST(SmilesGraph, BranchesDotsAndCounts) {
       {"C(C.C)C", 4, 2},
       {"c1ccc2ccccc2c1", 10, 11},
       {"C%(123)CC%(123)", 3, 3},
+      {"C%63%64%99CC%99C%64C%63", 5, 7},
+      {"C%70CC%70C%70CC%70", 6, 7},
       {"C12CC1C2", 4, 5},
       {"C(C)1CC1", 4, 4},
       {"[H][H]", 2, 1},

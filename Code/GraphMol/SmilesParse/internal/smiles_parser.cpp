@@ -18,12 +18,13 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A written bond symbol, read in the direction of the text: '/' means the atom after it
-// lies up and to the right of the atom before it.
+// lies up and to the right of the atom before it. No member initializers, so that the
+// table of ring slots costs nothing to set up: BondSpec{} is "no symbol written".
 struct BondSpec {
-  Bond::BondType type = Bond::UNSPECIFIED;  // UNSPECIFIED: no symbol written
-  Bond::BondDir dir = Bond::NONE;
-  bool donorAfter = false;  // '<-': the atom after the symbol donates
-  std::size_t pos = 0;
+  Bond::BondType type;  // UNSPECIFIED: no symbol written
+  Bond::BondDir dir;
+  bool donorAfter;  // '<-': the atom after the symbol donates
+  std::size_t pos;
   bool written() const { return type != Bond::UNSPECIFIED; }
 };
 
@@ -38,18 +39,62 @@ BondSpec reversed(BondSpec s) {
   return s;
 }
 
+// An open ring label: the atom it starts from and the bond symbol written there.
 struct OpenRing {
-  int atom = -1;  // -1: the label is free
+  unsigned int atom;
   BondSpec bond;
-  std::size_t pos = 0;  // offset of the digit or '%'
+  std::size_t pos;  // offset of the digit or '%'
 };
+
+// Working lists of the reader, kept per thread so that reading a molecule does not
+// allocate them again; a reader clears them when it starts.
+struct ReaderScratch {
+  std::vector<std::pair<unsigned int, std::size_t>> branches;  // (branch atom, '(' offset)
+  std::vector<ChiralCentre> centres;
+  std::vector<BondKeys> keys;  // by bond index
+};
+
+ReaderScratch &readerScratch() {
+  static thread_local ReaderScratch scratch;
+  return scratch;
+}
 
 enum class Last { Start, Atom, Bond, Dot, Open, Close, Ring };
 
+// Atomic number of each letter of the organic subset written alone, and of '*'; -1 for
+// every other byte. "Br" and "Cl" start as B and C.
+constexpr std::array<std::int8_t, 128> kOrganic = [] {
+  std::array<std::int8_t, 128> t{};
+  t.fill(-1);
+  auto both = [&t](char upper, std::int8_t z) {
+    t[static_cast<unsigned char>(upper)] = z;
+    t[static_cast<unsigned char>(upper - 'A' + 'a')] = z;
+  };
+  both('B', 5);
+  both('C', 6);
+  both('N', 7);
+  both('O', 8);
+  both('P', 15);
+  both('S', 16);
+  t['F'] = 9;
+  t['I'] = 53;
+  t['*'] = 0;
+  return t;
+}();
+
 class SmilesReader {
  public:
-  SmilesReader(std::string_view text, SyntaxError &err)
-      : d_text(text), d_err(err), dp_mol(std::make_unique<RWMol>()) {}
+  SmilesReader(std::string_view text, SyntaxError &err, ReaderScratch &scratch)
+      : d_text(text),
+        d_err(err),
+        dp_mol(std::make_unique<RWMol>()),
+        d_branches(scratch.branches),
+        d_centres(scratch.centres),
+        d_keys(scratch.keys) {
+    d_branches.clear();
+    d_centres.clear();
+    d_keys.clear();
+  }
 
   std::unique_ptr<RWMol> run() {
     if (d_text.size() > 0x7fffffffu) {
@@ -124,12 +169,13 @@ class SmilesReader {
       const OpenRing *first = nullptr;
       int label = 0;
       auto consider = [&](const OpenRing &r, int n) {
-        if (r.atom >= 0 && (!first || r.pos < first->pos)) {
+        if (!first || r.pos < first->pos) {
           first = &r;
           label = n;
         }
       };
-      for (int n = 0; n < static_cast<int>(d_smallRings.size()); ++n) consider(d_smallRings[n], n);
+      for (int n = 0; n < kSmallLabels; ++n)
+        if (findOpen(n)) consider(d_smallRings[n], n);
       for (const auto &[n, r] : d_bigRings) consider(r, n);
       return fail(first->pos, "unclosed ring closure " + std::to_string(label));
     }
@@ -147,7 +193,7 @@ class SmilesReader {
       return fail(start, "two bond symbols in a row");
     }
     if (d_prev < 0) return fail(start, "bond symbol with no atom before it");
-    BondSpec s;
+    BondSpec s{};
     s.pos = start;
     char c = d_text[d_pos++];
     switch (c) {
@@ -258,9 +304,33 @@ class SmilesReader {
     return fail(start, "ring label '%' needs two digits or a number in parentheses");
   }
 
-  OpenRing &ringSlot(int label) {
-    if (label < static_cast<int>(d_smallRings.size())) return d_smallRings[label];
-    return d_bigRings[label];
+  // The slot of a ring label that is open, or null.
+  OpenRing *findOpen(int label) {
+    if (label < kSmallLabels) {
+      bool open = (d_smallOpen[label >> 6] >> (label & 63)) & 1u;
+      return open ? &d_smallRings[label] : nullptr;
+    }
+    auto it = d_bigRings.find(label);
+    return it == d_bigRings.end() ? nullptr : &it->second;
+  }
+
+  void openRing(int label, const OpenRing &r) {
+    if (label < kSmallLabels) {
+      d_smallRings[label] = r;
+      d_smallOpen[label >> 6] |= std::uint64_t{1} << (label & 63);
+    } else {
+      d_bigRings[label] = r;
+    }
+    ++d_openRings;
+  }
+
+  void closeRing(int label) {
+    if (label < kSmallLabels) {
+      d_smallOpen[label >> 6] &= ~(std::uint64_t{1} << (label & 63));
+    } else {
+      d_bigRings.erase(label);
+    }
+    --d_openRings;
   }
 
   bool readRing() {
@@ -269,26 +339,23 @@ class SmilesReader {
     if (d_last == Last::Open) return fail(start, "ring closure directly after '('");
     int label = 0;
     if (!readRingLabel(label)) return false;
-    OpenRing &slot = ringSlot(label);
     BondSpec written = d_last == Last::Bond ? d_bond : BondSpec{};
     d_bond = BondSpec{};
     d_last = Last::Ring;
     auto here = static_cast<unsigned int>(d_prev);
-    if (slot.atom < 0) {
-      slot.atom = d_prev;
-      slot.bond = written;
-      slot.pos = start;
-      ++d_openRings;
+    const OpenRing *slot = findOpen(label);
+    if (!slot) {
+      openRing(label, OpenRing{here, written, start});
       return true;
     }
-    auto opener = static_cast<unsigned int>(slot.atom);
-    std::string name = "ring closure " + std::to_string(label);
-    if (opener == here) return fail(start, name + " on the same atom");
+    const unsigned int opener = slot->atom;
+    auto name = [label] { return "ring closure " + std::to_string(label); };
+    if (opener == here) return fail(start, name() + " on the same atom");
     if (dp_mol->getBondBetweenAtoms(opener, here)) {
-      return fail(start, name + " duplicates the bond between atoms " + std::to_string(opener) +
-                             " and " + std::to_string(here));
+      return fail(start, name() + " duplicates the bond between atoms " +
+                             std::to_string(opener) + " and " + std::to_string(here));
     }
-    BondSpec closure = slot.bond;
+    BondSpec closure = slot->bond;
     if (written.written()) {
       BondSpec fromOpener = reversed(written);
       if (!closure.written()) {
@@ -297,14 +364,13 @@ class SmilesReader {
                  (closure.dir != Bond::NONE && fromOpener.dir != Bond::NONE &&
                   closure.dir != fromOpener.dir) ||
                  closure.donorAfter != fromOpener.donorAfter) {
-        return fail(start, name + " has different bond symbols at its two ends");
+        return fail(start, name() + " has different bond symbols at its two ends");
       } else if (closure.dir == Bond::NONE) {
         closure.dir = fromOpener.dir;
       }
     }
-    addBond(opener, here, closure, keyOf(slot.pos), keyOf(start));
-    slot.atom = -1;
-    --d_openRings;
+    addBond(opener, here, closure, keyOf(slot->pos), keyOf(start));
+    closeRing(label);
     return true;
   }
 
@@ -345,75 +411,47 @@ class SmilesReader {
 
   // An atom of the organic subset (or '*'), written without brackets.
   bool readOrganic(int &z) {
-    char c = d_text[d_pos];
-    char next = d_pos + 1 < d_text.size() ? d_text[d_pos + 1] : '\0';
+    const char c = d_text[d_pos];
+    const auto byte = static_cast<unsigned char>(c);
+    const int single = byte < kOrganic.size() ? kOrganic[byte] : -1;
+    if (single < 0) return failOrganic();
+    z = single;
     unsigned int len = 1;
-    switch (c) {
-      case 'B':
-        z = 5;
-        if (next == 'r') {
-          z = 35;
-          len = 2;
-        }
-        break;
-      case 'C':
-        z = 6;
-        if (next == 'l') {
-          z = 17;
-          len = 2;
-        }
-        break;
-      case 'N':
-      case 'n':
-        z = 7;
-        break;
-      case 'O':
-      case 'o':
-        z = 8;
-        break;
-      case 'P':
-      case 'p':
-        z = 15;
-        break;
-      case 'S':
-      case 's':
-        z = 16;
-        break;
-      case 'F':
-        z = 9;
-        break;
-      case 'I':
-        z = 53;
-        break;
-      case 'b':
-        z = 5;
-        break;
-      case 'c':
-        z = 6;
-        break;
-      case '*':
-        z = 0;
-        break;
-      default: {
-        // "Na" reads as N then 'a': name the element the writer meant.
-        char before = d_pos > 0 ? d_text[d_pos - 1] : '\0';
-        if (elementNumber(before, c) >= 0) {
-          return fail(d_pos - 1, std::string("element '") + before + c + "' needs brackets");
-        }
-        if (elementNumber(c, next) >= 0) {
-          return fail(d_pos, std::string("element '") + c + next + "' needs brackets");
-        }
-        if (elementNumber(c) >= 0 || aromaticElementNumber(d_text.substr(d_pos), len) >= 0) {
-          return fail(d_pos, "element " + describeByte(c) + " needs brackets");
-        }
-        return fail(d_pos, "unexpected " + describeByte(c));
+    if ((c == 'B' || c == 'C') && d_pos + 1 < d_text.size()) {
+      const char next = d_text[d_pos + 1];
+      if (c == 'B' && next == 'r') {
+        z = 35;
+        len = 2;
+      } else if (c == 'C' && next == 'l') {
+        z = 17;
+        len = 2;
       }
     }
     d_pos += len;
     return true;
   }
 
-  // Adds the bond between `a` (written first) and `b`; `s` is read from a to b.
+  // What is wrong with the byte at d_pos, which starts no organic-subset atom.
+  bool failOrganic() {
+    const char c = d_text[d_pos];
+    const char next = d_pos + 1 < d_text.size() ? d_text[d_pos + 1] : '\0';
+    unsigned int len = 1;
+    // "Na" reads as N then 'a': name the element the writer meant.
+    const char before = d_pos > 0 ? d_text[d_pos - 1] : '\0';
+    if (elementNumber(before, c) >= 0) {
+      return fail(d_pos - 1, std::string("element '") + before + c + "' needs brackets");
+    }
+    if (elementNumber(c, next) >= 0) {
+      return fail(d_pos, std::string("element '") + c + next + "' needs brackets");
+    }
+    if (elementNumber(c) >= 0 || aromaticElementNumber(d_text.substr(d_pos), len) >= 0) {
+      return fail(d_pos, "element " + describeByte(c) + " needs brackets");
+    }
+    return fail(d_pos, "unexpected " + describeByte(c));
+  }
+
+  // Adds the bond between `a` (written first) and `b`; `s` is read from a to b. The caller
+  // has ruled out a second bond between the two (only a ring closure could make one).
   // An unwritten bond, or a '/' or '\' one, between two aromatic atoms is aromatic: a
   // direction written on a ring bond (next to an exocyclic double bond) marks geometry,
   // not a single bond.
@@ -436,13 +474,14 @@ class SmilesReader {
     bond->setEndAtomIdx(b);
     bond->setBondDir(s.dir);
     if (type == Bond::AROMATIC) bond->setIsAromatic(true);
-    dp_mol->addBond(std::move(bond));
+    dp_mol->addBondUnchecked(std::move(bond));
     d_keys.push_back({keyA, keyB});
   }
 
   static std::uint32_t keyOf(std::size_t pos) { return static_cast<std::uint32_t>(2 * pos); }
 
   static constexpr long long kMaxRingLabel = 99999;
+  static constexpr int kSmallLabels = 100;  // labels 0-99 have a fixed slot
 
   std::string_view d_text;
   SyntaxError &d_err;
@@ -450,19 +489,20 @@ class SmilesReader {
   std::size_t d_pos = 0;
   int d_prev = -1;  // the atom the next bond starts from; -1 at a fragment start
   Last d_last = Last::Start;
-  BondSpec d_bond;  // the symbol just read, when d_last is Last::Bond
-  std::vector<std::pair<unsigned int, std::size_t>> d_branches;  // (branch atom, '(' offset)
-  std::array<OpenRing, 100> d_smallRings;                        // labels 0-99
-  std::unordered_map<int, OpenRing> d_bigRings;                  // labels from %(100) on
+  BondSpec d_bond{};  // the symbol just read, when d_last is Last::Bond
+  std::vector<std::pair<unsigned int, std::size_t>> &d_branches;  // (branch atom, '(' offset)
+  std::array<OpenRing, kSmallLabels> d_smallRings;  // valid where d_smallOpen has the bit
+  std::uint64_t d_smallOpen[2] = {0, 0};
+  std::unordered_map<int, OpenRing> d_bigRings;  // labels from %(100) on, while open
   unsigned int d_openRings = 0;
-  std::vector<ChiralCentre> d_centres;
-  std::vector<BondKeys> d_keys;  // by bond index
+  std::vector<ChiralCentre> &d_centres;
+  std::vector<BondKeys> &d_keys;  // by bond index
 };
 
 }  // namespace
 
 std::unique_ptr<RWMol> parseSmilesGraph(std::string_view text, SyntaxError &err) {
-  return SmilesReader(text, err).run();
+  return SmilesReader(text, err, readerScratch()).run();
 }
 
 }  // namespace Vorlan::SmilesInternal
