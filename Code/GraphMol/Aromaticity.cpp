@@ -24,7 +24,7 @@ bool isElectronegative(unsigned int z) { return z == 7 || z == 8 || z == 16 || z
 // π electrons a ring atom offers, or kNotAromatic; the atom's valences must be cached.
 int piElectrons(const ROMol &mol, const Atom &atom, const std::vector<char> &bondInRing) {
   int ringDouble = 0, exoToElectronegative = 0;
-  int connections = static_cast<int>(detail::cachedTotalNumHs(atom));
+  int connections = static_cast<int>(atom.getTotalNumHs());
   for (const AdjEntry &e : mol.atomAdjacency(atom.getIdx())) {
     const Bond *b = mol.getBondWithIdx(e.bond);
     Bond::BondType t = b->getBondType();

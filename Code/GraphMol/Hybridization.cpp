@@ -25,7 +25,7 @@ bool hasMultipleBond(const ROMol &mol, unsigned int idx) {
 // getTotalDegree() of an atom of `mol` whose valences are cached (ensurePropertyCache).
 unsigned int cachedTotalDegree(const ROMol &mol, const Atom &a) {
   return static_cast<unsigned int>(mol.atomAdjacency(a.getIdx()).size()) +
-         detail::cachedTotalNumHs(a);
+         a.getTotalNumHs();
 }
 
 // Lone pairs from the valence electrons not used in bonds, charge or radicals; the atom's

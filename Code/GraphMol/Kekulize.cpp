@@ -47,7 +47,7 @@ Role roleOf(const ROMol &mol, Atom &atom, int nArom, const std::vector<char> &ar
       PeriodicTable::getTable()->getValenceList(atom.getAtomicNum(), atom.getFormalCharge());
   if (atom.getAtomicNum() == 0 || valences.front() < 0) return Role::FLEXIBLE;
   int base = nArom + static_cast<int>(other + 0.1) +
-             static_cast<int>(detail::cachedTotalNumHs(atom)) +
+             static_cast<int>(atom.getTotalNumHs()) +
              static_cast<int>(atom.getNumRadicalElectrons());
   for (int v : valences)
     if (v >= base) return v > base ? Role::NEEDS : Role::NONE;

@@ -18,12 +18,6 @@ inline void ensurePropertyCache(Atom &a) {
   if (a.needsUpdatePropertyCache()) a.updatePropertyCache(false);
 }
 
-//! getTotalNumHs() of an atom whose valences are cached (ensurePropertyCache), read
-//! straight from the cache.
-inline unsigned int cachedTotalNumHs(const Atom &a) {
-  return a.getNumExplicitHs() + static_cast<unsigned int>(a.getCachedImplicitValence());
-}
-
 //! Flags, in one pass over the ring lists, the items that lie on a listed ring: the same
 //! answer as numAtomRings(i) > 0 (from atomRings) or numBondRings(i) > 0 (from bondRings),
 //! without a call for each item.

@@ -55,10 +55,6 @@ const std::vector<unsigned int> *computeRanks(const ROMol &mol, const SmilesWrit
 
 // Per thread, reused: the writer runs thousands of times per molecule.
 struct EmitterScratch {
-  // The molecule's atoms and bonds by index, read without the range checks of
-  // getAtomWithIdx / getBondWithIdx (which cost a call each).
-  std::vector<const Atom *> atoms;
-  std::vector<const Bond *> bonds;
   std::vector<char> labelUsed;
   std::vector<std::int8_t> dirs;
   std::vector<unsigned int> ringLabel;  // by ring closure
@@ -75,13 +71,8 @@ class Emitter {
  public:
   Emitter(const ROMol &mol, const SmilesWriteParams &params, const WriteScope &scope,
           const Traversal &t, EmitterScratch &sc)
-      : d_mol(mol), d_params(params), d_scope(scope), d_t(t), d_atoms(sc.atoms), d_bonds(sc.bonds),
-        d_labelUsed(sc.labelUsed), d_dirs(sc.dirs), d_ringLabel(sc.ringLabel),
-        d_pending(sc.pendingSiblings) {
-    auto atoms = mol.atoms();
-    d_atoms.assign(atoms.begin(), atoms.end());
-    auto bonds = mol.bonds();
-    d_bonds.assign(bonds.begin(), bonds.end());
+      : d_mol(mol), d_params(params), d_scope(scope), d_t(t), d_labelUsed(sc.labelUsed),
+        d_dirs(sc.dirs), d_ringLabel(sc.ringLabel), d_pending(sc.pendingSiblings) {
     if (params.doIsomericSmiles) assignDoubleBondDirections(mol, t, d_dirs);
     else d_dirs.assign(mol.getNumBonds(), 0);
     d_ringLabel.resize(t.rings.size());
@@ -130,8 +121,9 @@ class Emitter {
       out += (*d_scope.bondSymbols)[b];
       return;
     }
-    const Bond *bond = d_bonds[b];
-    bool bothAromatic = writtenAromatic(*d_atoms[first]) && writtenAromatic(*d_atoms[second]);
+    const Bond *bond = d_mol.getBondWithIdx(b);
+    bool bothAromatic =
+        writtenAromatic(*d_mol.getAtomWithIdx(first)) && writtenAromatic(*d_mol.getAtomWithIdx(second));
     appendBondToken(out, *bond, bond->getBeginAtomIdx() == first, d_dirs[b], bothAromatic,
                     d_params);
   }
@@ -141,7 +133,7 @@ class Emitter {
       out += (*d_scope.atomSymbols)[a];
       return;
     }
-    const Atom *atom = d_atoms[a];
+    const Atom *atom = d_mol.getAtomWithIdx(a);
     AtomTokenInput in;
     in.totalHs = Canon::detail::totalHs(*atom);
     in.aromatic = writtenAromatic(*atom);
@@ -149,7 +141,7 @@ class Emitter {
       in.chirality = writtenChirality(d_mol, a, in.totalHs, d_t);
     }
     for (const AdjEntry &e : d_mol.atomAdjacency(a)) {
-      if (d_t.bondWritten[e.bond]) in.bondValence += d_bonds[e.bond]->getValenceContribAt(a);
+      if (d_t.bondWritten[e.bond]) in.bondValence += d_mol.getBondWithIdx(e.bond)->getValenceContribAt(a);
     }
     appendAtomToken(out, *atom, in, d_params);
   }
@@ -179,8 +171,6 @@ class Emitter {
   const SmilesWriteParams &d_params;
   const WriteScope &d_scope;
   const Traversal &d_t;
-  std::vector<const Atom *> &d_atoms;
-  std::vector<const Bond *> &d_bonds;
   std::vector<char> &d_labelUsed;
   std::vector<std::int8_t> &d_dirs;
   std::vector<unsigned int> &d_ringLabel;
