@@ -47,7 +47,7 @@ class BlockCache {
       ++s_state.count;
       return;
     }
-    ::operator delete(p, size);
+    ::operator delete(p);
   }
 
  private:
@@ -71,7 +71,7 @@ class BlockCache {
       while (s_state.head) {
         FreeBlock *b = s_state.head;
         s_state.head = b->next;
-        ::operator delete(b, BlockSize);
+        ::operator delete(b);
       }
       s_state.count = 0;
     }
