@@ -175,30 +175,18 @@ void pruneDependentElements(const ROMol &mol, const CipRanking &cip, std::vector
   }
 }
 
-bool isDirected(const Bond &b) {
-  return b.getBondDir() == Bond::ENDUPRIGHT || b.getBondDir() == Bond::ENDDOWNRIGHT;
-}
-
 // The atoms whose neighbours must be ranked apart to decide the stereo the input gives:
-// tagged atoms, and both ends of every double bond with stereo or a directed bond beside it.
-// Sets `any` when the molecule carries stereo input at all.
+// tagged atoms, and both ends of every double bond that may carry stereo. Sets `any` when the
+// molecule carries stereo input at all (a direction alone still needs cleaning up).
 std::vector<unsigned int> stereoInputAtoms(const ROMol &mol, bool &any) {
   std::vector<unsigned int> atoms;
   any = false;
   for (const Atom *a : mol.atoms()) {
     if (isTetrahedralTag(a->getChiralTag())) atoms.push_back(a->getIdx());
   }
-  auto hasDirectedNeighbour = [&](unsigned int atom) {
-    for (const AdjEntry &e : mol.atomAdjacency(atom)) {
-      if (isDirected(*mol.getBondWithIdx(e.bond))) return true;
-    }
-    return false;
-  };
   for (const Bond *b : mol.bonds()) {
-    any |= isDirected(*b) || b->getStereo() != Bond::STEREONONE;
-    if (b->getBondType() != Bond::DOUBLE) continue;
-    if (b->getStereo() != Bond::STEREONONE || hasDirectedNeighbour(b->getBeginAtomIdx()) ||
-        hasDirectedNeighbour(b->getEndAtomIdx())) {
+    any |= detail::isDirection(b->getBondDir()) || b->getStereo() != Bond::STEREONONE;
+    if (b->getBondType() == Bond::DOUBLE && detail::mayCarryStereo(mol, *b)) {
       atoms.push_back(b->getBeginAtomIdx());
       atoms.push_back(b->getEndAtomIdx());
     }

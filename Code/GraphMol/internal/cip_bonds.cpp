@@ -6,8 +6,6 @@ namespace Vorlan::detail {
 
 namespace {
 
-bool isDirection(Bond::BondDir d) { return d == Bond::ENDUPRIGHT || d == Bond::ENDDOWNRIGHT; }
-
 bool hasDefinedStereo(const Bond &b) {
   Bond::BondStereo s = b.getStereo();
   return s == Bond::STEREOZ || s == Bond::STEREOE || s == Bond::STEREOCIS || s == Bond::STEREOTRANS;
@@ -134,6 +132,13 @@ void clearStereo(Bond &b) {
 
 }  // namespace
 
+bool isDirection(Bond::BondDir d) { return d == Bond::ENDUPRIGHT || d == Bond::ENDDOWNRIGHT; }
+
+bool mayCarryStereo(const ROMol &mol, const Bond &dbl) {
+  return dbl.getStereo() != Bond::STEREONONE || (hasDirectedCarrier(mol, dbl, dbl.getBeginAtomIdx()) &&
+                                                 hasDirectedCarrier(mol, dbl, dbl.getEndAtomIdx()));
+}
+
 unsigned int smallestRingThroughBond(const ROMol &mol, unsigned int bondIdx, unsigned int limit) {
   // A smallest set of smallest rings holds a shortest ring through every ring bond.
   const RingInfo *ri = mol.getRingInfo();
@@ -165,10 +170,7 @@ DoubleBondPerception perceiveDoubleBonds(ROMol &mol, const CipRanking &cip, bool
   for (unsigned int bi = 0; bi < mol.getNumBonds(); ++bi) {
     Bond *dbl = mol.getBondWithIdx(bi);
     if (dbl->getBondType() != Bond::DOUBLE) continue;
-    // With neither stored stereo nor directions at both ends a bond gets no stereo, whatever
-    // its ends hold.
-    if (dbl->getStereo() == Bond::STEREONONE && !(hasDirectedCarrier(mol, *dbl, dbl->getBeginAtomIdx()) &&
-                                                  hasDirectedCarrier(mol, *dbl, dbl->getEndAtomIdx()))) {
+    if (!mayCarryStereo(mol, *dbl)) {
       if (cleanIt) clearStereo(*dbl);
       continue;
     }

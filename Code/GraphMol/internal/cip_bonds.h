@@ -19,6 +19,13 @@ struct DependentBond {
   bool kept = true;
 };
 
+//! ENDUPRIGHT or ENDDOWNRIGHT.
+bool isDirection(Bond::BondDir d);
+
+//! False when the double bond `dbl` can get no stereo whatever its ends hold: it has no stored
+//! stereo and not both of its ends carry a directed single (or aromatic) bond.
+bool mayCarryStereo(const ROMol &mol, const Bond &dbl);
+
 //! Sets STEREOE/STEREOZ with CIP-preferred stereo atoms on every double bond whose geometry is
 //! fixed, by ENDUPRIGHT/ENDDOWNRIGHT directions on the bonds at both ends or, when those are
 //! absent, by stereo already on the bond (CIS/TRANS/E/Z with stereo atoms). A double bond
