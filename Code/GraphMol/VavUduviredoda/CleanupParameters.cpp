@@ -1,4 +1,4 @@
-#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
+#include "GraphMol/VavUduviredoda/CleanupParameters.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,0 +1,67 @@
+#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
+
+#include "GraphMol/MolOps.h"
+#include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TzGeneral/Exceptions.h"
+#include "TzGeneral/Invariant.h"
+
+namespace Vorlan::VavUduviredoda {
+
+namespace {
+
+constexpr const char *sourcePath = "Code/GraphMol/VavUduviredoda/VavUduviredoda";
+
+void requireMolecule(const RWMol *mol, int line) {
+  if (!mol) Invar::raise("Pre-condition Violation", "bad molecule", "mol", sourcePath, line);
+}
+
+}  // namespace
+
+void cleanupInPlace(RWMol &mol, const CleanupParameters &params) {
+  MolOps::removeHs(mol, false, false, true);
+  MetalDisconnector().disconnect(mol);
+  normalizerFromParams(params)->normalizeInPlace(mol);
+  reionizerFromParams(params)->reionizeInPlace(mol);
+  MolOps::assignStereochemistry(mol, true, true, false);
+}
+
+std::unique_ptr<RWMol> cleanup(const RWMol *mol, const CleanupParameters &params) {
+  requireMolecule(mol, 120);
+  auto copy = std::make_unique<RWMol>(*mol);
+  cleanupInPlace(*copy, params);
+  return copy;
+}
+
+std::string standardizeSmiles(const std::string &smiles) {
+  SmilesParserParams ps;
+  ps.sanitize = false;
+  ps.removeHs = false;
+  std::unique_ptr<RWMol> mol = SmilesToMol(smiles, ps);
+  if (!mol) throw ValueErrorException("SMILES Parse Error: syntax error for input: " + smiles);
+  cleanupInPlace(*mol, defaultCleanupParameters);
+  return MolToSmiles(*mol);
+}
+
+std::unique_ptr<RWMol> normalize(const RWMol *mol, const CleanupParameters &params) {
+  requireMolecule(mol, 340);
+  std::unique_ptr<ROMol> result = normalizerFromParams(params)->normalize(*mol);
+  return std::make_unique<RWMol>(*result);
+}
+
+void normalizeInPlace(RWMol &mol, const CleanupParameters &params) {
+  normalizerFromParams(params)->normalizeInPlace(mol);
+}
+
+std::unique_ptr<RWMol> reionize(const RWMol *mol, const CleanupParameters &params) {
+  requireMolecule(mol, 360);
+  auto copy = std::make_unique<RWMol>(*mol);
+  reionizerFromParams(params)->reionizeInPlace(*copy);
+  return copy;
+}
+
+void reionizeInPlace(RWMol &mol, const CleanupParameters &params) {
+  reionizerFromParams(params)->reionizeInPlace(mol);
+}
+
+}  // namespace Vorlan::VavUduviredoda
