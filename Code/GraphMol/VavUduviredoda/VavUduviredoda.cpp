@@ -20,7 +20,12 @@ void requireMolecule(const RWMol *mol, int line) {
 
 void cleanupInPlace(RWMol &mol, const CleanupParameters &params) {
   MolOps::removeHs(mol, false, false, true);
+  const unsigned int bonds = mol.getNumBonds();
   MetalDisconnector().disconnect(mol);
+  // Rings and aromaticity were perceived with the metal bonds in place. A freed ligand (a
+  // porphyrin, a furan that was bound through its oxygen) is perceived again, so that its
+  // text does not depend on the drawing it came from.
+  if (mol.getNumBonds() != bonds) MolOps::sanitizeMol(mol);
   normalizerFromParams(params)->normalizeInPlace(mol);
   reionizerFromParams(params)->reionizeInPlace(mol);
   MolOps::assignStereochemistry(mol, true, true, false);
