@@ -85,9 +85,11 @@ std::optional<std::vector<unsigned int>> siteOf(const ROMol &mol, const ROMol &q
   const std::vector<MatchVectType> matches = SubstructMatch(mol, query, every);
   if (matches.empty()) return std::nullopt;
   const MatchVectType *best = &matches.front();
-  for (const auto &m : matches)
-    if (ranks[static_cast<unsigned int>(m.back().second)] < ranks[static_cast<unsigned int>(best->back().second)])
-      best = &m;
+  for (const auto &m : matches) {
+    const auto atom = static_cast<unsigned int>(m.back().second);
+    const auto bestAtom = static_cast<unsigned int>(best->back().second);
+    if (atom != bestAtom && ranks[atom] < ranks[bestAtom]) best = &m;
+  }
   std::vector<unsigned int> atoms;
   atoms.reserve(best->size());
   for (const auto &[q, m] : *best) atoms.push_back(static_cast<unsigned int>(m));
@@ -204,8 +206,9 @@ void Reionizer::moveProtons(RWMol &mol, const std::vector<AcidBasePair> &abpairs
   };
   for (;;) {
     const auto ppos = strongestProtonated(mol, abpairs, ranks);
+    if (!ppos) return;
     const auto ipos = weakestIonized(mol, abpairs, ranks);
-    if (!ppos || !ipos) return;
+    if (!ipos) return;
     if (ppos->first >= ipos->first) return;
     Atom *pAtom = mol.getAtomWithIdx(ppos->second.back());
     Atom *iAtom = mol.getAtomWithIdx(ipos->second.back());
