@@ -72,7 +72,7 @@ class QuarnValidations {
 };
 
 //! "ERROR: [NoAtomValidation] Molecule has no atoms" for a molecule without atoms.
-class NoAtomValidation : public QuarnValidations {
+class NoAtomValidation final : public QuarnValidations {
  public:
   void run(const ROMol &mol, bool reportAllFailures, std::vector<ValidationErrorInfo> &errors) const override;
   std::shared_ptr<QuarnValidations> copy() const override;
@@ -83,14 +83,14 @@ class NoAtomValidation : public QuarnValidations {
 //! on exactly the fragment's atoms, with as many bonds as the fragment has. The molecule is
 //! split by atom indices, not sanitized, so a molecule that does not sanitize still gets
 //! its messages.
-class FragmentValidation : public QuarnValidations {
+class FragmentValidation final : public QuarnValidations {
  public:
   void run(const ROMol &mol, bool reportAllFailures, std::vector<ValidationErrorInfo> &errors) const override;
   std::shared_ptr<QuarnValidations> copy() const override;
 };
 
 //! "INFO: [NeutralValidation] Not an overall neutral system (+1)" (the net charge, signed).
-class NeutralValidation : public QuarnValidations {
+class NeutralValidation final : public QuarnValidations {
  public:
   void run(const ROMol &mol, bool reportAllFailures, std::vector<ValidationErrorInfo> &errors) const override;
   std::shared_ptr<QuarnValidations> copy() const override;
@@ -98,7 +98,7 @@ class NeutralValidation : public QuarnValidations {
 
 //! "INFO: [IsotopeValidation] Molecule contains isotope 13C", one per distinct label in
 //! text order; nothing without reportAllFailures when an earlier component reported.
-class IsotopeValidation : public QuarnValidations {
+class IsotopeValidation final : public QuarnValidations {
  public:
   void run(const ROMol &mol, bool reportAllFailures, std::vector<ValidationErrorInfo> &errors) const override;
   std::shared_ptr<QuarnValidations> copy() const override;

@@ -99,7 +99,9 @@ TEST(Batch, FailuresReportTheLowestPosition) {
 // single-molecule function's result for every molecule.
 TEST(Batch, EqualsSequentialOnReferenceMolecules) {
   auto source = TestSupport::referenceMols({.sanitize = false, .limit = 2000});
-  if (source.empty()) GTEST_SKIP() << "no reference molecules";
+  if (source.empty()) {
+    GTEST_SKIP() << "no reference molecules";
+  }
   using Single = std::function<void(RWMol &)>;
   using Many = std::function<void(const std::vector<RWMol *> &, int)>;
   const std::vector<std::pair<Single, Many>> forms = {

@@ -122,7 +122,9 @@ double rate(std::size_t n, std::size_t of) { return of ? 100.0 * static_cast<dou
 
 void expectRates(const std::string &path, bool compareInchi) {
   const auto smiles = smilesColumn(path);
-  if (smiles.empty()) GTEST_SKIP() << "no data at " << path;
+  if (smiles.empty()) {
+    GTEST_SKIP() << "no data at " << path;
+  }
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   Rates r;
@@ -158,7 +160,9 @@ TEST(CleanupProperties, MetalContainingMolecules) {
 // products that do not sanitize, and chooses among alternative products by SMILES).
 TEST(CleanupProperties, NormalizerFormsMostlyAgree) {
   const auto smiles = smilesColumn(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-  if (smiles.empty()) GTEST_SKIP() << "no reference molecules";
+  if (smiles.empty()) {
+    GTEST_SKIP() << "no reference molecules";
+  }
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   const Normalizer normalizer;
