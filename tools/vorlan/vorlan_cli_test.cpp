@@ -292,3 +292,28 @@ TEST_F(VorlanCli, StandardizeRuleSources) {
     EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
   }
 }
+
+TEST_F(VorlanCli, ValidateMessagesAndAtomLists) {
+  fs::path in = writeInput("CCO.[Na+] salt\nCCO plain\nC(C)(C)(C)(C)C.[Na+] five\nc1ccccc1Cl ring\n");
+  RunResult r = run("validate '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = r.lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0],
+            "INFO: [FragmentValidation] sodium is present | INFO: [FragmentValidation] ethanol is present | "
+            "INFO: [NeutralValidation] Not an overall neutral system (+1)\tsalt");
+  EXPECT_EQ(lines[1], "\tplain");
+  EXPECT_EQ(lines[2].rfind("ERROR: Explicit valence", 0), 0u) << lines[2];
+
+  r = run("validate --valence --allowed C,N,O --disallowed '[Cl,Br]' '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  lines = r.lines();
+  EXPECT_EQ(lines[2],
+            "INFO: [ValenceValidation] Explicit valence for atom # 0 C, 5, is greater than permitted | "
+            "INFO: [FragmentValidation] sodium is present | INFO: [NeutralValidation] Not an overall neutral system (+1) | "
+            "INFO: [AllowedAtomsValidation] Atom Na is not in allowedAtoms list\tfive");
+  EXPECT_EQ(lines[3],
+            "INFO: [AllowedAtomsValidation] Atom Cl is not in allowedAtoms list | "
+            "INFO: [DisallowedAtomsValidation] Atom Cl is in disallowedAtoms list\tring");
+  EXPECT_EQ(run("validate --allowed C,Qq '" + in.string() + "'").status, 2);
+}
