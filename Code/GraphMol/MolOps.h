@@ -132,7 +132,8 @@ void assignChiralTypesFrom3D(ROMol &mol, const Conformer &conf);
 //! Double-bond geometry from 2D or 3D positions: STEREOCIS or STEREOTRANS with a substituent
 //! of each end as stereo atoms; STEREOANY when the bond is marked EITHERDOUBLE, touches an
 //! "either" single bond, or its substituents lie on its axis (or, in 3D, are twisted about
-//! a right angle apart). Bonds with an end that has no substituent are left; run
+//! a right angle apart). Bonds with an end that has no substituent, or only two plain H
+//! atoms, are left; run
 //! assignStereochemistry(mol, true, true) afterwards to keep only real stereo bonds.
 void assignDoubleBondStereoFromCoords(ROMol &mol, const Conformer &conf);
 

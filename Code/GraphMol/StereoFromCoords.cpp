@@ -34,6 +34,19 @@ bool touchesEitherBond(const ROMol &mol, unsigned int atom, unsigned int skipBon
   return false;
 }
 
+// An end whose two substituents are both plain hydrogen atoms (=CH2 drawn with its H) fixes
+// no geometry; marking it would only keep one of the H atoms when hydrogens are removed.
+bool endOfTwoHydrogens(const ROMol &mol, unsigned int end, unsigned int other) {
+  unsigned int hydrogens = 0, subs = 0;
+  for (const AdjEntry &e : mol.atomAdjacency(end)) {
+    if (e.atom == other) continue;
+    ++subs;
+    const Atom *a = mol.getAtomWithIdx(e.atom);
+    hydrogens += a->getAtomicNum() == 1 && a->getIsotope() == 0;
+  }
+  return subs == 2 && hydrogens == 2;
+}
+
 // The side of the bond axis each substituent of `end` lies on, as the offset at right angles
 // to the axis; returns the substituent to use as reference, or -1 when none is off the axis
 // or two lie on the same side.
@@ -96,6 +109,7 @@ void assignDoubleBondStereoFromCoords(ROMol &mol, const Conformer &conf) {
     if (b->getBondType() != Bond::DOUBLE) continue;
     const unsigned int a = b->getBeginAtomIdx(), z = b->getEndAtomIdx();
     if (mol.atomAdjacency(a).size() < 2 || mol.atomAdjacency(z).size() < 2) continue;
+    if (endOfTwoHydrogens(mol, a, z) || endOfTwoHydrogens(mol, z, a)) continue;
     b->getStereoAtoms().clear();
     if (b->getBondDir() == Bond::EITHERDOUBLE || touchesEitherBond(mol, a, b->getIdx()) ||
         touchesEitherBond(mol, z, b->getIdx())) {

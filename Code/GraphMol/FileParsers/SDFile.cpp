@@ -2,7 +2,6 @@
 // written with their data items.
 #include "GraphMol/FileParsers/SDFile.h"
 
-#include <cstring>
 #include <sstream>
 #include <type_traits>
 #include <variant>
@@ -18,56 +17,29 @@ std::string_view SDRecord::title() const {
   return t;
 }
 
-bool SDRecordReader::nextLine(std::string_view &line) {
-  d_partial.clear();
-  while (true) {
-    if (d_pos == d_end) {
-      if (d_eof) {
-        if (d_partial.empty()) return false;
-        line = d_partial;
-        return true;
-      }
-      d_in.read(d_buf.data(), static_cast<std::streamsize>(d_buf.size()));
-      d_end = static_cast<std::size_t>(d_in.gcount());
-      d_pos = 0;
-      if (d_in.bad()) d_failed = true;
-      if (d_end < d_buf.size()) d_eof = true;
-      continue;
-    }
-    const char *start = d_buf.data() + d_pos;
-    const void *nl = std::memchr(start, '\n', d_end - d_pos);
-    std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char *>(nl) - start) : d_end - d_pos;
-    d_consumed += len + (nl ? 1 : 0);
-    d_pos += len + (nl ? 1 : 0);
-    if (!nl) {
-      d_partial.append(start, len);
-      continue;
-    }
-    if (d_partial.empty()) {
-      line = std::string_view(start, len);
-    } else {
-      d_partial.append(start, len);
-      line = d_partial;
-    }
-    return true;
-  }
-}
-
 bool SDRecordReader::next(SDRecord &record) {
   record.text.clear();
+  record.tooLong = 0;
   record.firstLine = d_line + 1;
   bool onlyBlank = true;
-  std::string_view line;
-  while (nextLine(line)) {
+  std::size_t bytes = 0;
+  while (d_lines.next(d_current)) {
     ++d_line;
-    std::string_view bare = line;
+    std::string_view bare(d_current);
     if (!bare.empty() && bare.back() == '\r') bare.remove_suffix(1);
     if (bare.substr(0, 4) == "$$$$" && MolFileInternal::trim(bare.substr(4)).empty()) {
       record.index = ++d_index;
       return true;
     }
     onlyBlank &= MolFileInternal::trim(bare).empty();
-    record.text.append(line);
+    bytes += d_current.size() + 1;
+    if (d_maxBytes && bytes > d_maxBytes) {
+      // Keep the title for the message; count the rest without keeping it.
+      if (!record.tooLong) record.text.resize(record.text.find('\n') + 1);
+      record.tooLong = bytes;
+      continue;
+    }
+    record.text.append(d_current);
     record.text += '\n';
   }
   if (onlyBlank) return false;
@@ -77,6 +49,11 @@ bool SDRecordReader::next(SDRecord &record) {
 
 std::unique_ptr<RWMol> SDRecordToMol(const SDRecord &record, const MolFileParserParams &params) {
   try {
+    if (record.tooLong) {
+      throw FileParseException("the record has " + std::to_string(record.tooLong) +
+                                   " bytes, more than the reader takes",
+                               0);
+    }
     return MolBlockToMol(record.text, params);
   } catch (const FileParseException &e) {
     throw FileParseException(e.message(), e.getLine(),

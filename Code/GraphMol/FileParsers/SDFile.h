@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GraphMol/FileParsers/FileParsers.h"
+#include "TzGeneral/LineReader.h"
 
 namespace Vorlan {
 
@@ -21,33 +22,38 @@ struct SDRecord {
   std::string text;
   std::size_t index = 0;      //!< 1 for the first record of the stream
   std::size_t firstLine = 0;  //!< line of the file its title line is on, from 1
+  //! Bytes of the record when it was longer than the reader's limit; its text is then
+  //! only the first line (the title) and the record cannot be read.
+  std::size_t tooLong = 0;
   //! The first line of the text, the record's title.
   std::string_view title() const;
 };
 
 class SDRecordReader {
  public:
-  explicit SDRecordReader(std::istream &in) : d_in(in), d_buf(1 << 16) {}
+  //! Records longer than maxRecordBytes (0: no limit) are skipped up to their "$$$$" and
+  //! handed out with tooLong set, so that a file that lost its "$$$$" lines cannot fill
+  //! the memory.
+  explicit SDRecordReader(std::istream &in, std::size_t maxRecordBytes = 0)
+      : d_lines(in), d_maxBytes(maxRecordBytes) {}
   //! The next record; false at the end of the stream. The text after the last "$$$$" is a
   //! record too unless it holds only blank lines. Lines may end in "\r\n".
   bool next(SDRecord &record);
   //! Bytes consumed from the stream so far.
-  std::size_t bytesRead() const { return d_consumed; }
+  std::size_t bytesRead() const { return d_lines.bytesRead(); }
   //! True when the stream failed for another reason than its end.
-  bool failed() const { return d_failed; }
+  bool failed() const { return d_lines.failed(); }
 
  private:
-  bool nextLine(std::string_view &line);
-  std::istream &d_in;
-  std::vector<char> d_buf;
-  std::size_t d_pos = 0, d_end = 0, d_consumed = 0, d_line = 0, d_index = 0;
-  std::string d_partial;
-  bool d_failed = false, d_eof = false;
+  TzStream::LineReader d_lines;
+  std::size_t d_maxBytes;
+  std::size_t d_line = 0, d_index = 0;
+  std::string d_current;
 };
 
 //! Reads one record as MolBlockToMol does. @throws FileParseException whose message starts
 //! with the record's index and title ("SD record 3 'aspirin', line 12: ..."); the line
-//! counts from the record's title line.
+//! counts from the record's title line. A record that was too long is refused so too.
 std::unique_ptr<RWMol> SDRecordToMol(const SDRecord &record, const MolFileParserParams &params = {});
 
 //! One data item: a name and its value (lines joined by '\n').

@@ -100,3 +100,18 @@ TEST(SDFile, WrittenRecordsReadBackWithTheirData) {
   EXPECT_EQ(MolToSmiles(*SDRecordToMol(rec)), "CC");
   EXPECT_FALSE(reader.next(rec));
 }
+
+TEST(SDFile, OverlongRecordsAreRefusedWithoutBeingKept) {
+  std::string junk;
+  for (int i = 0; i < 1000; ++i) junk += "no $$$$ line for a long time\n";
+  std::istringstream in("huge\n" + junk + "$$$$\n" + record("next") + "$$$$\n");
+  SDRecordReader reader(in, 4096);
+  SDRecord rec;
+  ASSERT_TRUE(reader.next(rec));
+  EXPECT_EQ(rec.text, "huge\n");
+  EXPECT_EQ(rec.tooLong, 5 + junk.size());
+  EXPECT_THROW(SDRecordToMol(rec), FileParseException);
+  ASSERT_TRUE(reader.next(rec));
+  EXPECT_EQ(rec.tooLong, 0u);
+  EXPECT_EQ(MolToSmiles(*SDRecordToMol(rec)), "C");
+}

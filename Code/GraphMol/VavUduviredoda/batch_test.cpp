@@ -98,10 +98,8 @@ TEST(Batch, FailuresReportTheLowestPosition) {
 // Over reference molecules, each batch form at 1, 2 and 4 threads gives the
 // single-molecule function's result for every molecule.
 TEST(Batch, EqualsSequentialOnReferenceMolecules) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   auto source = TestSupport::referenceMols({.sanitize = false, .limit = 2000});
-  if (source.empty()) {
-    GTEST_SKIP() << "no reference molecules";
-  }
   using Single = std::function<void(RWMol &)>;
   using Many = std::function<void(const std::vector<RWMol *> &, int)>;
   const std::vector<std::pair<Single, Many>> forms = {

@@ -45,14 +45,18 @@ int bondTypeCode(const Bond &b, bool &swap) {
   }
 }
 
-// The H count the reader's valence model gives the atom from its bonds, charge and radicals.
-unsigned int hydrogensTheReaderGives(const ROMol &mol, const Atom &a, int &bondValence) {
+// The radical electrons a Molfile radical code stands for, as the reader takes them.
+unsigned int radicalsOfCode(int code) { return code == 2 ? 1 : code == 3 ? 2 : 0; }
+
+// The H count the reader's valence model gives the atom from its bonds, charge and the
+// radicals its code stands for (three or more unpaired electrons have no code).
+unsigned int hydrogensTheReaderGives(const ROMol &mol, const Atom &a, int radicalCode, int &bondValence) {
   const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(a.getAtomicNum(), a.getFormalCharge());
   unsigned int halves = 0;
   for (const AdjEntry &e : mol.atomAdjacency(a.getIdx())) halves += mol.getBondWithIdx(e.bond)->getTwiceValenceContribAt(a.getIdx());
   bondValence = roundedValence(0.5 * halves, a.getIsAromatic(), valences);
   if (a.getAtomicNum() == 0 || valences.front() < 0) return 0;
-  int fill = hydrogensToFill(bondValence + static_cast<int>(a.getNumRadicalElectrons()), valences);
+  int fill = hydrogensToFill(bondValence + static_cast<int>(radicalsOfCode(radicalCode)), valences);
   return fill > 0 ? static_cast<unsigned int>(fill) : 0;
 }
 
@@ -107,10 +111,14 @@ void markStereo(const ROMol &mol, const RWMol &work, const Conformer *conf, MolF
       drawFrom(v.bonds[w.bond], w.atom, w.dir == Bond::BEGINWEDGE ? 1 : 6);
     }
   }
-  // Stereo that the coordinates give but the molecule does not have is marked "either".
+  // Stereo that the coordinates give but the molecule does not have is marked "either";
+  // so is a 3D centre whose heavy atoms give the other configuration than its tag (a model
+  // that had its H atom elsewhere): the file cannot say the tag, and must not say the
+  // opposite.
   const RWMol seen = perceivedFromCoordinates(work, *conf);
   for (const Atom *a : seen.atoms()) {
-    if (!isTetrahedral(a->getChiralTag()) || isTetrahedral(mol.getAtomWithIdx(a->getIdx())->getChiralTag())) continue;
+    const Atom::ChiralType tag = mol.getAtomWithIdx(a->getIdx())->getChiralTag();
+    if (!isTetrahedral(a->getChiralTag()) || a->getChiralTag() == tag) continue;
     int bond = freeSingleBond(mol, a->getIdx(), v.bonds);
     if (bond >= 0) drawFrom(v.bonds[bond], a->getIdx(), 4);
   }
@@ -165,7 +173,7 @@ MolFileView viewForWriting(const ROMol &mol, const MolWriterParams &params) {
     va.parity = parityFromTag(work, a->getIdx());
     anyCentre |= va.parity != 0;
     int bondValence = 0;
-    if (hydrogensTheReaderGives(work, *a, bondValence) != totalHs[a->getIdx()]) {
+    if (hydrogensTheReaderGives(work, *a, va.radicalCode, bondValence) != totalHs[a->getIdx()]) {
       va.valence = bondValence + static_cast<int>(totalHs[a->getIdx()]);
     }
     va.map = a->getAtomMapNum();
