@@ -130,16 +130,29 @@ void Uncharger::unchargeInPlace(RWMol &mol) const {
   for (const RankedAtom &a : anions) {
     if (!isAcid[a.idx]) toNeutralize.push_back(a.idx);
   }
-  // The first acid anion next to a cation claims it; a later one next to the same cation
-  // stays ionized as its counter-charge.
-  std::vector<char> claimed(mol.getNumAtoms(), 0);
-  for (const RankedAtom &a : acidAnions) {
-    const int cation = firstPositiveNeighbor(mol, a.idx);
-    if (cation >= 0) {
-      if (claimed[cation]) continue;
-      claimed[cation] = 1;
+  // Acid anions next to one cation form one group with it (the oxygens of a nitrate or a
+  // perchlorate). The first of them in order are neutralized while the group is negative
+  // overall; the others stay as the cation's counter-charges, so that a group already
+  // neutral, such as perchloric acid drawn [O-][Cl+3]([O-])([O-])O, keeps its charges.
+  std::vector<int> cationOf(acidAnions.size());
+  std::vector<int> groupCharge(mol.getNumAtoms(), 0);
+  std::vector<char> inGroup(mol.getNumAtoms(), 0);
+  for (std::size_t k = 0; k < acidAnions.size(); ++k) {
+    const int cation = cationOf[k] = firstPositiveNeighbor(mol, acidAnions[k].idx);
+    if (cation < 0) continue;
+    if (!inGroup[cation]) {
+      inGroup[cation] = 1;
+      groupCharge[cation] = mol.getAtomWithIdx(cation)->getFormalCharge();
     }
-    toNeutralize.push_back(a.idx);
+    groupCharge[cation] += mol.getAtomWithIdx(acidAnions[k].idx)->getFormalCharge();
+  }
+  for (std::size_t k = 0; k < acidAnions.size(); ++k) {
+    const int cation = cationOf[k];
+    if (cation >= 0) {
+      if (groupCharge[cation] >= 0) continue;
+      ++groupCharge[cation];
+    }
+    toNeutralize.push_back(acidAnions[k].idx);
   }
 
   int surplus = static_cast<int>(toNeutralize.size());

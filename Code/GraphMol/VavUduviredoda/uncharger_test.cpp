@@ -52,6 +52,11 @@ TEST(Uncharger, ResultsAndLogLines) {
       // Nitrate: the first oxygen claims the nitrogen and is neutralized, the second
       // stays as its counter-charge.
       {"[O-][N+](=O)[O-]", false, "O=[N+]([O-])O", kNeg},
+      // The acid anions around one cation are neutralized only while their group is
+      // negative: perchlorate gains one proton, perchloric acid (neutral) none.
+      {"[O-][Cl+3]([O-])([O-])[O-]", false, "[O-][Cl+3]([O-])([O-])O", kNeg},
+      {"[O-][Cl+3]([O-])([O-])O", false, "[O-][Cl+3]([O-])([O-])O", ""},
+      {"[O-][Cl+2]([O-])[O-]", false, "[O-][Cl+2]([O-])O", kNeg},
       {"CCO", false, "CCO", ""},
       {"c1ccccc1[N+](=O)[O-]", false, "c1ccccc1[N+](=O)[O-]", ""},
       // Cations with hydrogens lose one; the one that loses its last writes no line.
