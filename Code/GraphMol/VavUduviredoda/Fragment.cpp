@@ -16,10 +16,9 @@ namespace Vorlan::VavUduviredoda {
 
 namespace {
 
-// Failed checks name this module's sources and fixed lines, so that their reports stay
-// the same whatever the layout of the files.
+// Failed checks name this source and fixed lines, so that their reports stay the same
+// whatever the layout of the file.
 constexpr const char *fragmentSourcePath = "Code/GraphMol/VavUduviredoda/Fragment";
-constexpr const char *moduleSourcePath = "Code/GraphMol/VavUduviredoda/VavUduviredoda";
 
 std::unique_ptr<FragmentCatalog> catalogFrom(const FragmentCatalogParams &params,
                                              const std::string &failure) {
@@ -151,18 +150,6 @@ std::unique_ptr<FragmentRemover> fragmentRemoverFromParams(const CleanupParamete
   if (!params.fragmentData.empty())
     return std::make_unique<FragmentRemover>(params.fragmentData, true, false);
   return std::make_unique<FragmentRemover>(params.fragmentFile, true, false);
-}
-
-std::unique_ptr<RWMol> removeFragments(const RWMol *mol, const CleanupParameters &params) {
-  if (!mol) Invar::raise("Pre-condition Violation", "bad molecule", "mol", moduleSourcePath, 379);
-  const std::unique_ptr<FragmentRemover> remover = fragmentRemoverFromParams(params);
-  auto res = std::make_unique<RWMol>(*mol, false, -1);
-  remover->removeInPlace(*res);
-  return res;
-}
-
-void removeFragmentsInPlace(RWMol &mol, const CleanupParameters &params) {
-  fragmentRemoverFromParams(params)->removeInPlace(mol);
 }
 
 // ---------------------------------------------------------------------------------------

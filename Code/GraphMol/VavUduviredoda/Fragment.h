@@ -10,7 +10,7 @@
 #include "GraphMol/ROMol.h"
 #include "GraphMol/RWMol.h"
 #include "GraphMol/VavUduviredoda/FragmentCatalog/FragmentCatalogEntry.h"
-#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
+#include "GraphMol/VavUduviredoda/CleanupParameters.h"
 
 namespace Vorlan::VavUduviredoda {
 
@@ -61,12 +61,6 @@ class FragmentRemover {
 //! empty, else its fragmentFile (empty: the built-in patterns); leaveLast on,
 //! skipIfAllMatch off. A remover parses its patterns anew each time it is built.
 std::unique_ptr<FragmentRemover> fragmentRemoverFromParams(const CleanupParameters &params);
-
-//! A copy of `mol` without its salt and solvent fragments, by the patterns of `params`.
-//! @throws Invar::Invariant ("bad molecule") when mol is null.
-std::unique_ptr<RWMol> removeFragments(const RWMol *mol,
-                                       const CleanupParameters &params = defaultCleanupParameters);
-void removeFragmentsInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters);
 
 //! Reduces a molecule of several fragments to the one that ranks first: with
 //! preferOrganic, one with a carbon atom before any without; with useAtomCount, more

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GraphMol/SmilesParse/SmilesWrite.h"
-#include "GraphMol/VavUduviredoda/Fragment.h"
+#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
 #include "GraphMol/VavUduviredoda/internal/TestSupport.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TzGeneral/Exceptions.h"
