@@ -146,10 +146,11 @@ void FragmentRemover::removeInPlace(RWMol &mol) const {
   removeAtomsExcept(mol, [&](unsigned int a) { return keepFrag[split.fragmentOf(a)] != 0; });
 }
 
-std::unique_ptr<FragmentRemover> fragmentRemoverFromParams(const CleanupParameters &params) {
+std::unique_ptr<FragmentRemover> fragmentRemoverFromParams(const CleanupParameters &params,
+                                                           bool leaveLast, bool skipIfAllMatch) {
   if (!params.fragmentData.empty())
-    return std::make_unique<FragmentRemover>(params.fragmentData, true, false);
-  return std::make_unique<FragmentRemover>(params.fragmentFile, true, false);
+    return std::make_unique<FragmentRemover>(params.fragmentData, leaveLast, skipIfAllMatch);
+  return std::make_unique<FragmentRemover>(params.fragmentFile, leaveLast, skipIfAllMatch);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -57,10 +57,13 @@ class FragmentRemover {
   std::unique_ptr<FragmentCatalog> d_fcat;
 };
 
-//! The remover the public entry points use: the params' fragmentData when it is not
-//! empty, else its fragmentFile (empty: the built-in patterns); leaveLast on,
+//! A remover from the record: its fragmentData when it is not empty, else its fragmentFile
+//! (empty: the built-in patterns). The public entry points keep leaveLast on and
 //! skipIfAllMatch off. A remover parses its patterns anew each time it is built.
-std::unique_ptr<FragmentRemover> fragmentRemoverFromParams(const CleanupParameters &params);
+//! @throws the loader's BadFileException or ValueErrorException.
+std::unique_ptr<FragmentRemover> fragmentRemoverFromParams(const CleanupParameters &params,
+                                                           bool leaveLast = true,
+                                                           bool skipIfAllMatch = false);
 
 //! Reduces a molecule of several fragments to the one that ranks first: with
 //! preferOrganic, one with a carbon atom before any without; with useAtomCount, more
