@@ -13,13 +13,16 @@ namespace {
 
 // A cheap necessary condition checked before the full query: the atomic number (and
 // aromatic flag) that the query atom's and-ed leaves fix; -1 where they fix none.
+// An element list ([Li,Na,K,...]) is tested as a set, not leaf by leaf.
 struct Gate {
   int atomicNum = -1;
   int aromatic = -1;
   bool exact = false;  //!< the query is this one element leaf: passing the gate is a match
+  const std::bitset<256> *elements = nullptr;  //!< the elements it can accept, when limited
   bool rejects(const Atom *a) const {
     return (atomicNum >= 0 && static_cast<int>(a->getAtomicNum()) != atomicNum) ||
-           (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1));
+           (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1)) ||
+           (elements && !elements->test(a->getAtomicNum()));
   }
 };
 
@@ -30,6 +33,7 @@ Gate gateOf(const Atom *qa) {
   g.atomicNum = sum.atomicNum;
   g.aromatic = sum.aromatic;
   g.exact = sum.exact;
+  if (sum.elementsLimited && sum.atomicNum < 0) g.elements = &sum.elements;
   return g;
 }
 
