@@ -461,6 +461,25 @@ unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::v
   return found;
 }
 
+// A necessary condition, checked before planning: every query atom whose gate fixes an
+// element (other than carbon, which nearly every molecule has) finds some molecule atom
+// passing it. Most searches of a rule list fail here, on an element the molecule lacks.
+bool everyGatePassed(const ROMol &query, const ROMol &mol) {
+  for (const Atom *qa : query.atoms()) {
+    const Gate gate = gateOf(qa);
+    if ((gate.atomicNum < 0 || gate.atomicNum == 6) && !gate.elements) continue;
+    bool passed = false;
+    for (const Atom *ma : mol.atoms()) {
+      if (!gate.rejects(ma)) {
+        passed = true;
+        break;
+      }
+    }
+    if (!passed) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CallCache::matchRecursive(const Queries::AtomNode &node, const Atom &atom) {
@@ -503,6 +522,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   if (nq == 0 || nq > nm) return 0;
 
   if (nq == 1 && !search.useChirality) return singleAtomSearch(search, cache, out);
+  if (!everyGatePassed(query, mol)) return 0;
 
   Lease lease;
   Workspace &ws = lease.ws();
