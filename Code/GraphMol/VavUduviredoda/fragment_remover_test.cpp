@@ -64,7 +64,7 @@ TEST(FragmentRemover, BuiltInPatternsAndFlags) {
                  (c.skipIfAllMatch ? " skipIfAllMatch" : ""));
     auto mol = parse(c.input);
     const FragmentRemover remover("", c.leaveLast, c.skipIfAllMatch);
-    LogCapture log(tzInfoLog);
+    TzLog::ScopedCapture log(tzInfoLog);
     remover.removeInPlace(*mol);
     EXPECT_EQ(MolToSmiles(*mol), canon(c.expected));
     EXPECT_EQ(log.text(), kRunning + c.log);
@@ -91,7 +91,7 @@ TEST(FragmentRemover, SeesEveryFragmentOfALargeSalt) {
   for (int i = 0; i < 1001; ++i) smiles += (i ? "." : "") + std::string("CC(=O)[O-].[Na+]");
   auto mol = parse(smiles);
   const FragmentRemover remover;
-  LogCapture log(tzInfoLog);
+  TzLog::ScopedCapture log(tzInfoLog);
   remover.removeInPlace(*mol);
   EXPECT_EQ(mol->getNumAtoms(), 4u * 1001);
   EXPECT_EQ(log.text(), kRunning + "Removed fragment: sodium\n");
@@ -134,7 +134,7 @@ TEST(FragmentRemover, RuleSources) {
 }
 
 TEST(FragmentRemover, Errors) {
-  LogCapture quiet(tzErrorLog);
+  TzLog::ScopedCapture quiet(tzErrorLog);
   ScratchDir dir;
   const std::string missing = dir.path("missing.txt");
   EXPECT_EQ(thrownMessage<BadFileException>([&] { FragmentRemover(missing, true); }),
@@ -160,7 +160,7 @@ TEST(FragmentRemover, Errors) {
 }
 
 TEST(FragmentRemover, OnlyTheDefaultConstructorAnnounces) {
-  LogCapture log(tzInfoLog);
+  TzLog::ScopedCapture log(tzInfoLog);
   { const FragmentRemover r; }
   EXPECT_EQ(log.text(), "Initializing FragmentRemover\n");
   { const FragmentRemover r("", true); }

@@ -18,7 +18,6 @@ using namespace Vorlan;
 using namespace Vorlan::VavUduviredoda;
 using Vorlan::TestSupport::graph;
 using Vorlan::TestSupport::parse;
-using Vorlan::VavUduviredoda::test_support::LogCapture;
 
 namespace {
 
@@ -78,7 +77,7 @@ TEST(LargestFragmentChooser, CriteriaAndFlags) {
 TEST(LargestFragmentChooser, LogLines) {
   auto mol = parse("[Na+].[Cl-]");
   {
-    LogCapture log(tzInfoLog);
+    TzLog::ScopedCapture log(tzInfoLog);
     LargestFragmentChooser().chooseInPlace(*mol);
     EXPECT_EQ(log.text(), kRunning +
                               "Fragment: [Na+]\nNew largest fragment: [Na+] (1)\n"
@@ -87,7 +86,7 @@ TEST(LargestFragmentChooser, LogLines) {
   // Counts not used: 0 in the line. A complete tie goes to the later fragment.
   mol = parse("OCC.CCO");
   {
-    LogCapture log(tzInfoLog);
+    TzLog::ScopedCapture log(tzInfoLog);
     chooser(false, false, false).chooseInPlace(*mol);
     EXPECT_EQ(log.text(), kRunning +
                               "Fragment: CCO\nNew largest fragment: CCO (0)\n"
@@ -101,7 +100,7 @@ TEST(LargestFragmentChooser, LogLines) {
   for (const char *smiles : {"CCO", ""}) {
     mol = parse(smiles);
     const std::string before = MolToSmiles(*mol);
-    LogCapture log(tzInfoLog);
+    TzLog::ScopedCapture log(tzInfoLog);
     LargestFragmentChooser().chooseInPlace(*mol);
     EXPECT_EQ(log.text(), kRunning);
     EXPECT_EQ(MolToSmiles(*mol), before);
@@ -109,7 +108,7 @@ TEST(LargestFragmentChooser, LogLines) {
 }
 
 TEST(LargestFragmentChooser, OnlyTheCopyConstructorAnnounces) {
-  LogCapture log(tzInfoLog);
+  TzLog::ScopedCapture log(tzInfoLog);
   LargestFragmentChooser a(true);
   LargestFragmentChooser b(CleanupParameters{});
   b = a;

@@ -14,7 +14,6 @@
 using namespace Vorlan;
 using namespace Vorlan::VavUduviredoda;
 using Vorlan::TestSupport::parse;
-using Vorlan::VavUduviredoda::test_support::LogCapture;
 
 namespace {
 
@@ -74,7 +73,7 @@ TEST(Uncharger, ResultsAndLogLines) {
     SCOPED_TRACE(c.input);
     auto mol = parse(c.input);
     const Uncharger uncharger(true, c.neutralizeAllAnions);
-    LogCapture log(tzInfoLog);
+    TzLog::ScopedCapture log(tzInfoLog);
     uncharger.unchargeInPlace(*mol);
     EXPECT_EQ(MolToSmiles(*mol), canon(c.expected));
     EXPECT_EQ(log.text(), kRunning + c.log);
@@ -128,7 +127,7 @@ TEST(Uncharger, SeesEveryMatchOfALargeSalt) {
   EXPECT_EQ(MolOps::getFormalCharge(*mol), 0);
   // With every anion neutralized, all 1,001 go.
   mol = parse(repeated("CC(=O)[O-].[Na+]", 1001));
-  LogCapture log(tzInfoLog);
+  TzLog::ScopedCapture log(tzInfoLog);
   Uncharger(true, true).unchargeInPlace(*mol);
   EXPECT_EQ(MolOps::getFormalCharge(*mol), 1001);
   const std::string text = log.text();

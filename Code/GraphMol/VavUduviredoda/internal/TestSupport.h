@@ -42,24 +42,17 @@ class ScratchDir {
   std::filesystem::path d_path;
 };
 
-//! Captures one logger for the life of the object, enabled meanwhile (the info log is
-//! off by default); its enabled state is restored afterwards.
+//! Captures one logger for the life of the object.
 class LogCapture {
  public:
-  explicit LogCapture(const std::shared_ptr<TzLog::Logger> &log)
-      : d_log(log), d_wasEnabled(log->isEnabled()) {
+  explicit LogCapture(const std::shared_ptr<TzLog::Logger> &log) : d_log(log) {
     d_log->setTee(&d_ss);
-    d_log->enable();
   }
-  ~LogCapture() {
-    d_log->clearTee();
-    if (!d_wasEnabled) d_log->disable();
-  }
+  ~LogCapture() { d_log->clearTee(); }
   std::string text() const { return d_ss.str(); }
 
  private:
   std::shared_ptr<TzLog::Logger> d_log;
-  bool d_wasEnabled;
   std::ostringstream d_ss;
 };
 
