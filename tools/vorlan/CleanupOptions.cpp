@@ -1,6 +1,7 @@
 #include "CleanupOptions.h"
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "GraphMol/VavUduviredoda/Charge.h"
@@ -23,7 +24,7 @@ void CleanupOptions::addCleanupRuleOptions(CLI::App &cmd) {
   cmd.add_option("--normalizations", d_normalizations, "Normalization rule file");
   cmd.add_option("--acidbase", d_acidbase, "Acid-base pair file");
   cmd.add_option("--max-restarts", d_maxRestarts, "Normalization passes at most (default 200)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
 }
 
 void CleanupOptions::addExplainOption(CLI::App &cmd) {

@@ -1,6 +1,7 @@
 #include "GraphMol/VavUduviredoda/Charge.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -52,12 +53,47 @@ ROMOL_SPTR parseCorrection(const ChargeCorrection &cc) {
   }
 }
 
-std::optional<std::vector<unsigned int>> firstMatch(const ROMol &mol, const ROMol &query) {
-  MatchVectType match;
-  if (!SubstructMatch(mol, query, match, true, false, false)) return std::nullopt;
+}  // namespace
+
+// Canonical ranks of the molecule, computed when first needed and then kept for the
+// whole call: they order alike sites, and one fixed order makes every choice (and so the
+// whole sequence of proton moves, whose guard remembers atoms) the same for every input
+// atom order.
+class Reionizer::LazyRanks {
+ public:
+  explicit LazyRanks(const ROMol &mol) : d_mol(mol) {}
+  unsigned int operator[](unsigned int atom) {
+    if (d_ranks.empty()) Canon::rankMolAtoms(d_mol, d_ranks, true, true, true, true);
+    return d_ranks[atom];
+  }
+
+ private:
+  const ROMol &d_mol;
+  std::vector<unsigned int> d_ranks;
+};
+
+// The site a pattern finds: its match's atoms in pattern order. When several sites match,
+// the one whose ionizable (last) atom ranks lowest canonically is taken, so that which of
+// two such sites gives or takes a proton does not depend on the atom order. Matches are
+// not made unique by atom set: one set of atoms can give two ionizable atoms (the two
+// alpha carbons of a ketone), and which one a unique match keeps depends on the order.
+namespace {
+
+std::optional<std::vector<unsigned int>> siteOf(const ROMol &mol, const ROMol &query,
+                                                Reionizer::LazyRanks &ranks) {
+  SubstructMatchParameters every;
+  every.uniquify = false;
+  const std::vector<MatchVectType> matches = SubstructMatch(mol, query, every);
+  if (matches.empty()) return std::nullopt;
+  const MatchVectType *best = &matches.front();
+  for (const auto &m : matches) {
+    const auto atom = static_cast<unsigned int>(m.back().second);
+    const auto bestAtom = static_cast<unsigned int>(best->back().second);
+    if (atom != bestAtom && ranks[atom] < ranks[bestAtom]) best = &m;
+  }
   std::vector<unsigned int> atoms;
-  atoms.reserve(match.size());
-  for (const auto &[q, m] : match) atoms.push_back(static_cast<unsigned int>(m));
+  atoms.reserve(best->size());
+  for (const auto &[q, m] : *best) atoms.push_back(static_cast<unsigned int>(m));
   return atoms;
 }
 
@@ -102,16 +138,16 @@ std::unique_ptr<ROMol> Reionizer::reionize(const ROMol &mol) const {
 }
 
 std::optional<Reionizer::AcidSite> Reionizer::strongestProtonated(
-    const ROMol &mol, const std::vector<AcidBasePair> &abpairs) const {
+    const ROMol &mol, const std::vector<AcidBasePair> &abpairs, LazyRanks &ranks) const {
   for (unsigned int i = 0; i < abpairs.size(); ++i)
-    if (auto atoms = firstMatch(mol, *abpairs[i].first)) return AcidSite{i, std::move(*atoms)};
+    if (auto atoms = siteOf(mol, *abpairs[i].first, ranks)) return AcidSite{i, std::move(*atoms)};
   return std::nullopt;
 }
 
 std::optional<Reionizer::AcidSite> Reionizer::weakestIonized(
-    const ROMol &mol, const std::vector<AcidBasePair> &abpairs) const {
+    const ROMol &mol, const std::vector<AcidBasePair> &abpairs, LazyRanks &ranks) const {
   for (unsigned int i = static_cast<unsigned int>(abpairs.size()); i-- > 0;)
-    if (auto atoms = firstMatch(mol, *abpairs[i].second)) return AcidSite{i, std::move(*atoms)};
+    if (auto atoms = siteOf(mol, *abpairs[i].second, ranks)) return AcidSite{i, std::move(*atoms)};
   return std::nullopt;
 }
 
@@ -123,6 +159,7 @@ void Reionizer::reionizeInPlace(RWMol &mol) const {
 
   if (mol.needsUpdatePropertyCache()) mol.updatePropertyCache(false);
   const int startCharge = MolOps::getFormalCharge(mol);
+  LazyRanks ranks(mol);
 
   SubstructMatchParameters every;
   every.maxMatches = 1000;
@@ -144,7 +181,7 @@ void Reionizer::reionizeInPlace(RWMol &mol) const {
   const int currentCharge = MolOps::getFormalCharge(mol);
   if (currentCharge != 0) {
     for (int diff = currentCharge - startCharge; diff > 0; --diff) {
-      const auto ppos = strongestProtonated(mol, abpairs);
+      const auto ppos = strongestProtonated(mol, abpairs, ranks);
       if (!ppos) break;
       TZ_LOG(tzInfoLog) << "Ionizing " << pairName(abpairs[ppos->first])
                         << " to balance previous charge corrections\n";
@@ -155,12 +192,24 @@ void Reionizer::reionizeInPlace(RWMol &mol) const {
     }
   }
 
+  moveProtons(mol, abpairs, ranks);
+}
+
+void Reionizer::moveProtons(RWMol &mol, const std::vector<AcidBasePair> &abpairs,
+                            LazyRanks &ranks) const {
   const PeriodicTable *table = PeriodicTable::getTable();
   std::set<std::pair<unsigned int, unsigned int>> moved;
+  // What each atom a move touched was before the first move, to put back when the moves
+  // turn out to go round in circles.
+  std::map<unsigned int, std::pair<int, unsigned int>> before;
+  auto remember = [&](const Atom *a) {
+    before.try_emplace(a->getIdx(), a->getFormalCharge(), a->getNumExplicitHs());
+  };
   for (;;) {
-    const auto ppos = strongestProtonated(mol, abpairs);
-    const auto ipos = weakestIonized(mol, abpairs);
-    if (!ppos || !ipos) return;
+    const auto ppos = strongestProtonated(mol, abpairs, ranks);
+    if (!ppos) return;
+    const auto ipos = weakestIonized(mol, abpairs, ranks);
+    if (!ipos) return;
     if (ppos->first >= ipos->first) return;
     Atom *pAtom = mol.getAtomWithIdx(ppos->second.back());
     Atom *iAtom = mol.getAtomWithIdx(ipos->second.back());
@@ -172,10 +221,21 @@ void Reionizer::reionizeInPlace(RWMol &mol) const {
     if (!moved.insert({std::min(p, i), std::max(p, i)}).second) {
       TZ_LOG(tzInfoLog) << "Aborting reionization to avoid infinite loop due \t\t\t\t\t\t\t\tto it "
                            "being ambiguous where to put a Hydrogen\n";
+      // Where the moves stopped in the circle is arbitrary, and standardizing the result
+      // again would move on: the protons stay where they were before the first move.
+      for (const auto &[idx, state] : before) {
+        Atom *a = mol.getAtomWithIdx(idx);
+        a->setFormalCharge(state.first);
+        a->setNumExplicitHs(state.second);
+      }
+      for (const auto &[idx, state] : before) mol.getAtomWithIdx(idx)->updatePropertyCache(true);
+      if (!before.empty()) TZ_LOG(tzInfoLog) << "Proton moves undone\n";
       return;
     }
     TZ_LOG(tzInfoLog) << "Moved proton from " << pairName(abpairs[ppos->first]) << " to "
                       << pairName(abpairs[ipos->first]) << "\n";
+    remember(pAtom);
+    remember(iAtom);
 
     pAtom->setFormalCharge(pAtom->getFormalCharge() - 1);
     if (pAtom->getNumImplicitHs() == 0 && pAtom->getNumExplicitHs() > 0)

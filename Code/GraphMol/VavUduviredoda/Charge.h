@@ -68,16 +68,25 @@ class Reionizer {
   const AcidBaseCatalog *getCatalog() const { return d_abcat.get(); }
   const std::vector<ChargeCorrection> &getChargeCorrections() const { return d_chargeCorrections; }
 
+  class LazyRanks;
+
  private:
   //! A matched acid site: the pair's index and the match's atoms in pattern order.
   using AcidSite = std::pair<unsigned int, std::vector<unsigned int>>;
 
   //! @throws ValueErrorException naming a correction whose SMARTS does not parse.
   Reionizer(const AcidBaseCatalogParams &params, const std::vector<ChargeCorrection> &ccs);
-  std::optional<AcidSite> strongestProtonated(const ROMol &mol,
-                                              const std::vector<AcidBasePair> &abpairs) const;
-  std::optional<AcidSite> weakestIonized(const ROMol &mol,
-                                         const std::vector<AcidBasePair> &abpairs) const;
+  //! The first (strongest) pair whose acid pattern matches, and its site.
+  std::optional<AcidSite> strongestProtonated(const ROMol &mol, const std::vector<AcidBasePair> &abpairs,
+                                              LazyRanks &ranks) const;
+  //! The last (weakest) pair whose base pattern matches, and its site.
+  std::optional<AcidSite> weakestIonized(const ROMol &mol, const std::vector<AcidBasePair> &abpairs,
+                                         LazyRanks &ranks) const;
+
+  //! Moves protons from the strongest protonated to the weakest ionized site until the
+  //! ionized sites are the most acidic; when the moves go round in circles (a pair of atoms
+  //! meets again) they are all undone.
+  void moveProtons(RWMol &mol, const std::vector<AcidBasePair> &abpairs, LazyRanks &ranks) const;
 
   std::unique_ptr<AcidBaseCatalog> d_abcat;
   std::vector<ChargeCorrection> d_chargeCorrections;

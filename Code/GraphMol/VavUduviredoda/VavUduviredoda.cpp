@@ -4,6 +4,7 @@
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "TzGeneral/Exceptions.h"
+#include "GraphMol/VavUduviredoda/internal/Batch.h"
 #include "TzGeneral/Invariant.h"
 
 namespace Vorlan::VavUduviredoda {
@@ -20,7 +21,12 @@ void requireMolecule(const RWMol *mol, int line) {
 
 void cleanupInPlace(RWMol &mol, const CleanupParameters &params) {
   MolOps::removeHs(mol, false, false, true);
+  const unsigned int bonds = mol.getNumBonds();
   MetalDisconnector().disconnect(mol);
+  // Rings and aromaticity were perceived with the metal bonds in place. A freed ligand (a
+  // porphyrin, a furan that was bound through its oxygen) is perceived again, so that its
+  // text does not depend on the drawing it came from.
+  if (mol.getNumBonds() != bonds) MolOps::sanitizeMol(mol);
   normalizerFromParams(params)->normalizeInPlace(mol);
   reionizerFromParams(params)->reionizeInPlace(mol);
   MolOps::assignStereochemistry(mol, true, true, false);
@@ -74,6 +80,20 @@ std::unique_ptr<RWMol> removeFragments(const RWMol *mol, const CleanupParameters
 
 void removeFragmentsInPlace(RWMol &mol, const CleanupParameters &params) {
   fragmentRemoverFromParams(params)->removeInPlace(mol);
+}
+
+void cleanupInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params) {
+  detail::runBatch(mols, numThreads, [&](RWMol &m) { cleanupInPlace(m, params); });
+}
+
+void normalizeInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params) {
+  const auto normalizer = normalizerFromParams(params);
+  detail::runBatch(mols, numThreads, [&](RWMol &m) { normalizer->normalizeInPlace(m); });
+}
+
+void reionizeInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params) {
+  const auto reionizer = reionizerFromParams(params);
+  detail::runBatch(mols, numThreads, [&](RWMol &m) { reionizer->reionizeInPlace(m); });
 }
 
 }  // namespace Vorlan::VavUduviredoda

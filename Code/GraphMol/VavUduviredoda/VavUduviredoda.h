@@ -9,6 +9,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GraphMol/RWMol.h"
 #include "GraphMol/VavUduviredoda/Charge.h"
@@ -16,6 +17,7 @@
 #include "GraphMol/VavUduviredoda/Fragment.h"
 #include "GraphMol/VavUduviredoda/MetalDisconnector.h"
 #include "GraphMol/VavUduviredoda/Normalize.h"
+#include "GraphMol/VavUduviredoda/Validate.h"
 
 namespace Vorlan::VavUduviredoda {
 
@@ -54,5 +56,20 @@ void reionizeInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanu
 std::unique_ptr<RWMol> removeFragments(const RWMol *mol,
                                        const CleanupParameters &params = defaultCleanupParameters);
 void removeFragmentsInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters);
+
+//! Batch forms: the single-molecule in-place operation on every molecule of `mols`, spread
+//! over threads by position (numThreads 1 or more: that many; 0: all hardware threads;
+//! -N: all but N; never fewer than 1 nor more than the molecules). Each molecule ends as
+//! the single-molecule function would leave it. The normalizer and the reionizer are
+//! built once, before any molecule is touched, and shared by the workers.
+//! @throws Invar::Invariant ("bad molecule") when a pointer is null or listed twice,
+//! before anything is touched; the failure at the lowest position when molecules fail
+//! (the other molecules are still done when several threads run).
+void cleanupInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                    const CleanupParameters &params = defaultCleanupParameters);
+void normalizeInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                      const CleanupParameters &params = defaultCleanupParameters);
+void reionizeInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                     const CleanupParameters &params = defaultCleanupParameters);
 
 }  // namespace Vorlan::VavUduviredoda
