@@ -102,8 +102,9 @@ std::unique_ptr<Reionizer> reionizerFromParams(const CleanupParameters &params);
 //! proton (early elements such as [BH4-] lose a hydride instead), positive atoms with
 //! hydrogens lose one. Positive charges that cannot be neutralized that way (a quaternary
 //! ammonium, a cation without hydrogens) stay, and by default as many anions stay
-//! ionized as balance them; acid anions go before the others, and when two acid anions
-//! share one cation (the two oxygens of a nitrate) the second stays as its counter-charge.
+//! ionized as balance them; acid anions go after the others. Acid anions around one
+//! cation (the oxygens of a nitrate or a perchlorate) are neutralized, first in order, only
+//! while the group is negative; the others stay as the cation's counter-charges.
 //!
 //! With canonical ordering (the default) the anions are treated in canonical atom-rank
 //! order, so that equal molecules give equal results whatever their atom order.
