@@ -14,6 +14,7 @@
 #include "GraphMol/RWMol.h"
 #include "GraphMol/VavUduviredoda/Charge.h"
 #include "GraphMol/VavUduviredoda/CleanupParameters.h"
+#include "GraphMol/VavUduviredoda/Fragment.h"
 #include "GraphMol/VavUduviredoda/MetalDisconnector.h"
 #include "GraphMol/VavUduviredoda/Normalize.h"
 #include "GraphMol/VavUduviredoda/Validate.h"
@@ -49,6 +50,12 @@ void normalizeInPlace(RWMol &mol, const CleanupParameters &params = defaultClean
 std::unique_ptr<RWMol> reionize(const RWMol *mol,
                                 const CleanupParameters &params = defaultCleanupParameters);
 void reionizeInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters);
+
+//! A copy of `mol` without its salt and solvent fragments, by a remover built from the
+//! record (fragmentRemoverFromParams). Precondition: `mol` is not null.
+std::unique_ptr<RWMol> removeFragments(const RWMol *mol,
+                                       const CleanupParameters &params = defaultCleanupParameters);
+void removeFragmentsInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters);
 
 //! Batch forms: the single-molecule in-place operation on every molecule of `mols`, spread
 //! over threads by position (numThreads 1 or more: that many; 0: all hardware threads;
