@@ -229,7 +229,9 @@ void Reionizer::moveProtons(RWMol &mol, const std::vector<AcidBasePair> &abpairs
         a->setNumExplicitHs(state.second);
       }
       for (const auto &[idx, state] : before) mol.getAtomWithIdx(idx)->updatePropertyCache(true);
-      if (!before.empty()) TZ_LOG(tzInfoLog) << "Proton moves undone\n";
+      if (!before.empty()) {
+        TZ_LOG(tzInfoLog) << "Proton moves undone\n";
+      }
       return;
     }
     TZ_LOG(tzInfoLog) << "Moved proton from " << pairName(abpairs[ppos->first]) << " to "
