@@ -96,4 +96,9 @@ void reionizeInPlace(const std::vector<RWMol *> &mols, int numThreads, const Cle
   detail::runBatch(mols, numThreads, [&](RWMol &m) { reionizer->reionizeInPlace(m); });
 }
 
+void removeFragmentsInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params) {
+  const auto remover = fragmentRemoverFromParams(params);
+  detail::runBatch(mols, numThreads, [&](RWMol &m) { remover->removeInPlace(m); });
+}
+
 }  // namespace Vorlan::VavUduviredoda
