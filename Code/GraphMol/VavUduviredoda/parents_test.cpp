@@ -3,6 +3,7 @@
 
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
+#include "GraphMol/VavUduviredoda/internal/TestSupport.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TzGeneral/TzLog.h"
 
@@ -21,11 +22,7 @@ std::string parentOf(ParentInPlace parent, const std::string &smiles, bool skip 
   return MolToSmiles(*mol);
 }
 
-std::size_t cleanups(const std::string &log) {
-  std::size_t n = 0;
-  for (auto at = log.find("Running Normalizer"); at != std::string::npos; at = log.find("Running Normalizer", at + 1)) ++n;
-  return n;
-}
+std::size_t cleanups(const std::string &log) { return test_support::occurrences(log, "Running Normalizer"); }
 
 }  // namespace
 
