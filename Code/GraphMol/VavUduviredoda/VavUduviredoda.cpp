@@ -70,6 +70,18 @@ void reionizeInPlace(RWMol &mol, const CleanupParameters &params) {
   reionizerFromParams(params)->reionizeInPlace(mol);
 }
 
+std::unique_ptr<RWMol> removeFragments(const RWMol *mol, const CleanupParameters &params) {
+  requireMolecule(mol, 379);
+  const std::unique_ptr<FragmentRemover> remover = fragmentRemoverFromParams(params);
+  auto copy = std::make_unique<RWMol>(*mol);
+  remover->removeInPlace(*copy);
+  return copy;
+}
+
+void removeFragmentsInPlace(RWMol &mol, const CleanupParameters &params) {
+  fragmentRemoverFromParams(params)->removeInPlace(mol);
+}
+
 void cleanupInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params) {
   detail::runBatch(mols, numThreads, [&](RWMol &m) { cleanupInPlace(m, params); });
 }
@@ -82,6 +94,11 @@ void normalizeInPlace(const std::vector<RWMol *> &mols, int numThreads, const Cl
 void reionizeInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params) {
   const auto reionizer = reionizerFromParams(params);
   detail::runBatch(mols, numThreads, [&](RWMol &m) { reionizer->reionizeInPlace(m); });
+}
+
+void removeFragmentsInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params) {
+  const auto remover = fragmentRemoverFromParams(params);
+  detail::runBatch(mols, numThreads, [&](RWMol &m) { remover->removeInPlace(m); });
 }
 
 }  // namespace Vorlan::VavUduviredoda
