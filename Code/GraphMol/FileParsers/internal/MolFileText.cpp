@@ -38,7 +38,10 @@ std::string quoted(std::string_view s) {
 
 void fail(unsigned int line, const std::string &message) { throw FileParseException(message, line); }
 
-bool parseInt(std::string_view s, int &out) {
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view s, T &out) {
   s = trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
@@ -46,13 +49,11 @@ bool parseInt(std::string_view s, int &out) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
-bool parseDouble(std::string_view s, double &out) {
-  s = trim(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size();
-}
+}  // namespace
+
+bool parseInt(std::string_view s, int &out) { return parseNumber(s, out); }
+
+bool parseDouble(std::string_view s, double &out) { return parseNumber(s, out); }
 
 int intField(std::string_view field, unsigned int line, const char *what) {
   if (trim(field).empty()) return 0;
