@@ -6,7 +6,7 @@
 #   scripts/check-reference-sdf.sh [SDF] [VORLAN]   defaults build/reference-2d.sdf, build/tools/vorlan/vorlan
 # Prints the share of records that agree, then each difference with Open Babel's own
 # reading of that record (obabel -isdf -oinchi): when Open Babel reads its file to our
-# InChI, the file does not hold the stereo of the SMILES.
+# InChI, the file does not hold the stereo of the SMILES; otherwise its InChI is shown.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -37,7 +37,14 @@ command -v obabel >/dev/null || { cat "$work/differ.tsv"; exit 0; }
 while IFS=$'\t' read -r title ours theirs; do
   awk -v t="$title" 'BEGIN { RS = "\\$\\$\\$\\$\n"; ORS = "$$$$\n" } $0 ~ "^" t "\n" { print; exit }' "$sdf" >"$work/one.sdf"
   obabel=$(obabel -isdf "$work/one.sdf" -oinchi 2>/dev/null | head -1)
-  verdict="Open Babel reads its file to another InChI than ours"
-  [[ "$obabel" == "$ours" ]] && verdict="Open Babel reads its file to our InChI: the file lost the SMILES's stereo"
+  if [[ "$theirs" == ERROR* ]]; then
+    verdict="our reader refuses the SMILES; Open Babel wrote a structure for it"
+  elif [[ "$ours" == ERROR* ]]; then
+    verdict="we refuse the record"
+  elif [[ "$obabel" == "$ours" ]]; then
+    verdict="Open Babel reads its own file to our InChI: the file does not hold the SMILES's stereo"
+  else
+    verdict="Open Babel reads its own file to a third InChI: $obabel"
+  fi
   printf '%s: %s\n  ours:   %s\n  SMILES: %s\n' "$title" "$verdict" "$ours" "$theirs"
 done <"$work/differ.tsv"

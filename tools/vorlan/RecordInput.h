@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "GraphMol/FileParsers/SDFile.h"
 #include "GraphMol/RWMol.h"
@@ -12,16 +13,14 @@ namespace VorlanCli {
 class RecordInput {
  public:
   RecordInput() = default;
-  static RecordInput fromSmiles(std::string smiles) {
-    RecordInput r;
-    r.d_text = std::move(smiles);
-    return r;
+  //! Makes this record a SMILES (reusing the text's storage: readers refill one record).
+  void assignSmiles(std::string_view smiles) {
+    d_text.assign(smiles);
+    d_isSd = false;
   }
-  static RecordInput fromSdRecord(Vorlan::SDRecord record) {
-    RecordInput r;
-    r.d_sd = std::move(record);
-    r.d_isSd = true;
-    return r;
+  void assignSdRecord(Vorlan::SDRecord &&record) {
+    d_sd = std::move(record);
+    d_isSd = true;
   }
 
   //! The record's molecule, sanitized (stereo assigned, explicit H atoms removed) unless

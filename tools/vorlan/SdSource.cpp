@@ -25,7 +25,7 @@ class SdSource : public RecordSource {
     } else {
       record.kind = InputRecord::Kind::Molecule;
     }
-    record.input = RecordInput::fromSdRecord(std::move(sd));
+    record.input.assignSdRecord(std::move(sd));
     return true;
   }
   std::size_t bytesRead() const override { return d_reader.bytesRead(); }

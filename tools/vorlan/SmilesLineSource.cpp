@@ -27,17 +27,19 @@ void splitLine(std::string_view line, InputRecord &rec) {
   rec.identifier.clear();
   if (!rest.empty() && rest.front() == '#') {
     rec.kind = InputRecord::Kind::Comment;
-    rec.identifier = rest;
+    rec.identifier.assign(rest);
   } else if (!rest.empty()) {
     rec.kind = InputRecord::Kind::Molecule;
     std::size_t end = 0;
     while (end < rest.size() && !isBlank(rest[end])) ++end;
     smiles = rest.substr(0, end);
     while (end < rest.size() && isBlank(rest[end])) ++end;
-    rec.identifier = rest.substr(end);
+    rec.identifier.assign(rest.substr(end));
   }
-  rec.input = RecordInput::fromSmiles(std::string(smiles));
-  rec.fields = {std::string(smiles), rec.identifier};
+  rec.input.assignSmiles(smiles);
+  rec.fields.resize(2);
+  rec.fields[0].assign(smiles);
+  rec.fields[1].assign(rec.identifier);
 }
 
 class SmilesLineSource : public RecordSource {

@@ -39,9 +39,11 @@ class TableSource : public RecordSource {
   bool next(InputRecord &record) override {
     if (!d_rows.next(record.fields, record.error)) return false;
     ++d_row;
-    record.identifier = d_id >= 0 && static_cast<std::size_t>(d_id) < record.fields.size()
-                            ? record.fields[d_id]
-                            : std::to_string(d_row);
+    if (d_id >= 0 && static_cast<std::size_t>(d_id) < record.fields.size()) {
+      record.identifier.assign(record.fields[d_id]);
+    } else {
+      record.identifier = std::to_string(d_row);
+    }
     const bool blank = record.fields.size() == 1 && record.fields[0].empty();
     if (record.error.empty() && record.fields.size() > d_columns.size()) {
       record.error = "the row has " + std::to_string(record.fields.size()) + " fields, the header " +
@@ -58,7 +60,7 @@ class TableSource : public RecordSource {
       record.kind = InputRecord::Kind::Blank;
     } else {
       record.kind = InputRecord::Kind::Molecule;
-      record.input = RecordInput::fromSmiles(record.fields[d_smiles]);
+      record.input.assignSmiles(record.fields[d_smiles]);
     }
     return true;
   }
