@@ -12,6 +12,7 @@ inline const std::string _ChiralityPossible = "_ChiralityPossible";
 inline const std::string _MolFileBondEndPts = "_MolFileBondEndPts";
 inline const std::string _MolFileBondAttach = "_MolFileBondAttach";
 inline const std::string _MolFileChiralFlag = "_MolFileChiralFlag";
+inline const std::string _SDDataItemNames = "_SDDataItemNames";
 inline const std::string _smilesAtomOutputOrder = "_smilesAtomOutputOrder";
 inline const std::string _smilesBondOutputOrder = "_smilesBondOutputOrder";
 inline const std::string _ringStereochemCaptured = "_ringStereochemCaptured";

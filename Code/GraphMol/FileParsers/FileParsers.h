@@ -7,7 +7,8 @@
 //! 5 to 8, ring or chain topology) are refused: they describe searches, not structures.
 //! Bond type 9 is a dative bond from its first atom to its second, 10 a hydrogen bond.
 //! Text after "M  END" is read as SD data items ("> <NAME>" and value lines up to a blank
-//! line), each kept as a string property of the molecule.
+//! line), each kept as a string property of the molecule (names that start with '_' are
+//! also listed in _SDDataItemNames, so that writers know them for data).
 //!
 //! Stereo: with 3D coordinates, centres and double bonds come from the positions; with 2D
 //! coordinates, centres come from wedge and hash bonds (their first atom is the centre) and

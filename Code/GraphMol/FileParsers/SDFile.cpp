@@ -2,11 +2,13 @@
 // written with their data items.
 #include "GraphMol/FileParsers/SDFile.h"
 
+#include <algorithm>
 #include <sstream>
 #include <type_traits>
 #include <variant>
 
 #include "GraphMol/FileParsers/internal/MolFileText.h"
+#include "TzGeneral/types.h"
 
 namespace Vorlan {
 
@@ -110,10 +112,12 @@ void writeItem(std::string &out, const SDDataItem &item) {
 }  // namespace
 
 std::vector<SDDataItem> sdDataItems(const ROMol &mol) {
+  std::vector<std::string> dataNames;
+  mol.getPropIfPresent(common_properties::_SDDataItemNames, dataNames);
   std::vector<SDDataItem> items;
   for (const Dict::Pair &p : mol.getDict().getData()) {
-    if (p.key.empty() || p.key[0] == '_') continue;
-    items.emplace_back(p.key, valueText(p.val));
+    const bool data = !p.key.empty() && (p.key[0] != '_' || std::find(dataNames.begin(), dataNames.end(), p.key) != dataNames.end());
+    if (data) items.emplace_back(p.key, valueText(p.val));
   }
   return items;
 }

@@ -60,7 +60,9 @@ std::unique_ptr<RWMol> SDRecordToMol(const SDRecord &record, const MolFileParser
 using SDDataItem = std::pair<std::string, std::string>;
 
 //! The data items of a molecule as an SD writer writes them: every property whose name
-//! does not start with '_', in the order it was set, with numbers written as text.
+//! does not start with '_' (the toolkit's own), and those read as data items whatever
+//! their name (listed in _SDDataItemNames), in the order they were set, with numbers
+//! written as text.
 std::vector<SDDataItem> sdDataItems(const ROMol &mol);
 
 //! The SD record of `mol`: its Molfile block, the data items of sdDataItems(mol), then

@@ -80,6 +80,7 @@ TEST(SDFile, WrittenRecordsReadBackWithTheirData) {
   m->setProp("ID", std::string("B-1"));
   m->setProp("COUNT", 3);
   m->setProp("NOTE", std::string("line one\n\n$$$$ not the end"));
+  m->setProp("_internal", std::string("not data"));
   std::ostringstream out;
   SDWriter writer(out);
   writer.write(*m, {{"RESULT", "OC(=O)c1ccccc1"}});
@@ -96,6 +97,10 @@ TEST(SDFile, WrittenRecordsReadBackWithTheirData) {
   EXPECT_EQ(back->getProp<std::string>("COUNT"), "3");
   EXPECT_EQ(back->getProp<std::string>("NOTE"), "line one\n \n $$$$ not the end");
   EXPECT_EQ(back->getProp<std::string>("RESULT"), "OC(=O)c1ccccc1");
+  EXPECT_FALSE(back->hasProp("_internal"));
+  // A data item whose name looks like a private property is still data, written again.
+  auto data = MolBlockToMol(MolToMolBlock(*m) + "> <_REG>\nR-1\n\n");
+  EXPECT_NE(MolToSDRecord(*data).find(">  <_REG>\nR-1\n"), std::string::npos);
   ASSERT_TRUE(reader.next(rec));
   EXPECT_EQ(MolToSmiles(*SDRecordToMol(rec)), "CC");
   EXPECT_FALSE(reader.next(rec));

@@ -4,10 +4,14 @@
 
 #include "GraphMol/FileParsers/internal/MolFileContent.h"
 #include "GraphMol/FileParsers/internal/MolFileText.h"
+#include "TzGeneral/types.h"
 
 namespace Vorlan::MolFileInternal {
 
 void readDataItems(MolFileContent &c, std::size_t from) {
+  // Names that start with '_' would pass for the toolkit's own properties, which writers
+  // leave out; the list says they are data.
+  std::vector<std::string> privateLooking;
   std::size_t i = from;
   while (i < c.lines.size()) {
     std::string_view header = c.lines[i];
@@ -35,8 +39,10 @@ void readDataItems(MolFileContent &c, std::size_t from) {
       firstLine = false;
       ++i;
     }
+    if (name.front() == '_') privateLooking.emplace_back(name);
     c.mol->setProp(std::string(name), std::move(value));
   }
+  if (!privateLooking.empty()) c.mol->setProp(common_properties::_SDDataItemNames, std::move(privateLooking));
 }
 
 }  // namespace Vorlan::MolFileInternal
