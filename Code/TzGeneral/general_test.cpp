@@ -50,6 +50,41 @@ TEST(Logging, DisabledLoggerFormatsNothing) {
   EXPECT_TRUE(info.out.str().empty());
 }
 
+TEST(Logging, ScopedCaptureTakesOnlyItsOwnThreadsLines) {
+  ASSERT_FALSE(tzInfoLog->isEnabled());
+  TeeGuard info(tzInfoLog);
+  tzInfoLog->enable();
+  std::string mine, inner;
+  {
+    TzLog::ScopedCapture capture(tzInfoLog);
+    TZ_LOG(tzInfoLog) << "mine 1\n";
+    std::thread other([] { TZ_LOG(tzInfoLog) << "other\n"; });
+    other.join();
+    {
+      TzLog::ScopedCapture nested(tzInfoLog);
+      TZ_LOG(tzInfoLog) << "inner\n";
+      inner = nested.text();
+    }
+    TZ_LOG(tzInfoLog) << "mine 2\n";
+    mine = capture.text();
+  }
+  TZ_LOG(tzInfoLog) << "after\n";
+  tzInfoLog->disable();
+  EXPECT_EQ(mine, "mine 1\nmine 2\n");
+  EXPECT_EQ(inner, "inner\n");
+  EXPECT_EQ(info.out.str(), "other\nafter\n");
+}
+
+TEST(Logging, ScopedCaptureWorksOnADisabledLoggerAndLeavesOtherLoggersAlone) {
+  ASSERT_FALSE(tzInfoLog->isEnabled());
+  TeeGuard warn(tzWarningLog);
+  TzLog::ScopedCapture capture(tzInfoLog);
+  TZ_LOG(tzInfoLog) << "Running Normalizer\n";
+  TZ_LOG(tzWarningLog) << "a warning\n";
+  EXPECT_EQ(capture.text(), "Running Normalizer\n");
+  EXPECT_EQ(warn.out.str(), "a warning\n");
+}
+
 TEST(Invariant, IsLoggedBetweenMarkersThenThrown) {
   TeeGuard err(tzErrorLog);
   try {

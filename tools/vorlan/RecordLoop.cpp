@@ -7,6 +7,9 @@
 #include <exception>
 #include <thread>
 
+#include "RuleLog.h"
+#include "TzGeneral/TzLog.h"
+
 namespace VorlanCli {
 
 namespace {
@@ -21,11 +24,17 @@ std::string_view trimTrailing(std::string_view s) {
 // Output goes through one buffer written in large pieces.
 class OutputBuffer {
  public:
-  explicit OutputBuffer(std::FILE *file) : dp_file(file) { d_buf.reserve(kFlushAt + 4096); }
-  void line(std::string_view result, std::string_view identifier) {
-    d_buf.append(result);
+  OutputBuffer(std::FILE *file, bool explains) : dp_file(file), d_explains(explains) {
+    d_buf.reserve(kFlushAt + 4096);
+  }
+  void line(const RecordOutput &out, std::string_view identifier) {
+    d_buf.append(out.result);
     d_buf += '\t';
     d_buf.append(identifier);
+    if (d_explains) {
+      d_buf += '\t';
+      d_buf.append(out.explanation);
+    }
     d_buf += '\n';
     if (d_buf.size() >= kFlushAt) flush();
   }
@@ -41,6 +50,7 @@ class OutputBuffer {
  private:
   static constexpr std::size_t kFlushAt = 1 << 16;
   std::FILE *dp_file;
+  bool d_explains;
   std::string d_buf;
   bool d_ok = true;
 };
@@ -121,13 +131,9 @@ std::string oneLineMessage(std::string_view message) {
   return out;
 }
 
-std::string resultFor(Subcommand &cmd, const Record &rec, std::size_t maxSmilesBytes) {
-  if (rec.kind != Record::Kind::Molecule) return {};
-  if (maxSmilesBytes && rec.smiles.size() > maxSmilesBytes) {
-    return "ERROR: SMILES of " + std::to_string(rec.smiles.size()) +
-           " bytes is longer than the limit of " + std::to_string(maxSmilesBytes) +
-           " bytes (--max-smiles-bytes)";
-  }
+namespace {
+
+std::string runOrError(Subcommand &cmd, const Record &rec) {
   try {
     return cmd.run(std::string(rec.smiles));
   } catch (const std::exception &e) {
@@ -138,13 +144,31 @@ std::string resultFor(Subcommand &cmd, const Record &rec, std::size_t maxSmilesB
   }
 }
 
+}  // namespace
+
+RecordOutput resultFor(Subcommand &cmd, const Record &rec, std::size_t maxSmilesBytes) {
+  if (rec.kind != Record::Kind::Molecule) return {};
+  if (maxSmilesBytes && rec.smiles.size() > maxSmilesBytes) {
+    return {"ERROR: SMILES of " + std::to_string(rec.smiles.size()) +
+                " bytes is longer than the limit of " + std::to_string(maxSmilesBytes) +
+                " bytes (--max-smiles-bytes)",
+            {}};
+  }
+  if (!cmd.capturesInfoLog()) return {runOrError(cmd, rec), {}};
+  // One capture per record, on the thread that computes it.
+  TzLog::ScopedCapture capture(tzInfoLog);
+  RecordOutput out{runOrError(cmd, rec), {}};
+  if (cmd.explains()) out.explanation = explanationOf(capture.text());
+  return out;
+}
+
 namespace {
 
 // Results of one chunk of lines, computed by `threads` workers that take lines in turn;
 // the caller writes them in input order.
 void computeChunk(Subcommand &cmd, const std::vector<std::string> &lines, std::size_t count,
                   std::size_t maxSmilesBytes, unsigned int threads,
-                  std::vector<std::string> &results) {
+                  std::vector<RecordOutput> &results) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
@@ -162,7 +186,7 @@ void computeChunk(Subcommand &cmd, const std::vector<std::string> &lines, std::s
 int runRecords(Subcommand &cmd, std::FILE *in, const std::string &inputName, std::FILE *out,
                std::size_t maxSmilesBytes, unsigned int threads) {
   LineReader reader(in);
-  OutputBuffer output(out);
+  OutputBuffer output(out, cmd.explains());
   if (threads <= 1) {
     std::string line;
     while (reader.next(line)) {
@@ -172,7 +196,8 @@ int runRecords(Subcommand &cmd, std::FILE *in, const std::string &inputName, std
   } else {
     // Chunks keep memory bounded and the output streaming.
     constexpr std::size_t kChunk = 4096;
-    std::vector<std::string> lines(kChunk), results(kChunk);
+    std::vector<std::string> lines(kChunk);
+    std::vector<RecordOutput> results(kChunk);
     bool more = true;
     while (more) {
       std::size_t count = 0;

@@ -6,7 +6,7 @@
 //! tabs and a Windows '\r' removed). Lines may be of any length and hold any bytes.
 //!
 //! Output: exactly one line for every input line, in input order: the result, a tab, the
-//! identifier. A record that fails gives "ERROR: " and its message instead of the result;
+//! identifier, and for a subcommand that explains (--explain) a tab and the explanation. A record that fails gives "ERROR: " and its message instead of the result;
 //! messages are one line (tabs and newlines become spaces, other control bytes and bytes
 //! outside ASCII are written as \xNN) and at most kMaxMessageBytes long.
 //! A SMILES longer than the record limit (kDefaultMaxSmilesBytes unless set) is refused
@@ -59,8 +59,13 @@ Record splitRecord(std::string_view line);
 //! Makes a message fit on one output field by the rules above.
 std::string oneLineMessage(std::string_view message);
 
-//! The output field of one record: the subcommand's result, or "ERROR: " and the message.
-std::string resultFor(Subcommand &cmd, const Record &rec, std::size_t maxSmilesBytes);
+//! The output fields of one record: the subcommand's result, or "ERROR: " and the
+//! message; and, for a subcommand that explains, the explanation column.
+struct RecordOutput {
+  std::string result;
+  std::string explanation;
+};
+RecordOutput resultFor(Subcommand &cmd, const Record &rec, std::size_t maxSmilesBytes);
 
 //! Runs `cmd` on every line of `in` and writes the lines to `out`; SMILES longer than
 //! maxSmilesBytes (0: no limit) are refused. With several threads, records are computed in

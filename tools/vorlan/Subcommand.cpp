@@ -6,12 +6,14 @@
 
 namespace VorlanCli {
 
-std::unique_ptr<Vorlan::RWMol> molFromRecord(const std::string &smiles) {
+std::unique_ptr<Vorlan::RWMol> molFromRecord(const std::string &smiles, bool sanitize) {
   // The diagnostic comes back through the parameters, not the shared error log, so that
   // records parsed on several threads never see each other's messages.
   std::string diagnostic;
   Vorlan::SmilesParserParams params;
   params.diagnostic = &diagnostic;
+  params.sanitize = sanitize;
+  params.removeHs = sanitize;
   std::unique_ptr<Vorlan::RWMol> mol = Vorlan::SmilesToMol(smiles, params);
   if (!mol) {
     // The diagnostic's first line says what and where; the caret line under it is of
@@ -21,6 +23,12 @@ std::unique_ptr<Vorlan::RWMol> molFromRecord(const std::string &smiles) {
     throw Vorlan::ValueErrorException(diagnostic);
   }
   return mol;
+}
+
+const std::string &recordInfoLog() {
+  static const std::string none;
+  const TzLog::ScopedCapture *capture = tzInfoLog->capture();
+  return capture ? capture->text() : none;
 }
 
 }  // namespace VorlanCli

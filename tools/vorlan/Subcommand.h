@@ -27,11 +27,21 @@ class Subcommand {
   //! message becomes the record's ERROR line. With --threads above 1 it is called from
   //! several threads at once, so it must only read the subcommand's own state.
   virtual std::string run(const std::string &smiles) = 0;
+  //! True when the frame is to capture what run() writes to tzInfoLog for each record
+  //! (run() reads it with recordInfoLog()).
+  virtual bool capturesInfoLog() const { return explains(); }
+  //! True when the output gets a third column after the identifier: the lines of the
+  //! rules that fired for the record (see explanationOf), also for a record that failed.
+  virtual bool explains() const { return false; }
 };
 
-//! Parses and sanitizes one record's SMILES. @throws ValueErrorException with the
-//! parser's diagnostic (position included) on a syntax error; sanitization exceptions
-//! pass through.
-std::unique_ptr<Vorlan::RWMol> molFromRecord(const std::string &smiles);
+//! Parses one record's SMILES, sanitized (and explicit H atoms removed) unless
+//! `sanitize` is false. @throws ValueErrorException with the parser's diagnostic
+//! (position included) on a syntax error; sanitization exceptions pass through.
+std::unique_ptr<Vorlan::RWMol> molFromRecord(const std::string &smiles, bool sanitize = true);
+
+//! What the current record has written to tzInfoLog so far, while the frame captures it
+//! (Subcommand::capturesInfoLog); empty otherwise.
+const std::string &recordInfoLog();
 
 }  // namespace VorlanCli

@@ -232,3 +232,63 @@ TEST_F(VorlanCli, BundledExampleRuns) {
 }
 
 }  // namespace
+
+TEST_F(VorlanCli, StandardizeWithExplanations) {
+  fs::path in = writeInput(
+      "[H]OC(=O)C acetic\nCC(=O)O[Na] salt\nCS(C)=O sulfoxide\nC1CC bad\n\n# note\n"
+      "[O-]c1ccc(C(=O)O)cc1 proton\nC(C)(C)(C)(C)C five\n");
+  for (const char *threads : {"", "--threads 3 "}) {
+    SCOPED_TRACE(threads);
+    RunResult r = run(std::string("standardize --explain ") + threads + "'" + in.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 8u) << r.out;
+    EXPECT_EQ(lines[0], "CC(=O)O\tacetic\t");
+    EXPECT_EQ(lines[1], "[Na+].CC([O-])=O\tsalt\tRemoved covalent bond between Na and O");
+    EXPECT_EQ(lines[2], "C[S+](C)[O-]\tsulfoxide\tRule applied: Sulfoxide to -S+(O-)-");
+    EXPECT_EQ(lines[3].rfind("ERROR: SMILES Parse Error", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4], "\t\t");
+    EXPECT_EQ(lines[5], "\t# note\t");
+    EXPECT_EQ(lines[6], "[O-]C(=O)c1ccc(O)cc1\tproton\tMoved proton from -CO2H to phenol");
+    EXPECT_EQ(lines[7], "ERROR: Explicit valence for atom # 0 C, 5, is greater than permitted\tfive\t");
+  }
+  RunResult plain = run("standardize '" + in.string() + "'");
+  EXPECT_EQ(plain.lines()[1], "[Na+].CC([O-])=O\tsalt");
+}
+
+TEST_F(VorlanCli, StandardizeRuleSources) {
+  fs::path in = writeInput("CN(=O)=O nitro\nCc1cc[nH]c1 pyrrole\n");
+  fs::path rules = writeInput("// one rule\nlose NH\t[nH:1]>>[nH0:1]\n", "rules.txt");
+  RunResult r = run("standardize --normalizations '" + rules.string() + "' '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines().size(), 2u);
+  EXPECT_EQ(r.lines()[1],
+            "ERROR: normalization rule 'loseNH' made a structure that fails sanitization\tpyrrole");
+
+  fs::path params = writeInput(
+      R"({"maxRestarts": 0, "normalizationData": [{"name": "n", "smarts": "[C:1]>>[C:1]"}]})", "p.json");
+  r = run("standardize --explain --params '" + params.string() + "' '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines()[0], "C[N+]([O-])=O\tnitro\tGave up normalization after 0 restarts.");
+
+  // Sources are checked before any output: each of these is a usage error naming its cause.
+  fs::path split = writeInput("split\t[C:1][O:2]>>[C:1].[O:2]\n", "split.txt");
+  fs::path broken = writeInput("broken\t[C:1>>[C:1]\n", "broken.txt");
+  fs::path badJson = writeInput("{\"maxRestarts\": ", "bad.json");
+  const std::pair<std::string, std::string> usage[] = {
+      {"--normalizations '" + (d_dir / "none.txt").string() + "'", "none.txt"},
+      {"--normalizations '" + split.string() + "'", "rule 'split'"},
+      {"--normalizations '" + broken.string() + "'", "Failed parsing reaction SMARTS"},
+      {"--acidbase '" + (d_dir / "none.txt").string() + "'", "Bad input file"},
+      {"--params '" + badJson.string() + "'", "bad.json"},
+      {"--params '" + (d_dir / "none.json").string() + "'", "none.json"},
+      {"--max-restarts -1", "max-restarts"},
+  };
+  for (const auto &[args, named] : usage) {
+    SCOPED_TRACE(args);
+    r = run("standardize " + args + " '" + in.string() + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+  }
+}

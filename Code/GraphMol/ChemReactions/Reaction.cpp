@@ -54,8 +54,8 @@ ProductBond bondOf(const Bond &b) {
 
 }  // namespace
 
-std::unique_ptr<const ReactionPlan> buildPlan(const std::vector<ROMOL_SPTR> &reactants,
-                                              const std::vector<ROMOL_SPTR> &products, bool silent) {
+std::unique_ptr<const ReactionPlan> buildPlan(const ReactionTemplates &reactants,
+                                              const ReactionTemplates &products, bool silent) {
   if (reactants.empty()) throw ChemicalReactionException("reaction has no reactant template");
   auto plan = std::make_unique<ReactionPlan>();
   // map number -> (reactant template, atom)
@@ -133,16 +133,10 @@ ChemicalReaction::ChemicalReaction(const ChemicalReaction &other) : TzProps(othe
 ChemicalReaction &ChemicalReaction::operator=(const ChemicalReaction &other) {
   if (this == &other) return *this;
   d_props = other.d_props;
-  auto copyAll = [](const std::vector<ROMOL_SPTR> &from) {
-    std::vector<ROMOL_SPTR> to;
-    for (const auto &m : from) to.push_back(ROMOL_SPTR(new ROMol(*m)));
-    return to;
-  };
-  d_reactants = copyAll(other.d_reactants);
-  d_products = copyAll(other.d_products);
-  d_agents = copyAll(other.d_agents);
-  dp_plan.reset();
-  if (other.isInitialized()) dp_plan = detail::buildPlan(d_reactants, d_products, true);
+  d_reactants = other.d_reactants;
+  d_products = other.d_products;
+  d_agents = other.d_agents;
+  dp_plan = other.dp_plan;
   return *this;
 }
 

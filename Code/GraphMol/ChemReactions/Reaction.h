@@ -36,24 +36,30 @@ namespace detail {
 struct ReactionPlan;
 }
 
+//! A reaction's templates: fixed once added, so that copies can share them.
+using ReactionTemplates = std::vector<boost::shared_ptr<const ROMol>>;
+
 class ChemicalReaction : public TzProps {
  public:
   ChemicalReaction();
-  //! Deep copy: templates are copied, the copy is initialized when the source was.
+  //! A reaction of its own (properties copied) that shares the source's templates, which
+  //! never change once added, and, when the source was initialized, its prepared plan; so
+  //! copying costs little however many templates there are.
   ChemicalReaction(const ChemicalReaction &other);
   ChemicalReaction &operator=(const ChemicalReaction &other);
   ChemicalReaction(ChemicalReaction &&) noexcept;
   ChemicalReaction &operator=(ChemicalReaction &&) noexcept;
   ~ChemicalReaction();
 
-  //! Adding a template makes the reaction uninitialized again. Returns the new count.
+  //! Adding a template makes the reaction uninitialized again; the template must not be
+  //! changed afterwards. Returns the new count.
   unsigned int addReactantTemplate(ROMOL_SPTR mol);
   unsigned int addProductTemplate(ROMOL_SPTR mol);
   unsigned int addAgentTemplate(ROMOL_SPTR mol);
 
-  const std::vector<ROMOL_SPTR> &getReactants() const { return d_reactants; }
-  const std::vector<ROMOL_SPTR> &getProducts() const { return d_products; }
-  const std::vector<ROMOL_SPTR> &getAgents() const { return d_agents; }
+  const ReactionTemplates &getReactants() const { return d_reactants; }
+  const ReactionTemplates &getProducts() const { return d_products; }
+  const ReactionTemplates &getAgents() const { return d_agents; }
   unsigned int getNumReactantTemplates() const { return static_cast<unsigned int>(d_reactants.size()); }
   unsigned int getNumProductTemplates() const { return static_cast<unsigned int>(d_products.size()); }
   unsigned int getNumAgentTemplates() const { return static_cast<unsigned int>(d_agents.size()); }
@@ -88,8 +94,8 @@ class ChemicalReaction : public TzProps {
   bool runReactant(RWMol &mol, bool removeUnmatchedAtoms = true) const;
 
  private:
-  std::vector<ROMOL_SPTR> d_reactants, d_products, d_agents;
-  std::unique_ptr<const detail::ReactionPlan> dp_plan;
+  ReactionTemplates d_reactants, d_products, d_agents;
+  std::shared_ptr<const detail::ReactionPlan> dp_plan;
 };
 
 }  // namespace Vorlan

@@ -144,7 +144,7 @@ std::unique_ptr<ChemicalReaction> RxnSmartsToChemicalReaction(const std::string 
 }
 
 std::string ChemicalReactionToRxnSmarts(const ChemicalReaction &rxn) {
-  auto side = [](const std::vector<ROMOL_SPTR> &mols) {
+  auto side = [](const ReactionTemplates &mols) {
     std::string out;
     for (const auto &m : mols) {
       if (!out.empty()) out += '.';

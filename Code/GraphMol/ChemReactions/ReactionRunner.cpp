@@ -74,7 +74,7 @@ bool isTetrahedral(const Atom &a) {
 // One product template applied to one combination of matches.
 class ProductBuilder {
  public:
-  ProductBuilder(const std::vector<ROMOL_SPTR> &reactants, const std::vector<ROMOL_SPTR> &templates,
+  ProductBuilder(const std::vector<ROMOL_SPTR> &reactants, const ReactionTemplates &templates,
                  const std::vector<const MatchVectType *> &matches)
       : d_reactants(reactants), d_templates(templates), d_matches(matches) {
     for (unsigned int r = 0; r < reactants.size(); ++r) {
@@ -235,7 +235,7 @@ class ProductBuilder {
   }
 
   const std::vector<ROMOL_SPTR> &d_reactants;
-  const std::vector<ROMOL_SPTR> &d_templates;
+  const ReactionTemplates &d_templates;
   const std::vector<const MatchVectType *> &d_matches;
   std::vector<std::vector<int>> d_toProduct;     // per reactant: molecule atom -> product atom
   std::vector<std::vector<int>> d_templateAtom;  // per reactant: molecule atom -> template atom

@@ -264,7 +264,8 @@ TEST(ReactionCopyAndPickle, CopiesAndPicklesRunTheSame) {
   rxn->setProp(common_properties::_Name, std::string("C/S+N to C/S=N+"));
   ChemicalReaction copy(*rxn);
   EXPECT_TRUE(copy.isInitialized());
-  EXPECT_NE(copy.getReactants()[0].get(), rxn->getReactants()[0].get());
+  // Templates never change once added, so a copy shares them.
+  EXPECT_EQ(copy.getReactants()[0].get(), rxn->getReactants()[0].get());
   EXPECT_EQ(copy.getProp<std::string>(common_properties::_Name), "C/S+N to C/S=N+");
 
   std::string bytes;

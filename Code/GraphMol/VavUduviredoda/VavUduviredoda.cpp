@@ -1,99 +1,72 @@
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
 
-#include <array>
-#include <cstdlib>
-#include <sstream>
-
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
-
-#include "TzGeneral/TzLog.h"
+#include "GraphMol/MolOps.h"
+#include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TzGeneral/Exceptions.h"
+#include "TzGeneral/Invariant.h"
 
 namespace Vorlan::VavUduviredoda {
 
-CleanupParameters::CleanupParameters()
-    : tzbaseEnv(std::getenv("TZBASE")), tzbase(tzbaseEnv ? tzbaseEnv : "") {}
-
-const CleanupParameters defaultCleanupParameters;
-
 namespace {
 
-using boost::property_tree::ptree;
+constexpr const char *sourcePath = "Code/GraphMol/VavUduviredoda/VavUduviredoda";
 
-template <class T>
-void readScalar(const ptree &pt, const char *key, T &field) {
-  if (auto v = pt.get_optional<T>(key)) field = *v;
-}
-
-// The limits are signed in the record, but a negative one would become an effectively
-// unlimited unsigned limit once a standardizer takes it, so the document may not set one.
-void readLimit(const ptree &pt, const char *key, int &field) {
-  auto v = pt.get_optional<int>(key);
-  if (!v) return;
-  if (*v < 0) {
-    TZ_LOG(tzWarningLog) << key << ": negative value " << *v << " refused, the limit stays "
-                         << field << "\n";
-    return;
-  }
-  field = *v;
-}
-
-// Visits the children of table `key`, reading the named members of each (absent ones are
-// empty); `required` of them must be non-empty, else the element is skipped with `message`.
-template <std::size_t N, class Append>
-void readTable(const ptree &pt, const char *key, const char *const (&members)[N],
-               std::size_t required, const char *message, Append append) {
-  auto table = pt.get_child_optional(key);
-  if (!table) return;
-  for (const auto &child : *table) {
-    std::array<std::string, N> texts;
-    bool ok = true;
-    for (std::size_t i = 0; i < N; ++i) {
-      texts[i] = child.second.get<std::string>(members[i], "");
-      if (i < required && texts[i].empty()) ok = false;
-    }
-    if (ok) {
-      append(std::move(texts));
-    } else {
-      TZ_LOG(tzWarningLog) << message << std::endl;
-    }
-  }
+void requireMolecule(const RWMol *mol, int line) {
+  if (!mol) Invar::raise("Pre-condition Violation", "bad molecule", "mol", sourcePath, line);
 }
 
 }  // namespace
 
-void updateCleanupParamsFromJSON(CleanupParameters &params, const std::string &json) {
-  if (json.empty()) return;
-  std::istringstream ss(json);
-  ptree pt;
-  boost::property_tree::read_json(ss, pt);
+void cleanupInPlace(RWMol &mol, const CleanupParameters &params) {
+  MolOps::removeHs(mol, false, false, true);
+  const unsigned int bonds = mol.getNumBonds();
+  MetalDisconnector().disconnect(mol);
+  // Rings and aromaticity were perceived with the metal bonds in place. A freed ligand (a
+  // porphyrin, a furan that was bound through its oxygen) is perceived again, so that its
+  // text does not depend on the drawing it came from.
+  if (mol.getNumBonds() != bonds) MolOps::sanitizeMol(mol);
+  normalizerFromParams(params)->normalizeInPlace(mol);
+  reionizerFromParams(params)->reionizeInPlace(mol);
+  MolOps::assignStereochemistry(mol, true, true, false);
+}
 
-  readScalar(pt, "tzbase", params.tzbase);
-  readScalar(pt, "normalizations", params.normalizations);
-  readScalar(pt, "acidbaseFile", params.acidbaseFile);
-  readScalar(pt, "fragmentFile", params.fragmentFile);
-  readScalar(pt, "tautomerTransforms", params.tautomerTransforms);
-  readLimit(pt, "maxRestarts", params.maxRestarts);
-  readScalar(pt, "preferOrganic", params.preferOrganic);
-  readScalar(pt, "doCanonical", params.doCanonical);
-  readLimit(pt, "maxTautomers", params.maxTautomers);
-  readLimit(pt, "maxTransforms", params.maxTransforms);
-  readScalar(pt, "tautomerRemoveSp3Stereo", params.tautomerRemoveSp3Stereo);
-  readScalar(pt, "tautomerRemoveBondStereo", params.tautomerRemoveBondStereo);
-  readScalar(pt, "tautomerRemoveIsotopicHs", params.tautomerRemoveIsotopicHs);
-  readScalar(pt, "tautomerReassignStereo", params.tautomerReassignStereo);
+std::unique_ptr<RWMol> cleanup(const RWMol *mol, const CleanupParameters &params) {
+  requireMolecule(mol, 120);
+  auto copy = std::make_unique<RWMol>(*mol);
+  cleanupInPlace(*copy, params);
+  return copy;
+}
 
-  static const char *const nameSmarts[] = {"name", "smarts"};
-  static const char *const acidBase[] = {"name", "acid", "base"};
-  static const char *const tautomer[] = {"name", "smarts", "bonds", "charges"};
-  readTable(pt, "normalizationData", nameSmarts, 2, " empty transformation name or SMARTS",
-            [&](auto &&t) { params.normalizationData.emplace_back(t[0], t[1]); });
-  readTable(pt, "fragmentData", nameSmarts, 2, " empty transformation name or SMARTS",
-            [&](auto &&t) { params.fragmentData.emplace_back(t[0], t[1]); });
-  readTable(pt, "acidbaseData", acidBase, 3, " empty component in acidbaseData",
-            [&](auto &&t) { params.acidbaseData.emplace_back(t[0], t[1], t[2]); });
-  readTable(pt, "tautomerTransformData", tautomer, 2, " empty component in tautomerTransformData",
-            [&](auto &&t) { params.tautomerTransformData.emplace_back(t[0], t[1], t[2], t[3]); });
+std::string standardizeSmiles(const std::string &smiles) {
+  SmilesParserParams ps;
+  ps.sanitize = false;
+  ps.removeHs = false;
+  std::unique_ptr<RWMol> mol = SmilesToMol(smiles, ps);
+  if (!mol) throw ValueErrorException("SMILES Parse Error: syntax error for input: " + smiles);
+  cleanupInPlace(*mol, defaultCleanupParameters);
+  return MolToSmiles(*mol);
+}
+
+std::unique_ptr<RWMol> normalize(const RWMol *mol, const CleanupParameters &params) {
+  requireMolecule(mol, 340);
+  std::unique_ptr<ROMol> result = normalizerFromParams(params)->normalize(*mol);
+  return std::make_unique<RWMol>(*result);
+}
+
+void normalizeInPlace(RWMol &mol, const CleanupParameters &params) {
+  normalizerFromParams(params)->normalizeInPlace(mol);
+}
+
+std::unique_ptr<RWMol> reionize(const RWMol *mol, const CleanupParameters &params) {
+  requireMolecule(mol, 360);
+  auto copy = std::make_unique<RWMol>(*mol);
+  reionizerFromParams(params)->reionizeInPlace(*copy);
+  return copy;
+}
+
+void reionizeInPlace(RWMol &mol, const CleanupParameters &params) {
+  reionizerFromParams(params)->reionizeInPlace(mol);
 }
 
 }  // namespace Vorlan::VavUduviredoda

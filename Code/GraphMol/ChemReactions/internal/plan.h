@@ -59,7 +59,8 @@ struct ReactionPlan {
 };
 
 //! Checks the templates and works out the plan. @throws ChemicalReactionException
-std::unique_ptr<const ReactionPlan> buildPlan(const std::vector<ROMOL_SPTR> &reactants,
-                                              const std::vector<ROMOL_SPTR> &products, bool silent);
+std::unique_ptr<const ReactionPlan> buildPlan(const std::vector<boost::shared_ptr<const ROMol>> &reactants,
+                                              const std::vector<boost::shared_ptr<const ROMol>> &products,
+                                              bool silent);
 
 }  // namespace Vorlan::detail
