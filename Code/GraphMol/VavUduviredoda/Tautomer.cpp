@@ -5,7 +5,10 @@
 #include <string>
 
 #include "GraphMol/MolOps.h"
+#include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
 #include "GraphMol/VavUduviredoda/internal/TautomerRun.h"
+#include "TzGeneral/Exceptions.h"
 #include "TzGeneral/Invariant.h"
 #include "TzGeneral/TzLog.h"
 #include "TzGeneral/types.h"
@@ -123,6 +126,17 @@ bool TautomerEnumerator::setTautomerStereoAndIsoHs(const ROMol &mol, ROMol &taut
     taut.setProp(common_properties::_StereochemDone, 1, true);
   }
   return changed;
+}
+
+std::vector<std::string> enumerateTautomerSmiles(const std::string &smiles, const CleanupParameters &params) {
+  SmilesParserParams ps;
+  ps.sanitize = false;
+  ps.removeHs = false;
+  std::unique_ptr<RWMol> mol = SmilesToMol(smiles, ps);
+  if (!mol) throw ValueErrorException("SMILES Parse Error: syntax error for input: " + smiles);
+  cleanupInPlace(*mol, params);
+  MolOps::sanitizeMol(*mol);
+  return TautomerEnumerator(params).enumerate(*mol).smiles();
 }
 
 }  // namespace Vorlan::VavUduviredoda

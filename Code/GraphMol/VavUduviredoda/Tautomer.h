@@ -20,16 +20,17 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <boost/dynamic_bitset.hpp>
 #include <boost/function.hpp>
 
 #include "GraphMol/RWMol.h"
+#include "GraphMol/VavUduviredoda/CleanupParameters.h"
 #include "GraphMol/VavUduviredoda/TautomerCatalog/TautomerCatalogEntry.h"
 #include "GraphMol/VavUduviredoda/TautomerResult.h"
 #include "GraphMol/VavUduviredoda/TautomerScoring.h"
-#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
 
 namespace Vorlan::VavUduviredoda {
 
@@ -168,5 +169,13 @@ RWMol *canonicalTautomer(const RWMol *mol,
 //! canonicalizeInPlace with scoreAll by an enumerator built from `params`.
 void canonicalTautomerInPlace(RWMol &mol,
                               const CleanupParameters &params = defaultCleanupParameters);
+
+//! The canonical SMILES of every tautomer of `smiles`, in ascending byte order: the text is
+//! read without sanitization, cleaned (cleanupInPlace) and sanitized, then enumerated by an
+//! enumerator built from `params`.
+//! @throws ValueErrorException "SMILES Parse Error: syntax error for input: <smiles>" when
+//! the text does not parse; the errors of the cleanup and of the enumeration otherwise.
+std::vector<std::string> enumerateTautomerSmiles(const std::string &smiles,
+                                                 const CleanupParameters &params = defaultCleanupParameters);
 
 }  // namespace Vorlan::VavUduviredoda

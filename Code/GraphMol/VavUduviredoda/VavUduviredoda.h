@@ -15,6 +15,7 @@
 #include "GraphMol/VavUduviredoda/CleanupParameters.h"
 #include "GraphMol/VavUduviredoda/MetalDisconnector.h"
 #include "GraphMol/VavUduviredoda/Normalize.h"
+#include "GraphMol/VavUduviredoda/Tautomer.h"
 
 namespace Vorlan::VavUduviredoda {
 
