@@ -1,10 +1,13 @@
 // The tautomer enumerator and its result: main paths, limits, the callback, stereo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
+#include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/VavUduviredoda/Tautomer.h"
 #include "GraphMol/VavUduviredoda/internal/TestSupport.h"
@@ -267,6 +270,22 @@ TEST(TautomerEnumerator, BondStereoAtChangedBonds) {
   const auto kept = dropping.enumerate(*parse("C/C=C/CCC(C)=O")).smiles();
   ASSERT_FALSE(kept.empty());
   for (const auto &s : kept) EXPECT_NE(s.find_first_of("/\\"), std::string::npos) << s;
+}
+
+// The aromatic system is kekulized again around the moved hydrogen, so both Kekulé
+// structures of a methylpyridine give the methylene tautomer, and no tautomer carries an
+// atom above its valence.
+TEST(TautomerEnumerator, AromaticSystemsKekulizedAroundTheMovedHydrogen) {
+  auto mol = parse("Cc1ccc(C)cn1");
+  const std::vector<std::string> expected = {"C=C1C=CC(C)=CN1", "Cc1ccc(C)nc1"};
+  std::vector<unsigned int> order(mol->getNumAtoms());
+  std::iota(order.begin(), order.end(), 0u);
+  do {
+    const std::unique_ptr<ROMol> shuffled = MolOps::renumberAtoms(*mol, order);
+    EXPECT_EQ(TautomerEnumerator().enumerate(*shuffled).smiles(), expected);
+  } while (std::next_permutation(order.begin() + 4, order.end()));
+  EXPECT_EQ(TautomerEnumerator().enumerate(*parse("Oc1ccccn1")).smiles(),
+            (std::vector<std::string>{"O=C1CC=CC=N1", "O=c1cccc[nH]1", "Oc1ccccn1"}));
 }
 
 TEST(TautomerEnumeratorResult, EmptyResult) {

@@ -1,5 +1,7 @@
-// Properties of the canonical tautomer over real molecules: it keeps the formula, the net
-// charge and the heavy-atom skeleton (the standard InChI's formula and connection layers),
+// Properties of the canonical tautomer over real molecules: it keeps the formula and the net
+// charge (the Hill formula with charge) and the heavy-atom skeleton (the standard InChI's
+// connection layer; its formula layer is not compared, as the standard InChI adds or removes
+// protons of charged structures), no tautomer has an atom above its valence,
 // every atom order of an input gives one canonical tautomer when the runs complete, and the
 // copying and in-place forms agree. The Tautobase pairs measure how often both sides of a
 // measured tautomer pair get one canonical tautomer, and why the others do not.
@@ -19,7 +21,9 @@
 #include <sstream>
 
 #include "GraphMol/Inchi/inchi.h"
+#include "GraphMol/MolFormula.h"
 #include "GraphMol/MolOps.h"
+#include "GraphMol/PeriodicTable.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
@@ -68,12 +72,12 @@ const char *const kOwnMolecules[] = {
     "N#CC(=O)N",                 // cyanoacetamide
 };
 
+// The layer of an InChI that starts with `prefix` ("" when there is none).
 std::string layer(const std::string &inchi, char prefix) {
   std::stringstream ss(inchi);
   std::string part;
   std::getline(ss, part, '/');  // InChI=1S
   std::getline(ss, part, '/');  // formula
-  if (prefix == 0) return part;
   while (std::getline(ss, part, '/'))
     if (!part.empty() && part[0] == prefix) return part;
   return {};
@@ -97,10 +101,31 @@ Canonical canonicalWithBudget(const TautomerEnumerator &prototype, const ROMol &
 
 bool completed(TautomerEnumeratorStatus s) { return s == TautomerEnumeratorStatus::Completed; }
 
+// The first tautomer of `mol` with an atom whose bond orders (in its Kekulé form), counted
+// hydrogens and radicals exceed the element's largest valence, or "".
+std::string overValence(const TautomerEnumerator &prototype, const ROMol &mol) {
+  TautomerEnumerator te(prototype);
+  te.setCallback(new TautomerDeadlineCallback(kRunBudget));
+  const TautomerEnumeratorResult res = te.enumerate(mol);
+  for (const auto &[key, taut] : res.smilesTautomerMap()) {
+    const ROMol &kek = *taut.kekulizedMolecule;
+    for (const Atom *a : kek.atoms()) {
+      const auto &valences = PeriodicTable::getTable()->getValenceList(a->getAtomicNum(), a->getFormalCharge());
+      if (valences.front() < 0) continue;
+      unsigned int twice = 0;
+      for (const AdjEntry &e : kek.atomAdjacency(a->getIdx()))
+        twice += kek.getBondWithIdx(e.bond)->getTwiceValenceContribAt(a->getIdx());
+      if (static_cast<int>(twice / 2 + a->getTotalNumHs() + a->getNumRadicalElectrons()) > valences.back())
+        return key + " (atom " + std::to_string(a->getIdx()) + ")";
+    }
+  }
+  return {};
+}
+
 struct Rates {
   std::size_t checked = 0, completedRuns = 0, orderChecked = 0, orderInvariant = 0, formsChecked = 0,
               formsAgree = 0, skeletonKept = 0, errors = 0;
-  Failures orderDependent, formsDiffer, skeletonChanged, errorRecords;
+  Failures orderDependent, formsDiffer, skeletonChanged, overValence, errorRecords;
 };
 
 void check(const std::vector<std::string> &smiles, std::size_t stride, Rates &rates) {
@@ -122,9 +147,12 @@ void check(const std::vector<std::string> &smiles, std::size_t stride, Rates &ra
       complete = completed(c.status);
       ExtraInchiReturnValues rv;
       const std::string before = MolToInchi(*mol, rv), after = MolToInchi(*c.mol, rv);
-      skeletonOk = layer(before, 0) == layer(after, 0) && layer(before, 'c') == layer(after, 'c') &&
-                   MolOps::getFormalCharge(*mol) == MolOps::getFormalCharge(*c.mol);
-      if (!skeletonOk) rates.skeletonChanged.add(i, smiles[i] + "\t" + before + "\t" + after);
+      const std::string formulaBefore = MolOps::calcHillFormula(*mol, true), formulaAfter = MolOps::calcHillFormula(*c.mol, true);
+      skeletonOk = formulaBefore == formulaAfter && layer(before, 'c') == layer(after, 'c');
+      if (!skeletonOk)
+        rates.skeletonChanged.add(i, smiles[i] + "\t" + formulaBefore + " " + before + "\t" + formulaAfter + " " + after);
+      if (const std::string bad = overValence(prototype, *mol); !bad.empty())
+        rates.overValence.add(i, smiles[i] + "\t" + bad);
 
       RWMol inPlace(*mol);
       TautomerEnumerator te(prototype);
@@ -176,10 +204,11 @@ void expectProperties(const std::vector<std::string> &smiles, std::size_t stride
   tzErrorLog->clearTee();
   std::cout << what << ": " << r.checked << " molecules, " << r.errors << " errors, " << r.completedRuns
             << " complete; formula and skeleton kept " << rate(r.skeletonKept, r.checked - r.errors)
-            << "%; order-invariant " << r.orderInvariant << " of " << r.orderChecked << "; forms agree "
+            << "%; " << r.overValence.count() << " with a tautomer above valence; order-invariant " << r.orderInvariant << " of " << r.orderChecked << "; forms agree "
             << r.formsAgree << " of " << r.formsChecked << "\n";
   EXPECT_EQ(r.errors, 0u) << r.errorRecords.report();
   EXPECT_EQ(r.skeletonKept, r.checked - r.errors) << r.skeletonChanged.report();
+  EXPECT_EQ(r.overValence.count(), 0u) << r.overValence.report();
   EXPECT_EQ(r.formsAgree, r.formsChecked) << r.formsDiffer.report();
   EXPECT_GE(rate(r.orderInvariant, r.orderChecked), 99.5) << r.orderDependent.report();
   std::cout << "order-dependent:\n" << r.orderDependent.report();

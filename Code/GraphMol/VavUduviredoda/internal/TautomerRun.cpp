@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 
 #include "GraphMol/MolOps.h"
+#include "GraphMol/PeriodicTable.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "TzGeneral/TzLog.h"
 
@@ -21,6 +22,34 @@ ROMOL_SPTR kekuleFormOf(const ROMol &mol) {
   auto kek = boost::make_shared<RWMol>(mol);
   MolOps::Kekulize(*kek, false, 100);
   return kek;
+}
+
+// Whether an atom of a molecule in Kekulé form carries more than its element allows: bond
+// orders, counted hydrogens and radicals above its largest valence. Elements without a
+// fixed valence are not judged.
+bool exceedsValence(const ROMol &mol, unsigned int idx) {
+  const Atom &a = *mol.getAtomWithIdx(idx);
+  const auto &valences = PeriodicTable::getTable()->getValenceList(a.getAtomicNum(), a.getFormalCharge());
+  if (valences.front() < 0) return false;
+  unsigned int twice = 0;
+  for (const AdjEntry &e : mol.atomAdjacency(idx)) {
+    const Bond *b = mol.getBondWithIdx(e.bond);
+    twice += b->getTwiceValenceContribAt(idx);
+  }
+  const unsigned int used = twice / 2 + a.getNumExplicitHs() + a.getNumRadicalElectrons();
+  return static_cast<int>(used) > valences.back();
+}
+
+// Whether any atom the change touched exceeds its valence.
+bool changeExceedsValence(const ROMol &kekulized, const ProductChange &change) {
+  if (exceedsValence(kekulized, change.donor) || exceedsValence(kekulized, change.acceptor)) return true;
+  for (const auto &[bond, type] : change.bonds) {
+    const Bond *b = kekulized.getBondWithIdx(bond);
+    if (exceedsValence(kekulized, b->getBeginAtomIdx()) || exceedsValence(kekulized, b->getEndAtomIdx())) return true;
+  }
+  for (const auto &[atom, inc] : change.charges)
+    if (exceedsValence(kekulized, atom)) return true;
+  return false;
 }
 
 void put(std::string &out, std::uint32_t v) { out.append(reinterpret_cast<const char *>(&v), sizeof v); }
@@ -172,7 +201,17 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
     if (b->getBondType() != product->getBondWithIdx(b->getIdx())->getBondType())
       d_res.d_modifiedBonds.set(b->getIdx());
   }
-  ROMOL_SPTR kekulized = kekuleFormOf(*product);
+  // A product without a Kekulé form to match against, or with an atom above its valence
+  // where the rule changed it, is no tautomer: dropped like one whose sanitization fails.
+  ROMOL_SPTR kekulized;
+  try {
+    kekulized = kekuleFormOf(*product);
+  } catch (const KekulizeException &) {
+  }
+  if (!kekulized || changeExceedsValence(*kekulized, change)) {
+    d_seen.insert_or_assign(d_state, SeenProduct{false, {}});
+    return;
+  }
   map.emplace_hint(pos, std::move(key),
                    Tautomer(std::move(product), std::move(kekulized), d_res.d_modifiedAtoms.count(),
                             d_res.d_modifiedBonds.count()));
@@ -191,6 +230,12 @@ boost::shared_ptr<RWMol> TautomerRun::makeProduct(const ROMol &kekulized, const 
   for (const auto &[atom, inc] : change.charges) {
     Atom *at = product->getAtomWithIdx(atom);
     at->setFormalCharge(at->getFormalCharge() + inc);
+  }
+  // The bonds that were aromatic in the tautomer go to sanitization as aromatic bonds, so
+  // that its kekulization places the double bonds of the aromatic system around the moved
+  // hydrogen, or fails when there is no way (then the product is dropped).
+  for (Bond *b : product->bonds()) {
+    if (b->getIsAromatic()) b->setBondType(Bond::AROMATIC);
   }
   try {
     unsigned int failed = 0;
