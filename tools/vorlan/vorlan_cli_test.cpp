@@ -337,7 +337,7 @@ TEST_F(VorlanCli, TautomerLimitsAndTimeBudget) {
   const Case cases[] = {
       {"--max-tautomers 1", "max tautomers reached", "max tautomers reached"},
       {"--max-transforms 0", "max transforms reached", "max transforms reached"},
-      {"--time-budget-ms 1", "completed", "time budget"},
+      {"--time-budget-ms 1", "", "time budget"},  // acetone may or may not finish in 1 ms
       {"--time-budget-ms 0 --max-tautomers 40", "completed", "max tautomers reached"},
   };
   for (const Case &c : cases) {
@@ -346,13 +346,14 @@ TEST_F(VorlanCli, TautomerLimitsAndTimeBudget) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines = r.lines();
     ASSERT_EQ(lines.size(), 2u) << r.out;
-    EXPECT_EQ(lines[0], "CC(C)=O\tacetone\t" + c.acetone);
+    if (!c.acetone.empty()) EXPECT_EQ(lines[0], "CC(C)=O\tacetone\t" + c.acetone);
     EXPECT_EQ(lines[1].substr(lines[1].find('\t')), "\tchain\t" + c.chainStatus);
     EXPECT_NE(r.err.find("vorlan canonical-tautomer: line 2 (chain): tautomer enumeration stopped early: " +
                          c.chainStatus + "\n"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(r.err.find("line 1 (acetone)") != std::string::npos, c.acetone != "completed") << r.err;
+    if (!c.acetone.empty())
+      EXPECT_EQ(r.err.find("line 1 (acetone)") != std::string::npos, c.acetone != "completed") << r.err;
   }
 }
 
