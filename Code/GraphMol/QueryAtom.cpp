@@ -55,6 +55,7 @@ void QueryAtom::summarize() {
     d_summary.exact = q.logic == Queries::Logic::Leaf && !q.negated &&
                       (q.prim == AtomPrim::AtomicNum || q.prim == AtomPrim::Element);
   }
+  d_summary.elementsLimited = Queries::allowedAtomicNums(q, d_summary.elements);
   d_summary.needsRings = Queries::needsRingInfo(q);
   d_summary.recursive = Queries::hasRecursion(q);
 }

@@ -2,6 +2,7 @@
 //! the SMARTS reader fills from what the text fixes (element, charge, isotope, H count,
 //! atom map), it holds a query tree that decides which molecule atoms it accepts.
 #pragma once
+#include <bitset>
 #include <memory>
 
 #include "GraphMol/Atom.h"
@@ -48,6 +49,9 @@ class QueryAtom : public Atom {
     bool exact = false;   //!< the query is just that element: meeting it is a match
     bool needsRings = false;
     bool recursive = false;
+    //! The elements the query can accept, when it limits them (allowedAtomicNums).
+    bool elementsLimited = false;
+    std::bitset<256> elements;
   };
   const Summary &summary() const { return d_summary; }
 

@@ -345,6 +345,39 @@ bool fixedAtomicNum(const AtomNode &node, int &value, int *aromatic) {
   return found;
 }
 
+bool allowedAtomicNums(const AtomNode &node, std::bitset<256> &allowed) {
+  if (node.negated) return false;
+  if (node.logic == Logic::Leaf) {
+    if (node.prim != AtomPrim::AtomicNum && node.prim != AtomPrim::Element) return false;
+    // '#n' is a range lo..hi; an element symbol keeps its aromatic flag in hi.
+    const int hi = node.prim == AtomPrim::AtomicNum ? node.hi : node.lo;
+    allowed.reset();
+    for (int z = std::max(node.lo, 0); z <= std::min(hi, 255); ++z) allowed.set(static_cast<std::size_t>(z));
+    return true;
+  }
+  std::bitset<256> part;
+  if (node.logic == Logic::Or) {
+    std::bitset<256> any;
+    for (const AtomNode &c : node.children) {
+      if (!allowedAtomicNums(c, part)) return false;
+      any |= part;
+    }
+    allowed = any;
+    return !node.children.empty();
+  }
+  bool known = false;
+  std::bitset<256> every;
+  every.set();
+  for (const AtomNode &c : node.children) {
+    if (allowedAtomicNums(c, part)) {
+      every &= part;
+      known = true;
+    }
+  }
+  if (known) allowed = every;
+  return known;
+}
+
 bool fixedValue(const AtomNode &node, AtomPrim prim, int &value) {
   bool found = false;
   forEachRequiredLeaf(node, [&](const AtomNode &n) {

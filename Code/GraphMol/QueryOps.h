@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <bitset>
 #include <vector>
 
 namespace Vorlan {
@@ -127,6 +128,10 @@ bool sameTree(const BondNode &a, const BondNode &b);
 //! count. False when the tree leaves it open. `aromatic` (may be null) reports the
 //! aromatic flag an Element leaf demands (-1 when none).
 bool fixedAtomicNum(const AtomNode &node, int &value, int *aromatic = nullptr);
+//! The atomic numbers the tree can accept when its element leaves limit them: an element,
+//! an OR of elements ([Li,Na,K]), an AND holding either. False when the element is left
+//! open (a negation, or an OR with a branch that names no element).
+bool allowedAtomicNums(const AtomNode &node, std::bitset<256> &allowed);
 bool fixedValue(const AtomNode &node, AtomPrim prim, int &value);
 //! The bond type an Order leaf fixes through and-ed leaves.
 bool fixedBondOrder(const BondNode &node, int &type);

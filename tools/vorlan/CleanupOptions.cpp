@@ -6,6 +6,9 @@
 
 #include "GraphMol/VavUduviredoda/Charge.h"
 #include "GraphMol/VavUduviredoda/Normalize.h"
+#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
+#include "RuleLog.h"
+#include "Subcommand.h"
 #include "TzGeneral/types.h"
 
 namespace VorlanCli {
@@ -29,6 +32,14 @@ void CleanupOptions::addExplainOption(CLI::App &cmd) {
                "Add a column after the identifier: the rules that fired, joined by '; '");
 }
 
+void CleanupOptions::addFragmentFileOption(CLI::App &cmd) {
+  cmd.add_option("--fragment-file", d_fragmentFile, "Fragment pattern file (default: the built-in patterns)");
+}
+
+void CleanupOptions::addNoCleanupOption(CLI::App &cmd) {
+  cmd.add_flag("--no-cleanup", d_noCleanup, "Only parse and sanitize each record; no cleanup first");
+}
+
 void CleanupOptions::prepare() {
   d_params = vs::defaultCleanupParameters;
   if (!d_paramsFile.empty()) {
@@ -49,6 +60,10 @@ void CleanupOptions::prepare() {
   if (!d_acidbase.empty()) {
     d_params.acidbaseFile = d_acidbase;
     d_params.acidbaseData.clear();
+  }
+  if (!d_fragmentFile.empty()) {
+    d_params.fragmentFile = d_fragmentFile;
+    d_params.fragmentData.clear();
   }
   if (d_maxRestarts >= 0) d_params.maxRestarts = d_maxRestarts;
 }
@@ -81,6 +96,14 @@ void CleanupOptions::prepareCleanup() {
   } catch (const std::exception &e) {
     throw CLI::ValidationError("acidbase", acidbase + ": " + e.what());
   }
+}
+
+std::unique_ptr<Vorlan::RWMol> CleanupOptions::cleanedRecord(const std::string &smiles) const {
+  if (d_noCleanup) return molFromRecord(smiles, true);
+  std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles, false);
+  vs::cleanupInPlace(*mol, d_params);
+  refuseUnsanitizedResult(recordInfoLog());
+  return mol;
 }
 
 }  // namespace VorlanCli

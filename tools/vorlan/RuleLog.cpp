@@ -21,8 +21,11 @@ void forEachLine(std::string_view text, F &&f) {
   }
 }
 
+// Progress, and the chooser's listing of the fragments it compares ("Fragment: ..."; its
+// decisions are the "New largest fragment" lines).
 bool isProgressLine(std::string_view line) {
-  return line.starts_with("Running ") || line.starts_with("Initializing ");
+  return line.starts_with("Running ") || line.starts_with("Initializing ") ||
+         line.starts_with("Fragment: ");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace VorlanCli {
 //! The lines of the rules that fired ("Rule applied: ...", "Removed covalent bond
 //! between ...", "Applying charge correction ...", "Moved proton from ... to ...",
 //! "Gave up normalization after ..." and the like), in order, joined by "; ". Progress
-//! lines ("Running ...", "Initializing ...") are left out, and runs of white space (the
+//! lines ("Running ...", "Initializing ...", the chooser's "Fragment: ...") are left out, and runs of white space (the
 //! tabs of some messages) become one space, so the text fits one column. Empty when no
 //! rule fired.
 std::string explanationOf(std::string_view infoLog);

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "GraphMol/MolOps.h"
-#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
 #include "Subcommand.h"
 
 namespace VorlanCli {
@@ -13,7 +12,7 @@ namespace vs = Vorlan::VavUduviredoda;
 
 void TautomerOptions::addOptions(CLI::App &cmd) {
   constexpr int kMax = std::numeric_limits<int>::max();
-  cmd.add_flag("--no-cleanup", d_noCleanup, "Enumerate the record as read (sanitized), without the cleanup");
+  d_cleanup.addNoCleanupOption(cmd);
   cmd.add_option("--max-tautomers", d_maxTautomers, "Stop at this many tautomers (default 1000)")
       ->check(CLI::Range(0, kMax));
   cmd.add_option("--max-transforms", d_maxTransforms,
@@ -30,10 +29,10 @@ void TautomerOptions::addOptions(CLI::App &cmd) {
 }
 
 void TautomerOptions::prepare() {
-  if (d_noCleanup) {
-    d_cleanup.prepare();
-  } else {
+  if (d_cleanup.cleanup()) {
     d_cleanup.prepareCleanup();
+  } else {
+    d_cleanup.prepare();
   }
   vs::CleanupParameters params = d_cleanup.params();
   if (d_maxTautomers >= 0) params.maxTautomers = d_maxTautomers;
@@ -49,11 +48,9 @@ void TautomerOptions::prepare() {
 }
 
 std::unique_ptr<Vorlan::RWMol> TautomerOptions::moleculeOf(const std::string &smiles) const {
-  if (d_noCleanup) return molFromRecord(smiles, true);
-  // Read as the cleanup wants it (without sanitization), then sanitized for the rules.
-  std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles, false);
-  vs::cleanupInPlace(*mol, d_cleanup.params());
-  Vorlan::MolOps::sanitizeMol(*mol);
+  std::unique_ptr<Vorlan::RWMol> mol = d_cleanup.cleanedRecord(smiles);
+  // Sanitized again after the cleanup, as enumerateTautomerSmiles does.
+  if (d_cleanup.cleanup()) Vorlan::MolOps::sanitizeMol(*mol);
   return mol;
 }
 

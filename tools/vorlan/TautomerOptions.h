@@ -30,9 +30,13 @@ class TautomerOptions {
   //! use (the cleanup's too, unless --no-cleanup). @throws CLI::ValidationError naming it.
   void prepare();
   bool writesStatus() const { return d_status; }
+  //! Whether records are cleaned first (the frame then captures the info log, which the
+  //! check for a rule that left an unsanitizable structure reads).
+  bool cleansRecords() const { return d_cleanup.cleanup(); }
 
   //! The record's molecule as the enumeration takes it: read, cleaned (unless
-  //! --no-cleanup) and sanitized. @throws what reading and cleanup throw.
+  //! --no-cleanup) and sanitized. @throws what reading and cleanup throw, and a
+  //! ValueErrorException naming a normalization rule that left an unsanitizable structure.
   std::unique_ptr<Vorlan::RWMol> moleculeOf(const std::string &smiles) const;
 
   //! The enumerator prepare() built.
@@ -41,7 +45,6 @@ class TautomerOptions {
 
  private:
   CleanupOptions d_cleanup;
-  bool d_noCleanup = false;
   int d_maxTautomers = -1;
   int d_maxTransforms = -1;
   int d_timeBudgetMs = 1000;

@@ -21,6 +21,7 @@ class CanonicalTautomerCommand : public Subcommand {
   void addOptions(CLI::App &cmd) override { d_options.addOptions(cmd); }
   void prepare() override { d_options.prepare(); }
   bool writesStatus() const override { return d_options.writesStatus(); }
+  bool capturesInfoLog() const override { return d_options.cleansRecords(); }
   std::string run(const std::string &smiles) override {
     namespace vs = Vorlan::VavUduviredoda;
     std::unique_ptr<Vorlan::RWMol> mol = d_options.moleculeOf(smiles);

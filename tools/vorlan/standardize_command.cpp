@@ -2,8 +2,6 @@
 // normalization, reionization, stereo), written as canonical SMILES.
 #include "CleanupOptions.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
-#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
-#include "RuleLog.h"
 #include "Subcommand.h"
 
 namespace VorlanCli {
@@ -28,10 +26,7 @@ class StandardizeCommand : public Subcommand {
   //! The record is read without sanitization, as standardizeSmiles reads it: cleanup
   //! sanitizes when it removes the hydrogens.
   std::string run(const std::string &smiles) override {
-    std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles, false);
-    Vorlan::VavUduviredoda::cleanupInPlace(*mol, d_options.params());
-    refuseUnsanitizedResult(recordInfoLog());
-    return Vorlan::MolToSmiles(*mol);
+    return Vorlan::MolToSmiles(*d_options.cleanedRecord(smiles));
   }
 
  private:

@@ -18,6 +18,7 @@ class TautomersCommand : public Subcommand {
   void addOptions(CLI::App &cmd) override { d_options.addOptions(cmd); }
   void prepare() override { d_options.prepare(); }
   bool writesStatus() const override { return d_options.writesStatus(); }
+  bool capturesInfoLog() const override { return d_options.cleansRecords(); }
   std::string run(const std::string &smiles) override {
     std::unique_ptr<Vorlan::RWMol> mol = d_options.moleculeOf(smiles);
     RecordEnumeration enumeration(d_options);

@@ -194,6 +194,71 @@ TEST_F(VorlanCli, MatchAndReactPerRecord) {
   EXPECT_EQ(run("match '[C' '" + in.string() + "'").status, 2);  // a bad pattern is a usage error
 }
 
+// The three step subcommands: cleanup first (unless --no-cleanup), one step, canonical
+// SMILES; a molecule left without atoms is an empty field, a bad record an ERROR line.
+TEST_F(VorlanCli, ChargeAndFragmentSteps) {
+  fs::path in = writeInput(
+      "CC(=O)O[Na] covalent\n[Na+].[Cl-] salt\nCO.OS(=O)(=O)O mix\nC1CC bad\nC[NH+](C)C\n");
+  struct Case {
+    std::string args;
+    std::vector<std::string> lines;
+  };
+  const std::string bad = "ERROR: SMILES Parse Error: unclosed ring closure 1 at position 1 for input: 'C1CC'";
+  const std::vector<Case> cases = {
+      // The cleanup breaks the sodium-oxygen bond; the sodium balances the carboxylate.
+      {"uncharge", {"[Na+].CC([O-])=O\tcovalent", "[Na+].[Cl-]\tsalt", "CO.O=S(=O)(O)O\tmix", bad + "\tbad", "CN(C)C\t"}},
+      {"uncharge --neutralize-all-anions --no-cleanup",
+       {"CC(=O)O[Na]\tcovalent", "[Na+].Cl\tsalt", "CO.O=S(=O)(O)O\tmix", bad + "\tbad", "CN(C)C\t"}},
+      {"remove-fragments", {"CC([O-])=O\tcovalent", "[Na+]\tsalt", "CO\tmix", bad + "\tbad", "C[NH+](C)C\t"}},
+      {"remove-fragments --no-leave-last", {"\tcovalent", "\tsalt", "\tmix", bad + "\tbad", "C[NH+](C)C\t"}},
+      {"remove-fragments --skip-if-all-match",
+       {"[Na+].CC([O-])=O\tcovalent", "[Na+].[Cl-]\tsalt", "CO.O=S(=O)(O)O\tmix", bad + "\tbad", "C[NH+](C)C\t"}},
+      {"largest-fragment", {"CC([O-])=O\tcovalent", "[Cl-]\tsalt", "O=S(=O)(O)O\tmix", bad + "\tbad", "C[NH+](C)C\t"}},
+      {"largest-fragment --prefer-organic --threads 2", {"CC([O-])=O\tcovalent", "[Cl-]\tsalt", "CO\tmix", bad + "\tbad", "C[NH+](C)C\t"}},
+      {"largest-fragment --no-atom-count --heavy-atoms-only",
+       {"CC([O-])=O\tcovalent", "[Cl-]\tsalt", "O=S(=O)(O)O\tmix", bad + "\tbad", "C[NH+](C)C\t"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult r = run(c.args + " '" + in.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lines(), c.lines);
+  }
+}
+
+TEST_F(VorlanCli, StepsExplainTheCleanupAndTheStep) {
+  fs::path in = writeInput("CC(=O)O[Na] covalent\nCCO\n");
+  RunResult r = run("uncharge --explain --neutralize-all-anions '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{
+                           "[Na+].CC(=O)O\tcovalent\tRemoved covalent bond between Na and O; Removed negative charge.",
+                           "CCO\t\t"}));
+  r = run("largest-fragment --explain '" + in.string() + "'");
+  EXPECT_EQ(r.lines().at(0), "CC([O-])=O\tcovalent\tRemoved covalent bond between Na and O; "
+                             "New largest fragment: CC([O-])=O (7)");
+  r = run("remove-fragments --explain --skip-if-all-match '" + in.string() + "'");
+  EXPECT_EQ(r.lines().at(0), "[Na+].CC([O-])=O\tcovalent\tRemoved covalent bond between Na and O; "
+                             "Removed fragment: sodium; Removed fragment: acetate/acetic acid; "
+                             "All fragments matched; original molecule returned.");
+}
+
+TEST_F(VorlanCli, FragmentFileIsCheckedBeforeAnyOutput) {
+  fs::path in = writeInput("O.CCO\n");
+  fs::path water = writeInput("// water only\nwater\t[#8]\n", "water.txt");
+  RunResult r = run("remove-fragments --fragment-file '" + water.string() + "' '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{"CCO\t"}));
+  for (const std::string &file : {(d_dir / "missing.txt").string(),
+                                  writeInput("sodium\t[Na\n", "bad.txt").string(),
+                                  writeInput("sulfate\n", "nosmarts.txt").string()}) {
+    SCOPED_TRACE(file);
+    r = run("remove-fragments --fragment-file '" + file + "' '" + in.string() + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(VorlanCli, UsageErrorsAndUnreadableFiles) {
   struct Case {
     std::string args;
@@ -291,6 +356,31 @@ TEST_F(VorlanCli, StandardizeRuleSources) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
   }
+}
+
+TEST_F(VorlanCli, ValidateMessagesAndAtomLists) {
+  fs::path in = writeInput("CCO.[Na+] salt\nCCO plain\nC(C)(C)(C)(C)C.[Na+] five\nc1ccccc1Cl ring\n");
+  RunResult r = run("validate '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = r.lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0],
+            "INFO: [FragmentValidation] sodium is present | INFO: [FragmentValidation] ethanol is present | "
+            "INFO: [NeutralValidation] Not an overall neutral system (+1)\tsalt");
+  EXPECT_EQ(lines[1], "\tplain");
+  EXPECT_EQ(lines[2].rfind("ERROR: Explicit valence", 0), 0u) << lines[2];
+
+  r = run("validate --valence --allowed C,N,O --disallowed '[Cl,Br]' '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  lines = r.lines();
+  EXPECT_EQ(lines[2],
+            "INFO: [ValenceValidation] Explicit valence for atom # 0 C, 5, is greater than permitted | "
+            "INFO: [FragmentValidation] sodium is present | INFO: [NeutralValidation] Not an overall neutral system (+1) | "
+            "INFO: [AllowedAtomsValidation] Atom Na is not in allowedAtoms list\tfive");
+  EXPECT_EQ(lines[3],
+            "INFO: [AllowedAtomsValidation] Atom Cl is not in allowedAtoms list | "
+            "INFO: [DisallowedAtomsValidation] Atom Cl is in disallowedAtoms list\tring");
+  EXPECT_EQ(run("validate --allowed C,Qq '" + in.string() + "'").status, 2);
 }
 
 TEST_F(VorlanCli, TautomersAndCanonicalTautomerPerRecord) {

@@ -84,6 +84,19 @@ TEST(SubstructConformance, AtomPrimitives) {
   });
 }
 
+// Element lists are tested as a set before the tree: negations, ORs with other
+// primitives and ANDs with them must still decide as the tree does.
+TEST(SubstructConformance, ElementLists) {
+  checkRows({
+      {"[Li,Na,K]", "[Na+].[K+].[Cl-].C", 2},  {"[!Na]", "[Na+].[K+].[Cl-].C", 3},
+      {"[!#6;Na,K]", "[Na+].[K+].C", 2},       {"[Na,K;+]", "[Na+].[K].C", 1},
+      {"[Na,+]", "[Na].[K+].C", 2},            {"[c,n]", "c1ccncc1C", 6},
+      {"[C,n]", "c1ccncc1C", 2},               {"[Cl,Br,I;X1]", "ClCC(Br)I", 3},
+      {"[!C;!c]", "c1ccncc1CO", 2},            {"[Fe,Co]~[#7]", "[Fe]N.[Co]O", 1},
+      {"[#5,#7,#8,#9]", "BCNO.F.[Cl-]", 4},          {"[!$([Na,K])]", "[Na+].C", 1},
+  });
+}
+
 TEST(SubstructConformance, HydrogensInTheGraph) {
   // D and X count H atoms in the graph; H counts them too, h does not.
   checkRows({{"[CD4]", "[H]C([H])([H])O", 1},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <set>
 
 #include "Catalogs/CatalogParamsMemo.h"
@@ -85,9 +86,11 @@ std::optional<std::vector<unsigned int>> siteOf(const ROMol &mol, const ROMol &q
   const std::vector<MatchVectType> matches = SubstructMatch(mol, query, every);
   if (matches.empty()) return std::nullopt;
   const MatchVectType *best = &matches.front();
-  for (const auto &m : matches)
-    if (ranks[static_cast<unsigned int>(m.back().second)] < ranks[static_cast<unsigned int>(best->back().second)])
-      best = &m;
+  for (const auto &m : matches) {
+    const auto atom = static_cast<unsigned int>(m.back().second);
+    const auto bestAtom = static_cast<unsigned int>(best->back().second);
+    if (atom != bestAtom && ranks[atom] < ranks[bestAtom]) best = &m;
+  }
   std::vector<unsigned int> atoms;
   atoms.reserve(best->size());
   for (const auto &[q, m] : *best) atoms.push_back(static_cast<unsigned int>(m));
@@ -204,8 +207,9 @@ void Reionizer::moveProtons(RWMol &mol, const std::vector<AcidBasePair> &abpairs
   };
   for (;;) {
     const auto ppos = strongestProtonated(mol, abpairs, ranks);
+    if (!ppos) return;
     const auto ipos = weakestIonized(mol, abpairs, ranks);
-    if (!ppos || !ipos) return;
+    if (!ipos) return;
     if (ppos->first >= ipos->first) return;
     Atom *pAtom = mol.getAtomWithIdx(ppos->second.back());
     Atom *iAtom = mol.getAtomWithIdx(ipos->second.back());
@@ -225,7 +229,9 @@ void Reionizer::moveProtons(RWMol &mol, const std::vector<AcidBasePair> &abpairs
         a->setNumExplicitHs(state.second);
       }
       for (const auto &[idx, state] : before) mol.getAtomWithIdx(idx)->updatePropertyCache(true);
-      if (!before.empty()) TZ_LOG(tzInfoLog) << "Proton moves undone\n";
+      if (!before.empty()) {
+        TZ_LOG(tzInfoLog) << "Proton moves undone\n";
+      }
       return;
     }
     TZ_LOG(tzInfoLog) << "Moved proton from " << pairName(abpairs[ppos->first]) << " to "
@@ -252,6 +258,191 @@ void Reionizer::moveProtons(RWMol &mol, const std::vector<AcidBasePair> &abpairs
 std::unique_ptr<Reionizer> reionizerFromParams(const CleanupParameters &params) {
   if (!params.acidbaseData.empty()) return std::make_unique<Reionizer>(params.acidbaseData);
   return std::make_unique<Reionizer>(params.acidbaseFile);
+}
+
+// ---------------------------------------------------------------------------------------
+// Uncharger
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<ROMol> unchargerPattern(const char *smarts) {
+  std::shared_ptr<ROMol> query = SmartsToMol(smarts, 0, false, nullptr);
+  CHECK_INVARIANT(query, std::string("uncharger pattern does not parse: ") + smarts);
+  return query;
+}
+
+// The atoms a single-atom pattern matches, in match order. Every match counts: a salt of
+// a thousand ion pairs must be seen whole, so there is no cap on the number of matches.
+std::vector<unsigned int> matchedAtoms(const ROMol &mol, const ROMol &query) {
+  SubstructMatchParameters params;
+  params.maxMatches = 0;
+  std::vector<unsigned int> atoms;
+  for (const MatchVectType &match : SubstructMatch(mol, query, params))
+    atoms.push_back(static_cast<unsigned int>(match.front().second));
+  return atoms;
+}
+
+struct RankedAtom {
+  unsigned int rank;
+  unsigned int idx;
+};
+
+std::vector<RankedAtom> rankedAtoms(const std::vector<unsigned int> &atoms,
+                                    const std::vector<unsigned int> &ranks, bool sortByRank) {
+  std::vector<RankedAtom> out;
+  out.reserve(atoms.size());
+  for (unsigned int a : atoms) out.push_back({ranks[a], a});
+  if (sortByRank) {
+    std::sort(out.begin(), out.end(), [](const RankedAtom &x, const RankedAtom &y) {
+      return x.rank != y.rank ? x.rank < y.rank : x.idx < y.idx;
+    });
+  }
+  return out;
+}
+
+// The first neighbour of `atom`, in adjacency order, with a positive charge; -1 if none.
+int firstPositiveNeighbor(const ROMol &mol, unsigned int atom) {
+  for (const AdjEntry &e : mol.atomAdjacency(atom)) {
+    if (mol.getAtomWithIdx(e.atom)->getFormalCharge() > 0) return static_cast<int>(e.atom);
+  }
+  return -1;
+}
+
+bool hasChargedAtom(const ROMol &mol) {
+  for (const Atom *a : mol.atoms()) {
+    if (a->getFormalCharge() != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Uncharger::Uncharger()
+    : dp_cationWithH(unchargerPattern("[+,+2,+3,+4;!h0;!$(*~[-]),$(*(~[-])~[-])]")),
+      dp_fixedCation(unchargerPattern("[+,+2,+3,+4;h0;!$(*~[-])]")),
+      dp_anion(unchargerPattern("[-!$(*~[+,+2,+3,+4])]")),
+      dp_acidAnion(unchargerPattern(
+          "[$([O,S;-][C,S;+0]=[O,S]),$([O,S;-][N,P;+](=[O,S])[O,S;-]),$([O-][Cl,Br,I;+,+2,+3][O-]),"
+          "$([n-]1nnnc1),$([n-]1ncnn1)]")) {}
+
+Uncharger::Uncharger(bool rankByCanonicalOrder) : Uncharger() {
+  d_rankByCanonicalOrder = rankByCanonicalOrder;
+}
+
+Uncharger::Uncharger(bool rankByCanonicalOrder, bool neutralizeAllAnions) : Uncharger() {
+  d_rankByCanonicalOrder = rankByCanonicalOrder;
+  d_neutralizeAllAnions = neutralizeAllAnions;
+}
+
+Uncharger::~Uncharger() = default;
+
+std::unique_ptr<ROMol> Uncharger::uncharge(const ROMol &mol) const {
+  auto res = std::make_unique<RWMol>(mol, false, -1);
+  unchargeInPlace(*res);
+  return res;
+}
+
+void Uncharger::unchargeInPlace(RWMol &mol) const {
+  TZ_LOG(tzInfoLog) << "Running Uncharger\n";
+  if (mol.needsUpdatePropertyCache()) mol.updatePropertyCache(false);
+  // Every pattern names a charged atom, so a molecule without one has nothing to change.
+  if (!hasChargedAtom(mol)) return;
+
+  const std::vector<unsigned int> cations = matchedAtoms(mol, *dp_cationWithH);
+  int fixedPositive = 0;
+  for (unsigned int a : matchedAtoms(mol, *dp_fixedCation))
+    fixedPositive += mol.getAtomWithIdx(a)->getFormalCharge();
+  const std::vector<unsigned int> anionAtoms = matchedAtoms(mol, *dp_anion);
+  const std::vector<unsigned int> acidAtoms = matchedAtoms(mol, *dp_acidAnion);
+
+  // The order of the anions decides which stay ionized when a fixed charge keeps some,
+  // and which of two acid anions claims a cation they share; canonical ranks make both
+  // choices independent of the input atom order.
+  std::vector<unsigned int> ranks;
+  const bool ordered = fixedPositive != 0 && (!anionAtoms.empty() || !acidAtoms.empty());
+  if (d_rankByCanonicalOrder && (ordered || acidAtoms.size() >= 2)) {
+    Canon::rankMolAtoms(mol, ranks, true, true, true, true);
+  } else {
+    ranks.resize(mol.getNumAtoms());
+    std::iota(ranks.begin(), ranks.end(), 0u);
+  }
+  const std::vector<RankedAtom> anions = rankedAtoms(anionAtoms, ranks, d_rankByCanonicalOrder);
+  const std::vector<RankedAtom> acidAnions = rankedAtoms(acidAtoms, ranks, d_rankByCanonicalOrder);
+
+  std::vector<char> isAcid(mol.getNumAtoms(), 0);
+  for (const RankedAtom &a : acidAnions) isAcid[a.idx] = 1;
+  std::vector<unsigned int> toNeutralize;
+  for (const RankedAtom &a : anions) {
+    if (!isAcid[a.idx]) toNeutralize.push_back(a.idx);
+  }
+  // Acid anions next to one cation form one group with it (the oxygens of a nitrate or a
+  // perchlorate). The first of them in order are neutralized while the group is negative
+  // overall; the others stay as the cation's counter-charges, so that a group already
+  // neutral, such as perchloric acid drawn [O-][Cl+3]([O-])([O-])O, keeps its charges.
+  std::vector<int> cationOf(acidAnions.size());
+  std::vector<int> groupCharge(mol.getNumAtoms(), 0);
+  std::vector<char> inGroup(mol.getNumAtoms(), 0);
+  for (std::size_t k = 0; k < acidAnions.size(); ++k) {
+    const int cation = cationOf[k] = firstPositiveNeighbor(mol, acidAnions[k].idx);
+    if (cation < 0) continue;
+    if (!inGroup[cation]) {
+      inGroup[cation] = 1;
+      groupCharge[cation] = mol.getAtomWithIdx(cation)->getFormalCharge();
+    }
+    groupCharge[cation] += mol.getAtomWithIdx(acidAnions[k].idx)->getFormalCharge();
+  }
+  for (std::size_t k = 0; k < acidAnions.size(); ++k) {
+    const int cation = cationOf[k];
+    if (cation >= 0) {
+      if (groupCharge[cation] >= 0) continue;
+      ++groupCharge[cation];
+    }
+    toNeutralize.push_back(acidAnions[k].idx);
+  }
+
+  int surplus = static_cast<int>(toNeutralize.size());
+  if (!d_neutralizeAllAnions) surplus -= fixedPositive;
+  for (std::size_t k = 0; k < toNeutralize.size() && surplus > 0; ++k) {
+    Atom *atom = mol.getAtomWithIdx(toNeutralize[k]);
+    const bool early = isEarlyAtom(static_cast<int>(atom->getAtomicNum()));
+    const unsigned int hs = atom->getTotalNumHs(false);
+    if (early && hs == 0) continue;
+    atom->setNumExplicitHs(early ? hs - 1 : hs + 1);
+    atom->setNoImplicit(true);
+    atom->setFormalCharge(atom->getFormalCharge() + 1);
+    TZ_LOG(tzInfoLog) << "Removed negative charge.\n";
+    atom->updatePropertyCache(false);
+    --surplus;
+  }
+
+  int netCharge = 0;
+  for (const Atom *a : mol.atoms()) netCharge += a->getFormalCharge();
+  if (netCharge <= 0) return;
+  for (unsigned int idx : cations) {
+    Atom *atom = mol.getAtomWithIdx(idx);
+    atom->setNumExplicitHs(atom->getTotalNumHs(false));
+    atom->setNoImplicit(true);
+    while (atom->getFormalCharge() > 0 && netCharge > 0) {
+      atom->setFormalCharge(atom->getFormalCharge() - 1);
+      --netCharge;
+      const unsigned int z = atom->getAtomicNum();
+      if (z == 6 || isEarlyAtom(static_cast<int>(z))) {
+        atom->setNumExplicitHs(atom->getNumExplicitHs() + 1);
+      } else if (atom->getNumExplicitHs() > 0) {
+        atom->setNumExplicitHs(atom->getNumExplicitHs() - 1);
+        if (atom->getNumExplicitHs() == 0) {
+          // The cation gave up its last hydrogen: it is left at once and writes no line,
+          // but its cache must describe the neutral atom it now is.
+          atom->updatePropertyCache(false);
+          break;
+        }
+      }
+      TZ_LOG(tzInfoLog) << "Removed positive charge.\n";
+      atom->updatePropertyCache(false);
+    }
+    if (netCharge == 0) break;
+  }
 }
 
 }  // namespace Vorlan::VavUduviredoda

@@ -4,6 +4,7 @@
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "TzGeneral/Exceptions.h"
+#include "GraphMol/VavUduviredoda/internal/Batch.h"
 #include "TzGeneral/Invariant.h"
 
 namespace Vorlan::VavUduviredoda {
@@ -67,6 +68,37 @@ std::unique_ptr<RWMol> reionize(const RWMol *mol, const CleanupParameters &param
 
 void reionizeInPlace(RWMol &mol, const CleanupParameters &params) {
   reionizerFromParams(params)->reionizeInPlace(mol);
+}
+
+std::unique_ptr<RWMol> removeFragments(const RWMol *mol, const CleanupParameters &params) {
+  requireMolecule(mol, 379);
+  const std::unique_ptr<FragmentRemover> remover = fragmentRemoverFromParams(params);
+  auto copy = std::make_unique<RWMol>(*mol);
+  remover->removeInPlace(*copy);
+  return copy;
+}
+
+void removeFragmentsInPlace(RWMol &mol, const CleanupParameters &params) {
+  fragmentRemoverFromParams(params)->removeInPlace(mol);
+}
+
+void cleanupInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params) {
+  detail::runBatch(mols, numThreads, [&](RWMol &m) { cleanupInPlace(m, params); });
+}
+
+void normalizeInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params) {
+  const auto normalizer = normalizerFromParams(params);
+  detail::runBatch(mols, numThreads, [&](RWMol &m) { normalizer->normalizeInPlace(m); });
+}
+
+void reionizeInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params) {
+  const auto reionizer = reionizerFromParams(params);
+  detail::runBatch(mols, numThreads, [&](RWMol &m) { reionizer->reionizeInPlace(m); });
+}
+
+void removeFragmentsInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params) {
+  const auto remover = fragmentRemoverFromParams(params);
+  detail::runBatch(mols, numThreads, [&](RWMol &m) { remover->removeInPlace(m); });
 }
 
 }  // namespace Vorlan::VavUduviredoda

@@ -9,13 +9,16 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GraphMol/RWMol.h"
 #include "GraphMol/VavUduviredoda/Charge.h"
 #include "GraphMol/VavUduviredoda/CleanupParameters.h"
+#include "GraphMol/VavUduviredoda/Fragment.h"
 #include "GraphMol/VavUduviredoda/MetalDisconnector.h"
 #include "GraphMol/VavUduviredoda/Normalize.h"
 #include "GraphMol/VavUduviredoda/Tautomer.h"
+#include "GraphMol/VavUduviredoda/Validate.h"
 
 namespace Vorlan::VavUduviredoda {
 
@@ -48,5 +51,63 @@ void normalizeInPlace(RWMol &mol, const CleanupParameters &params = defaultClean
 std::unique_ptr<RWMol> reionize(const RWMol *mol,
                                 const CleanupParameters &params = defaultCleanupParameters);
 void reionizeInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters);
+
+//! A copy of `mol` without its salt and solvent fragments, by a remover built from the
+//! record (fragmentRemoverFromParams). Precondition: `mol` is not null.
+std::unique_ptr<RWMol> removeFragments(const RWMol *mol,
+                                       const CleanupParameters &params = defaultCleanupParameters);
+void removeFragmentsInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters);
+
+//! Parents: the form of a structure once one kind of variation is taken away. Each is a
+//! fixed chain of steps that starts with a cleanup unless skipStandardize is set:
+//! - fragment parent: the largest fragment (LargestFragmentChooser(params.preferOrganic));
+//! - charge parent: the fragment parent, uncharged (an Uncharger ranking by canonical
+//!   order when params.doCanonical), then cleaned;
+//! - isotope parent: every isotope cleared; hydrogens that were kept as atoms only for
+//!   their isotope go with it, so C[2H] and C have one isotope parent;
+//! - stereo parent: all stereochemistry removed.
+//! Copying forms leave `mol` alone; in-place forms leave it as a failing step left it.
+void fragmentParentInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                           bool skipStandardize = false);
+void chargeParentInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                         bool skipStandardize = false);
+void isotopeParentInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                          bool skipStandardize = false);
+void stereoParentInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                         bool skipStandardize = false);
+std::unique_ptr<RWMol> fragmentParent(const RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                                      bool skipStandardize = false);
+std::unique_ptr<RWMol> chargeParent(const RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                                    bool skipStandardize = false);
+std::unique_ptr<RWMol> isotopeParent(const RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                                     bool skipStandardize = false);
+std::unique_ptr<RWMol> stereoParent(const RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                                    bool skipStandardize = false);
+
+//! Batch forms: the single-molecule in-place operation on every molecule of `mols`, spread
+//! over threads by position (numThreads 1 or more: that many; 0: all hardware threads;
+//! -N: all but N; never fewer than 1 nor more than the molecules). Each molecule ends as
+//! the single-molecule function would leave it. The normalizer, the reionizer and the
+//! fragment remover are built once, before any molecule is touched, and shared by the
+//! workers.
+//! @throws Invar::Invariant ("bad molecule") when a pointer is null or listed twice,
+//! before anything is touched; the failure at the lowest position when molecules fail
+//! (the other molecules are still done when several threads run).
+void cleanupInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                    const CleanupParameters &params = defaultCleanupParameters);
+void normalizeInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                      const CleanupParameters &params = defaultCleanupParameters);
+void reionizeInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                     const CleanupParameters &params = defaultCleanupParameters);
+void removeFragmentsInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                            const CleanupParameters &params = defaultCleanupParameters);
+void fragmentParentInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                           const CleanupParameters &params = defaultCleanupParameters, bool skipStandardize = false);
+void chargeParentInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                         const CleanupParameters &params = defaultCleanupParameters, bool skipStandardize = false);
+void isotopeParentInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                          const CleanupParameters &params = defaultCleanupParameters, bool skipStandardize = false);
+void stereoParentInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                         const CleanupParameters &params = defaultCleanupParameters, bool skipStandardize = false);
 
 }  // namespace Vorlan::VavUduviredoda

@@ -122,7 +122,9 @@ double rate(std::size_t n, std::size_t of) { return of ? 100.0 * static_cast<dou
 
 void expectRates(const std::string &path, bool compareInchi) {
   const auto smiles = smilesColumn(path);
-  if (smiles.empty()) GTEST_SKIP() << "no data at " << path;
+  if (smiles.empty()) {
+    GTEST_SKIP() << "no data at " << path;
+  }
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   Rates r;
@@ -133,11 +135,13 @@ void expectRates(const std::string &path, bool compareInchi) {
             << "%, order-invariant " << rate(r.invariant, r.standardized) << "%";
   if (compareInchi) std::cout << ", InChI kept " << rate(r.inchiKept, r.standardized) << "%";
   std::cout << "\n";
-  EXPECT_LE(rate(r.errors, r.readable), 0.1) << r.errorRecords.report();
-  EXPECT_GE(rate(r.idempotent, r.standardized), 99.9) << r.notIdempotent.report();
-  EXPECT_GE(rate(r.invariant, r.standardized), 99.9) << r.orderDependent.report();
-  if (compareInchi) EXPECT_GE(rate(r.inchiKept, r.standardized), 99.0) << r.inchiChanged.report();
-  // Every failure is printed, also when the rates hold.
+  EXPECT_LE(rate(r.errors, r.readable), 0.1);
+  EXPECT_GE(rate(r.idempotent, r.standardized), 99.9);
+  EXPECT_GE(rate(r.invariant, r.standardized), 99.9);
+  if (compareInchi) {
+    EXPECT_GE(rate(r.inchiKept, r.standardized), 99.0);
+  }
+  // Every failing record is printed, also when the rates hold.
   std::cout << "errors:\n" << r.errorRecords.report() << "not idempotent:\n" << r.notIdempotent.report()
             << "order-dependent:\n" << r.orderDependent.report();
   if (compareInchi) std::cout << "InChI changed:\n" << r.inchiChanged.report();
@@ -158,7 +162,9 @@ TEST(CleanupProperties, MetalContainingMolecules) {
 // products that do not sanitize, and chooses among alternative products by SMILES).
 TEST(CleanupProperties, NormalizerFormsMostlyAgree) {
   const auto smiles = smilesColumn(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-  if (smiles.empty()) GTEST_SKIP() << "no reference molecules";
+  if (smiles.empty()) {
+    GTEST_SKIP() << "no reference molecules";
+  }
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   const Normalizer normalizer;

@@ -13,13 +13,16 @@ namespace {
 
 // A cheap necessary condition checked before the full query: the atomic number (and
 // aromatic flag) that the query atom's and-ed leaves fix; -1 where they fix none.
+// An element list ([Li,Na,K,...]) is tested as a set, not leaf by leaf.
 struct Gate {
   int atomicNum = -1;
   int aromatic = -1;
   bool exact = false;  //!< the query is this one element leaf: passing the gate is a match
+  const std::bitset<256> *elements = nullptr;  //!< the elements it can accept, when limited
   bool rejects(const Atom *a) const {
     return (atomicNum >= 0 && static_cast<int>(a->getAtomicNum()) != atomicNum) ||
-           (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1));
+           (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1)) ||
+           (elements && !elements->test(a->getAtomicNum()));
   }
 };
 
@@ -30,6 +33,7 @@ Gate gateOf(const Atom *qa) {
   g.atomicNum = sum.atomicNum;
   g.aromatic = sum.aromatic;
   g.exact = sum.exact;
+  if (sum.elementsLimited && sum.atomicNum < 0) g.elements = &sum.elements;
   return g;
 }
 
@@ -457,6 +461,25 @@ unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::v
   return found;
 }
 
+// A necessary condition, checked before planning: every query atom whose gate fixes an
+// element (other than carbon, which nearly every molecule has) finds some molecule atom
+// passing it. Most searches of a rule list fail here, on an element the molecule lacks.
+bool everyGatePassed(const ROMol &query, const ROMol &mol) {
+  for (const Atom *qa : query.atoms()) {
+    const Gate gate = gateOf(qa);
+    if ((gate.atomicNum < 0 || gate.atomicNum == 6) && !gate.elements) continue;
+    bool passed = false;
+    for (const Atom *ma : mol.atoms()) {
+      if (!gate.rejects(ma)) {
+        passed = true;
+        break;
+      }
+    }
+    if (!passed) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CallCache::matchRecursive(const Queries::AtomNode &node, const Atom &atom) {
@@ -499,6 +522,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   if (nq == 0 || nq > nm) return 0;
 
   if (nq == 1 && !search.useChirality) return singleAtomSearch(search, cache, out);
+  if (!everyGatePassed(query, mol)) return 0;
 
   Lease lease;
   Workspace &ws = lease.ws();

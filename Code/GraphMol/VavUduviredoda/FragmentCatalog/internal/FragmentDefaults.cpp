@@ -39,6 +39,8 @@ const std::vector<std::pair<std::string, std::string>> defaultFragments = {
     {"acetate/acetic acid", "[#8]-[#6](-[#6])=[#8]"},
     {"acetone", "[#6]-[#6](-[#6])=[#8]"},
     {"acetonitrile", "[#6]-[#6]#[N]"},
+    // Unwritten bonds are single or aromatic, so this also removes cyclohexane, a solvent
+    // too (and one that the later "cyclohexane" row would remove anyway).
     {"benzene", "[#6]1[#6][#6][#6][#6][#6]1"},
     {"butanol", "[#8]-[#6]-[#6]-[#6]-[#6]"},
     {"t-butanol", "[#8]-[#6](-[#6])(-[#6])-[#6]"},
@@ -60,7 +62,8 @@ const std::vector<std::pair<std::string, std::string>> defaultFragments = {
     {"N,N-dimethylacetamide", "[#6]-[#7](-[#6])-[#6](-[#6])=[#8]"},
     {"pentane", "[#6]-[#6]-[#6]-[#6]-[#6]"},
     {"propanol", "[#8]-[#6]-[#6]-[#6]"},
-    {"pyridine", "[#6]-1=[#6]-[#6]=[#7]-[#6]=[#6]-1"},
+    // Aromatic bonds as well as the Kekulé ones: a sanitized pyridine has only aromatic bonds.
+    {"pyridine", "[#6]1=,:[#6]-,:[#6]=,:[#7]-,:[#6]=,:[#6]-,:1"},
     {"t-butyl methyl ether", "[#6]-[#8]-[#6](-[#6])(-[#6])-[#6]"},
     {"tetrahydrofurane", "[#6]-1-[#6]-[#6]-[#8]-[#6]-1"},
     {"toluene", "[#6]-[#6]~1~[#6]~[#6]~[#6]~[#6]~[#6]~1"},

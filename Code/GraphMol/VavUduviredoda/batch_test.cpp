@@ -1,0 +1,142 @@
+// The batch forms: thread counts, distribution, failures, and batch results equal to the
+// single-molecule functions'.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
+#include "GraphMol/VavUduviredoda/internal/Batch.h"
+#include "TestSupport/ParseHelpers.h"
+#include "TestSupport/ReferenceMolecules.h"
+#include "TzGeneral/Invariant.h"
+
+using namespace Vorlan;
+using namespace Vorlan::VavUduviredoda;
+using Vorlan::VavUduviredoda::detail::batchThreadCount;
+namespace batch = Vorlan::VavUduviredoda::detail;
+
+TEST(Batch, ThreadCount) {
+  struct Case {
+    int numThreads;
+    std::size_t n;
+    unsigned int hardware;
+    unsigned int expected;
+  };
+  const Case cases[] = {
+      {1, 10, 8, 1}, {4, 2, 8, 2}, {4, 0, 8, 0},   {0, 20, 8, 8},   {-2, 20, 8, 6},     {-7, 20, 8, 1},
+      {-8, 20, 8, 1}, {-9, 20, 8, 1}, {0, 20, 0, 1}, {-1, 20, 0, 1}, {INT_MIN, 20, 8, 1}, {INT_MAX, 3, 8, 3},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(batchThreadCount(c.numThreads, c.n, c.hardware), c.expected) << c.numThreads << " " << c.hardware;
+}
+
+// Worker t takes positions t, t + T, ...: with 0 threads on 8 hardware threads and 20
+// molecules, worker 0 has 0, 8, 16 and worker 3 has 3, 11, 19.
+TEST(Batch, DistributionByPosition) {
+  std::vector<std::unique_ptr<RWMol>> owned;
+  std::vector<RWMol *> mols;
+  for (int i = 0; i < 20; ++i) {
+    owned.push_back(std::make_unique<RWMol>());
+    mols.push_back(owned.back().get());
+  }
+  std::mutex mutex;
+  std::map<std::thread::id, std::vector<std::size_t>> byThread;
+  batch::runBatch(mols, 0, [&](RWMol &m) {
+    const auto pos = static_cast<std::size_t>(std::find(mols.begin(), mols.end(), &m) - mols.begin());
+    std::lock_guard<std::mutex> lock(mutex);
+    byThread[std::this_thread::get_id()].push_back(pos);
+  }, 8);
+  std::set<std::vector<std::size_t>> groups;
+  for (const auto &[id, positions] : byThread) groups.insert(positions);
+  EXPECT_EQ(groups.size(), 8u);
+  EXPECT_TRUE(groups.count({0, 8, 16}));
+  EXPECT_TRUE(groups.count({3, 11, 19}));
+}
+
+TEST(Batch, BadListsAreRefusedBeforeAnythingRuns) {
+  auto a = TestSupport::graph("[H]OC");
+  for (const std::vector<RWMol *> &bad : {std::vector<RWMol *>{a.get(), nullptr}, std::vector<RWMol *>{a.get(), a.get()}}) {
+    EXPECT_THROW(cleanupInPlace(bad, 2), Invar::Invariant);
+    EXPECT_EQ(a->getNumAtoms(), 3u);  // untouched
+  }
+  CleanupParameters params;
+  params.normalizations = "/no/such/file";
+  EXPECT_THROW(normalizeInPlace(std::vector<RWMol *>{}, 4, params), BadFileException);
+}
+
+// On several threads a failing molecule stops its worker only; the failure at the lowest
+// position is the one reported.
+TEST(Batch, FailuresReportTheLowestPosition) {
+  std::vector<std::unique_ptr<RWMol>> owned;
+  for (const char *s : {"[H]OC", "C(C)(C)(C)(C)C", "[H]OCC", "FC(F)(F)(F)(F)F", "[H]OCCC", "[H]OCCCC"})
+    owned.push_back(TestSupport::graph(s));
+  std::vector<RWMol *> mols;
+  for (auto &m : owned) mols.push_back(m.get());
+  for (int threads : {1, 3}) {
+    std::vector<std::unique_ptr<RWMol>> copies;
+    std::vector<RWMol *> batch;
+    for (auto *m : mols) {
+      copies.push_back(std::make_unique<RWMol>(*m));
+      batch.push_back(copies.back().get());
+    }
+    try {
+      cleanupInPlace(batch, threads);
+      ADD_FAILURE() << "no failure";
+    } catch (const MolSanitizeException &e) {
+      EXPECT_NE(std::string(e.what()).find("atom # 0 C"), std::string::npos) << e.what();
+    }
+    // Sequential: nothing after the failure ran. Threaded: every other molecule is done.
+    EXPECT_EQ(MolToSmiles(*batch[0]), "CO");
+    EXPECT_EQ(MolToSmiles(*batch[5]), threads == 1 ? "[H]OCCCC" : "CCCCO");
+  }
+}
+
+// Over reference molecules, each batch form at 1, 2 and 4 threads gives the
+// single-molecule function's result for every molecule.
+TEST(Batch, EqualsSequentialOnReferenceMolecules) {
+  auto source = TestSupport::referenceMols({.sanitize = false, .limit = 2000});
+  if (source.empty()) {
+    GTEST_SKIP() << "no reference molecules";
+  }
+  using Single = std::function<void(RWMol &)>;
+  using Many = std::function<void(const std::vector<RWMol *> &, int)>;
+  const std::vector<std::pair<Single, Many>> forms = {
+      {[](RWMol &m) { cleanupInPlace(m); }, [](const auto &v, int t) { cleanupInPlace(v, t); }},
+      {[](RWMol &m) { normalizeInPlace(m); }, [](const auto &v, int t) { normalizeInPlace(v, t); }},
+      {[](RWMol &m) { reionizeInPlace(m); }, [](const auto &v, int t) { reionizeInPlace(v, t); }},
+  };
+  // The molecules the cleanup accepts, sanitized for the two single steps.
+  std::vector<std::unique_ptr<RWMol>> mols;
+  for (auto &m : source) {
+    try {
+      RWMol probe(*m);
+      cleanupInPlace(probe);
+      MolOps::sanitizeMol(*m);
+      mols.push_back(std::move(m));
+    } catch (const std::exception &) {
+    }
+  }
+  for (std::size_t f = 0; f < forms.size(); ++f) {
+    std::vector<std::string> expected;
+    for (const auto &m : mols) {
+      RWMol copy(*m);
+      forms[f].first(copy);
+      expected.push_back(MolToSmiles(copy));
+    }
+    for (int threads : {1, 2, 4}) {
+      std::vector<std::unique_ptr<RWMol>> copies;
+      std::vector<RWMol *> batch;
+      for (const auto &m : mols) {
+        copies.push_back(std::make_unique<RWMol>(*m));
+        batch.push_back(copies.back().get());
+      }
+      forms[f].second(batch, threads);
+      for (std::size_t i = 0; i < batch.size(); ++i)
+        ASSERT_EQ(MolToSmiles(*batch[i]), expected[i]) << "form " << f << ", " << threads << " threads, molecule " << i;
+    }
+  }
+}
