@@ -24,6 +24,8 @@ ROMOL_SPTR kekuleFormOf(const ROMol &mol) {
   return kek;
 }
 
+bool isDative(Bond::BondType t) { return t >= Bond::DATIVEONE && t <= Bond::DATIVER; }
+
 // Whether an atom of a molecule in Kekulé form carries more than its element allows: bond
 // orders, counted hydrogens and radicals above its largest valence. Elements without a
 // fixed valence are not judged.
@@ -237,9 +239,14 @@ boost::shared_ptr<RWMol> TautomerRun::makeProduct(const ROMol &kekulized, const 
   for (Bond *b : product->bonds()) {
     if (b->getIsAromatic()) b->setBondType(Bond::AROMATIC);
   }
+  // The rings stay those of the tautomer (only bond orders, H counts and charges changed),
+  // unless a dative bond changed or they are not the symmetrized rings sanitization finds.
+  bool keepRings = kekulized.getRingInfo()->kind() == RingInfo::Kind::SYMMETRIZED_SSSR;
+  for (const auto &[bond, type] : change.bonds)
+    keepRings = keepRings && !isDative(kekulized.getBondWithIdx(bond)->getBondType()) && !isDative(type);
   try {
     unsigned int failed = 0;
-    MolOps::sanitizeMol(*product, failed, kProductSanitizeOps);
+    MolOps::sanitizeMol(*product, failed, kProductSanitizeOps, keepRings);
   } catch (const KekulizeException &) {
     return nullptr;
   }
