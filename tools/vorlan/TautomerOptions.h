@@ -19,6 +19,7 @@
 #include "CleanupOptions.h"
 #include "GraphMol/RWMol.h"
 #include "GraphMol/VavUduviredoda/Tautomer.h"
+#include "Subcommand.h"
 #include "TzGeneral/TzLog.h"
 
 namespace VorlanCli {
@@ -50,6 +51,19 @@ class TautomerOptions {
   int d_timeBudgetMs = 1000;
   bool d_status = false;
   std::unique_ptr<Vorlan::VavUduviredoda::TautomerEnumerator> dp_enumerator;
+};
+
+//! The base of the tautomer subcommands: their options and frame settings; each adds its
+//! name, summary and run().
+class TautomerSubcommand : public Subcommand {
+ public:
+  void addOptions(CLI::App &cmd) override { d_options.addOptions(cmd); }
+  void prepare() override { d_options.prepare(); }
+  bool writesStatus() const override { return d_options.writesStatus(); }
+  bool capturesInfoLog() const override { return d_options.cleansRecords(); }
+
+ protected:
+  TautomerOptions d_options;
 };
 
 //! The enumeration of one record: a copy of the prepared enumerator with its own time

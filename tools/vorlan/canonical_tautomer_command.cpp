@@ -4,24 +4,19 @@
 #include <string>
 
 #include "GraphMol/SmilesParse/SmilesWrite.h"
-#include "Subcommand.h"
 #include "TautomerOptions.h"
 
 namespace VorlanCli {
 
 namespace {
 
-class CanonicalTautomerCommand : public Subcommand {
+class CanonicalTautomerCommand : public TautomerSubcommand {
  public:
   const char *name() const override { return "canonical-tautomer"; }
   const char *summary() const override {
     return "The canonical tautomer of the cleaned record (best score, ties to the smallest SMILES), "
            "as canonical SMILES";
   }
-  void addOptions(CLI::App &cmd) override { d_options.addOptions(cmd); }
-  void prepare() override { d_options.prepare(); }
-  bool writesStatus() const override { return d_options.writesStatus(); }
-  bool capturesInfoLog() const override { return d_options.cleansRecords(); }
   std::string run(const std::string &smiles) override {
     namespace vs = Vorlan::VavUduviredoda;
     std::unique_ptr<Vorlan::RWMol> mol = d_options.moleculeOf(smiles);
@@ -32,9 +27,6 @@ class CanonicalTautomerCommand : public Subcommand {
     enumeration.finish(status);
     return Vorlan::MolToSmiles(*taut);
   }
-
- private:
-  TautomerOptions d_options;
 };
 
 }  // namespace

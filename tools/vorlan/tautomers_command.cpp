@@ -1,24 +1,19 @@
 // vorlan tautomers: every tautomer of each record (after cleanup), as canonical SMILES.
 #include <string>
 
-#include "Subcommand.h"
 #include "TautomerOptions.h"
 
 namespace VorlanCli {
 
 namespace {
 
-class TautomersCommand : public Subcommand {
+class TautomersCommand : public TautomerSubcommand {
  public:
   const char *name() const override { return "tautomers"; }
   const char *summary() const override {
     return "Every tautomer of the cleaned record, as canonical SMILES separated by spaces, in "
            "ascending byte order";
   }
-  void addOptions(CLI::App &cmd) override { d_options.addOptions(cmd); }
-  void prepare() override { d_options.prepare(); }
-  bool writesStatus() const override { return d_options.writesStatus(); }
-  bool capturesInfoLog() const override { return d_options.cleansRecords(); }
   std::string run(const std::string &smiles) override {
     std::unique_ptr<Vorlan::RWMol> mol = d_options.moleculeOf(smiles);
     RecordEnumeration enumeration(d_options);
@@ -31,9 +26,6 @@ class TautomersCommand : public Subcommand {
     }
     return out;
   }
-
- private:
-  TautomerOptions d_options;
 };
 
 }  // namespace
