@@ -157,6 +157,33 @@ TEST(TautomerEnumerator, CallbackSeesEveryTautomerFoundSoFar) {
   EXPECT_GE(largest + 1, res.size());
 }
 
+// A limit of 7 stops this run at seven tautomers; the sweep then merges two whose stereo it
+// takes from the input again, the status repair resumes the run, and the tautomers the
+// stopped pass went past are expanded after all: the run completes with the whole set,
+// every tautomer processed and reconciled against the final modified sets.
+TEST(TautomerEnumerator, ResumedRunGivesTheWholeSet) {
+  auto mol = parse("C/N=C1/N=C(N)NC=C1");
+  const TautomerEnumeratorResult full = TautomerEnumerator().enumerate(*mol);
+  ASSERT_EQ(full.status(), Status::Completed);
+  ASSERT_EQ(full.size(), 6u);
+  for (unsigned int limit = 1; limit <= 10; ++limit) {
+    SCOPED_TRACE(limit);
+    TautomerEnumerator te;
+    te.setMaxTautomers(limit);
+    LogCapture warnings(tzWarningLog);
+    const TautomerEnumeratorResult res = te.enumerate(*mol);
+    EXPECT_EQ(res.status(), limit <= 6 ? Status::MaxTautomersReached : Status::Completed);
+    if (res.status() != Status::Completed) continue;
+    EXPECT_EQ(res.smiles(), full.smiles());
+    for (const auto &[key, taut] : res.smilesTautomerMap()) {
+      EXPECT_TRUE(taut.processed) << key;
+      EXPECT_EQ(taut.modifiedAtomCount, res.modifiedAtoms().count()) << key;
+      EXPECT_EQ(taut.modifiedBondCount, res.modifiedBonds().count()) << key;
+    }
+    EXPECT_EQ(warnings.text(), "");
+  }
+}
+
 TEST(TautomerEnumerator, SetCallbackOwnsItsPointerOnce) {
   int destroyed = 0;
   {

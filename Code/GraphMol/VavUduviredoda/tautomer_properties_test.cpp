@@ -6,6 +6,9 @@
 // copying and in-place forms agree. The Tautobase pairs measure how often both sides of a
 // measured tautomer pair get one canonical tautomer, and why the others do not.
 //
+// The tautomer sets themselves are checked too: no atom above its valence, a complete run
+// swept to the end, and a run stopped by a small limit and resumed giving the whole set.
+//
 // CI checks a fixed sample of the reference molecules (every 25th; each run gets a time
 // budget so that a huge molecule cannot stall the suite); VORLAN_TAUTOMER_SAMPLE_STRIDE=1
 // checks the whole file.
@@ -70,6 +73,8 @@ const char *const kOwnMolecules[] = {
     "C[N+](C)=C/C=C/[O-]",       // a vinylogous amide zwitterion
     "S=c1[nH]cccc1",             // 2-mercaptopyridine drawing
     "N#CC(=O)N",                 // cyanoacetamide
+    "C/N=C1/N=C(N)NC=C1",        // a limit of 7 stops it, the sweep's merge resumes it
+    "Cc1ccc(C)cn1",              // 2,5-lutidine: the aromatic system kekulized again
 };
 
 // The layer of an InChI that starts with `prefix` ("" when there is none).
@@ -101,9 +106,13 @@ Canonical canonicalWithBudget(const TautomerEnumerator &prototype, const ROMol &
 
 bool completed(TautomerEnumeratorStatus s) { return s == TautomerEnumeratorStatus::Completed; }
 
-// The first tautomer of `mol` with an atom whose bond orders (in its Kekulé form), counted
-// hydrogens and radicals exceed the element's largest valence, or "".
-std::string overValence(const TautomerEnumerator &prototype, const ROMol &mol) {
+// What is wrong with the tautomer set of `mol`, or "": a tautomer with an atom whose bond
+// orders (in its Kekulé form), counted hydrogens and radicals exceed the element's largest
+// valence; in a complete run, a tautomer not processed or reconciled against fewer modified
+// atoms or bonds than the run found; a run with a small tautomer limit that reports
+// completion with another set than the run without one (the limit stops it and the sweep's
+// merges resume it).
+std::string tautomerSetFault(const TautomerEnumerator &prototype, const ROMol &mol, bool withStereo) {
   TautomerEnumerator te(prototype);
   te.setCallback(new TautomerDeadlineCallback(kRunBudget));
   const TautomerEnumeratorResult res = te.enumerate(mol);
@@ -116,8 +125,21 @@ std::string overValence(const TautomerEnumerator &prototype, const ROMol &mol) {
       for (const AdjEntry &e : kek.atomAdjacency(a->getIdx()))
         twice += kek.getBondWithIdx(e.bond)->getTwiceValenceContribAt(a->getIdx());
       if (static_cast<int>(twice / 2 + a->getTotalNumHs() + a->getNumRadicalElectrons()) > valences.back())
-        return key + " (atom " + std::to_string(a->getIdx()) + ")";
+        return "above valence: " + key + " (atom " + std::to_string(a->getIdx()) + ")";
     }
+    if (completed(res.status()) &&
+        (!taut.processed || taut.modifiedAtomCount != res.modifiedAtoms().count() ||
+         taut.modifiedBondCount != res.modifiedBonds().count()))
+      return "complete but not swept: " + key;
+  }
+  if (!withStereo || !completed(res.status())) return {};
+  for (unsigned int limit : {2u, 4u, 7u}) {
+    TautomerEnumerator small(te);
+    small.setMaxTautomers(limit);
+    const TautomerEnumeratorResult part = small.enumerate(mol);
+    if (completed(part.status()) && part.smiles() != res.smiles())
+      return "limit " + std::to_string(limit) + " completed with " + std::to_string(part.size()) + " of " +
+             std::to_string(res.size()) + " tautomers";
   }
   return {};
 }
@@ -125,7 +147,7 @@ std::string overValence(const TautomerEnumerator &prototype, const ROMol &mol) {
 struct Rates {
   std::size_t checked = 0, completedRuns = 0, orderChecked = 0, orderInvariant = 0, formsChecked = 0,
               formsAgree = 0, skeletonKept = 0, errors = 0;
-  Failures orderDependent, formsDiffer, skeletonChanged, overValence, errorRecords;
+  Failures orderDependent, formsDiffer, skeletonChanged, setFaults, errorRecords;
 };
 
 void check(const std::vector<std::string> &smiles, std::size_t stride, Rates &rates) {
@@ -151,8 +173,9 @@ void check(const std::vector<std::string> &smiles, std::size_t stride, Rates &ra
       skeletonOk = formulaBefore == formulaAfter && layer(before, 'c') == layer(after, 'c');
       if (!skeletonOk)
         rates.skeletonChanged.add(i, smiles[i] + "\t" + formulaBefore + " " + before + "\t" + formulaAfter + " " + after);
-      if (const std::string bad = overValence(prototype, *mol); !bad.empty())
-        rates.overValence.add(i, smiles[i] + "\t" + bad);
+      if (const std::string bad = tautomerSetFault(prototype, *mol, TestSupport::hasStereoMarks(smiles[i]));
+          !bad.empty())
+        rates.setFaults.add(i, smiles[i] + "\t" + bad);
 
       RWMol inPlace(*mol);
       TautomerEnumerator te(prototype);
@@ -204,11 +227,11 @@ void expectProperties(const std::vector<std::string> &smiles, std::size_t stride
   tzErrorLog->clearTee();
   std::cout << what << ": " << r.checked << " molecules, " << r.errors << " errors, " << r.completedRuns
             << " complete; formula and skeleton kept " << rate(r.skeletonKept, r.checked - r.errors)
-            << "%; " << r.overValence.count() << " with a tautomer above valence; order-invariant " << r.orderInvariant << " of " << r.orderChecked << "; forms agree "
+            << "%; " << r.setFaults.count() << " faulty tautomer sets; order-invariant " << r.orderInvariant << " of " << r.orderChecked << "; forms agree "
             << r.formsAgree << " of " << r.formsChecked << "\n";
   EXPECT_EQ(r.errors, 0u) << r.errorRecords.report();
   EXPECT_EQ(r.skeletonKept, r.checked - r.errors) << r.skeletonChanged.report();
-  EXPECT_EQ(r.overValence.count(), 0u) << r.overValence.report();
+  EXPECT_EQ(r.setFaults.count(), 0u) << r.setFaults.report();
   EXPECT_EQ(r.formsAgree, r.formsChecked) << r.formsDiffer.report();
   EXPECT_GE(rate(r.orderInvariant, r.orderChecked), 99.5) << r.orderDependent.report();
   std::cout << "order-dependent:\n" << r.orderDependent.report();
