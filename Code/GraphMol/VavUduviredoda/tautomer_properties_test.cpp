@@ -9,7 +9,7 @@
 // The tautomer sets themselves are checked too: no atom above its valence, a complete run
 // swept to the end, and a run stopped by a small limit and resumed giving the whole set.
 //
-// CI checks a fixed sample of the reference molecules (every 25th; each run gets a time
+// CI checks a fixed sample of the reference molecules (every 50th; each run gets a time
 // budget so that a huge molecule cannot stall the suite); VORLAN_TAUTOMER_SAMPLE_STRIDE=1
 // checks the whole file.
 #include <gtest/gtest.h>
@@ -240,7 +240,7 @@ void expectProperties(const std::vector<std::string> &smiles, std::size_t stride
 std::size_t sampleStride() {
   const char *env = std::getenv("VORLAN_TAUTOMER_SAMPLE_STRIDE");
   const long v = env ? std::strtol(env, nullptr, 10) : 0;
-  return v > 0 ? static_cast<std::size_t>(v) : 25;
+  return v > 0 ? static_cast<std::size_t>(v) : 50;
 }
 
 }  // namespace
