@@ -4,15 +4,16 @@
 //! a derived class) go straight to the global allocator. A freed block is kept for the next
 //! allocation on the same thread, up to a bound; a block freed on another thread joins that
 //! thread's cache. When a thread ends, its cache is handed back to the global allocator.
-//! Builds with AddressSanitizer bypass the cache so that a use after free is still caught.
+//! Builds with AddressSanitizer or ThreadSanitizer bypass the cache, so that a use after
+//! free is still caught and every block's life is seen by the sanitizer.
 #pragma once
 #include <cstddef>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VORLAN_BLOCK_CACHE_ENABLED 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define VORLAN_BLOCK_CACHE_ENABLED 0
 #endif
 #endif
