@@ -10,7 +10,6 @@
 #include "GraphMol/VavUduviredoda/internal/TautomerRun.h"
 #include "TzGeneral/Exceptions.h"
 #include "TzGeneral/Invariant.h"
-#include "TzGeneral/TzLog.h"
 #include "TzGeneral/types.h"
 
 namespace Vorlan::VavUduviredoda {
