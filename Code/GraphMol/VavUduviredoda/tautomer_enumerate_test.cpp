@@ -313,6 +313,10 @@ TEST(TautomerEnumerator, AromaticSystemsKekulizedAroundTheMovedHydrogen) {
   } while (std::next_permutation(order.begin() + 4, order.end()));
   EXPECT_EQ(TautomerEnumerator().enumerate(*parse("Oc1ccccn1")).smiles(),
             (std::vector<std::string>{"O=C1CC=CC=N1", "O=c1cccc[nH]1", "Oc1ccccn1"}));
+  // Kept bond orders once made this imidazopyrimidine's products hypervalent, and one of
+  // them had no Kekulé form: the whole enumeration failed.
+  EXPECT_EQ(TautomerEnumerator().enumerate(*parse("C1=C(N=C2[N]1C(=C(CC)C(=N2)OC)C)C(C3=CC=CC=C3)=O")).smiles(),
+            (std::vector<std::string>{"CCc1c(nc2nc(cn2c1C)C(=O)c1ccccc1)OC"}));
 }
 
 TEST(TautomerEnumeratorResult, EmptyResult) {
