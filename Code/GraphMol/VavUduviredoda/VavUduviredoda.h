@@ -17,6 +17,7 @@
 #include "GraphMol/VavUduviredoda/Fragment.h"
 #include "GraphMol/VavUduviredoda/MetalDisconnector.h"
 #include "GraphMol/VavUduviredoda/Normalize.h"
+#include "GraphMol/VavUduviredoda/Tautomer.h"
 #include "GraphMol/VavUduviredoda/Validate.h"
 
 namespace Vorlan::VavUduviredoda {
