@@ -436,14 +436,17 @@ TEST_F(VorlanCli, TautomerLimitsAndTimeBudget) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines = r.lines();
     ASSERT_EQ(lines.size(), 2u) << r.out;
-    if (!c.acetone.empty()) EXPECT_EQ(lines[0], "CC(C)=O\tacetone\t" + c.acetone);
+    if (!c.acetone.empty()) {
+      EXPECT_EQ(lines[0], "CC(C)=O\tacetone\t" + c.acetone);
+    }
     EXPECT_EQ(lines[1].substr(lines[1].find('\t')), "\tchain\t" + c.chainStatus);
     EXPECT_NE(r.err.find("vorlan canonical-tautomer: line 2 (chain): tautomer enumeration stopped early: " +
                          c.chainStatus + "\n"),
               std::string::npos)
         << r.err;
-    if (!c.acetone.empty())
+    if (!c.acetone.empty()) {
       EXPECT_EQ(r.err.find("line 1 (acetone)") != std::string::npos, c.acetone != "completed") << r.err;
+    }
   }
 }
 

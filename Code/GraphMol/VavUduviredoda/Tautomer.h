@@ -115,21 +115,21 @@ class TautomerEnumerator {
   std::vector<ROMOL_SPTR> enumerate(const ROMol &mol, boost::dynamic_bitset<> *modifiedAtoms,
                                     boost::dynamic_bitset<> *modifiedBonds = nullptr) const;
 
-  //! A new molecule owned by the caller: the tautomer of `tautRes` with the highest score,
+  //! A new molecule: the tautomer of `tautRes` with the highest score,
   //! ties going to the smallest key, with stereochemistry assigned. A lone tautomer is
   //! returned without scoring; when every score is the smallest integer, the first tautomer.
   //! @throws Invar::Invariant ("Pre-condition Violation") for an empty result;
   //! boost::bad_function_call for an empty score function and two tautomers or more.
-  ROMol *pickCanonical(const TautomerEnumeratorResult &tautRes,
-                       const CanonicalTautomerScoreFunction &scoreFunc =
-                           TautomerScoringFunctions::scoreAll) const;
-  //! A new molecule owned by the caller: the canonical tautomer of `mol`. The enumeration
+  std::unique_ptr<ROMol> pickCanonical(const TautomerEnumeratorResult &tautRes,
+                                       const CanonicalTautomerScoreFunction &scoreFunc =
+                                           TautomerScoringFunctions::scoreAll) const;
+  //! A new molecule: the canonical tautomer of `mol`. The enumeration
   //! behind it does not reassign stereo; the returned tautomer has it assigned. When
   //! `status` is given it receives the status of that enumeration.
-  ROMol *canonicalize(const ROMol &mol,
-                      const CanonicalTautomerScoreFunction &scoreFunc =
-                          TautomerScoringFunctions::scoreAll,
-                      TautomerEnumeratorStatus *status = nullptr) const;
+  std::unique_ptr<ROMol> canonicalize(const ROMol &mol,
+                                      const CanonicalTautomerScoreFunction &scoreFunc =
+                                          TautomerScoringFunctions::scoreAll,
+                                      TautomerEnumeratorStatus *status = nullptr) const;
   //! Gives `mol` the hydrogen counts, charges, bond orders and stereo of its canonical
   //! tautomer, keeping its atoms, bonds, numbering, isotopes and properties, then assigns its
   //! stereochemistry again (forced, with clean-up), so no descriptor of its old form remains.
@@ -161,11 +161,11 @@ class TautomerEnumerator {
   bool d_reassignStereo = true;
 };
 
-//! A new editable molecule owned by the caller: the canonical tautomer of `*mol` (scored
+//! A new editable molecule: the canonical tautomer of `*mol` (scored
 //! with scoreAll) by an enumerator built from `params`.
 //! @throws Invar::Invariant ("Pre-condition Violation", "bad molecule") for a null `mol`.
-RWMol *canonicalTautomer(const RWMol *mol,
-                         const CleanupParameters &params = defaultCleanupParameters);
+std::unique_ptr<RWMol> canonicalTautomer(const RWMol *mol,
+                                         const CleanupParameters &params = defaultCleanupParameters);
 //! canonicalizeInPlace with scoreAll by an enumerator built from `params`.
 void canonicalTautomerInPlace(RWMol &mol,
                               const CleanupParameters &params = defaultCleanupParameters);

@@ -22,8 +22,8 @@ void checkFits(bool ok, const char *expr, int line) {
 
 }  // namespace
 
-ROMol *TautomerEnumerator::pickCanonical(const TautomerEnumeratorResult &tautRes,
-                                         const CanonicalTautomerScoreFunction &scoreFunc) const {
+std::unique_ptr<ROMol> TautomerEnumerator::pickCanonical(const TautomerEnumeratorResult &tautRes,
+                                                         const CanonicalTautomerScoreFunction &scoreFunc) const {
   if (tautRes.empty()) {
     Invar::raise("Pre-condition Violation", "no tautomers to choose from", "!tautRes.empty()",
                  kSourcePath, 569);
@@ -44,7 +44,7 @@ ROMol *TautomerEnumerator::pickCanonical(const TautomerEnumeratorResult &tautRes
       }
     }
   }
-  auto *out = new ROMol(*best->second.molecule);
+  auto out = std::make_unique<ROMol>(*best->second.molecule);
   MolOps::assignStereochemistry(*out, true, true, false);
   return out;
 }
@@ -55,13 +55,14 @@ TautomerEnumeratorResult TautomerEnumerator::enumerateForCanonical(const ROMol &
   return noReassign.enumerate(mol);
 }
 
-ROMol *TautomerEnumerator::canonicalize(const ROMol &mol, const CanonicalTautomerScoreFunction &scoreFunc,
-                                        TautomerEnumeratorStatus *status) const {
+std::unique_ptr<ROMol> TautomerEnumerator::canonicalize(const ROMol &mol,
+                                                        const CanonicalTautomerScoreFunction &scoreFunc,
+                                                        TautomerEnumeratorStatus *status) const {
   const TautomerEnumeratorResult res = enumerateForCanonical(mol);
   if (status) *status = res.status();
   if (res.empty()) {
     TZ_LOG(tzWarningLog) << "no tautomers found, returning input molecule\n";
-    return new ROMol(mol);
+    return std::make_unique<ROMol>(mol);
   }
   return pickCanonical(res, scoreFunc);
 }
@@ -74,7 +75,7 @@ void TautomerEnumerator::canonicalizeInPlace(RWMol &mol, const CanonicalTautomer
     TZ_LOG(tzWarningLog) << "no tautomers found, molecule unchanged\n";
     return;
   }
-  const std::unique_ptr<ROMol> tmp(pickCanonical(res, scoreFunc));
+  const std::unique_ptr<ROMol> tmp = pickCanonical(res, scoreFunc);
   checkFits(tmp->getNumAtoms() == mol.getNumAtoms(), "tmp->getNumAtoms() == mol.getNumAtoms()", 609);
   checkFits(tmp->getNumBonds() == mol.getNumBonds(), "tmp->getNumBonds() == mol.getNumBonds()", 610);
   for (const Atom *tmpAtom : tmp->atoms()) {
@@ -110,14 +111,14 @@ void TautomerEnumerator::canonicalizeInPlace(RWMol &mol, const CanonicalTautomer
   MolOps::assignStereochemistry(mol, true, true, false);
 }
 
-RWMol *canonicalTautomer(const RWMol *mol, const CleanupParameters &params) {
+std::unique_ptr<RWMol> canonicalTautomer(const RWMol *mol, const CleanupParameters &params) {
   if (!mol) {
     Invar::raise("Pre-condition Violation", "bad molecule", "mol",
                  "Code/GraphMol/VavUduviredoda/VavUduviredoda", 399);
   }
   const TautomerEnumerator enumerator(params);
-  const std::unique_ptr<ROMol> taut(enumerator.canonicalize(*mol, TautomerScoringFunctions::scoreAll));
-  return new RWMol(*taut);
+  const std::unique_ptr<ROMol> taut = enumerator.canonicalize(*mol, TautomerScoringFunctions::scoreAll);
+  return std::make_unique<RWMol>(*taut);
 }
 
 void canonicalTautomerInPlace(RWMol &mol, const CleanupParameters &params) {

@@ -99,7 +99,7 @@ Canonical canonicalWithBudget(const TautomerEnumerator &prototype, const ROMol &
   TautomerEnumerator te(prototype);
   te.setCallback(new TautomerDeadlineCallback(kRunBudget));
   Canonical c;
-  c.mol.reset(te.canonicalize(mol, TautomerScoringFunctions::scoreAll, &c.status));
+  c.mol = te.canonicalize(mol, TautomerScoringFunctions::scoreAll, &c.status);
   c.smiles = MolToSmiles(*c.mol);
   return c;
 }
