@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Catalogs/CatalogParamsMemo.h"
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
@@ -18,10 +19,14 @@ namespace {
 
 constexpr const char *kSourcePath = "Code/GraphMol/VavUduviredoda/Tautomer";
 
+// The rules come from the process-wide memo, keyed by the file name or the rule list, so a
+// batch of tautomer or super parents reads a rule file once, not for every molecule.
 std::shared_ptr<TautomerCatalog> catalogFrom(const CleanupParameters &params) {
-  const TautomerCatalogParams rules = params.tautomerTransformData.empty()
-                                          ? TautomerCatalogParams(params.tautomerTransforms)
-                                          : TautomerCatalogParams(params.tautomerTransformData);
+  using FileMemo = TzCatalog::CatalogParamsMemo<TautomerCatalogParams, std::string>;
+  using DataMemo = TzCatalog::CatalogParamsMemo<TautomerCatalogParams, std::vector<TautomerRow>>;
+  const TautomerCatalogParams &rules = params.tautomerTransformData.empty()
+                                           ? FileMemo::get(params.tautomerTransforms)
+                                           : DataMemo::get(params.tautomerTransformData);
   return std::make_shared<TautomerCatalog>(&rules);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -365,4 +366,17 @@ TEST(TautomerEnumeratorResult, PositionsAndCopies) {
   const TautomerEnumeratorResult &self = assigned;
   assigned = self;
   EXPECT_EQ(assigned.at(0), tauts[0]);
+}
+
+// Rules come from the process-wide memo: a rule file is read once, so that a batch of
+// parents does not parse it for every molecule.
+TEST(TautomerEnumerator, RuleFileIsReadOnce) {
+  ScratchDir dir;
+  CleanupParameters params;
+  params.tautomerTransforms = dir.write("rules.txt", "keto/enol\t[CX4!H0]-[C]=[O;X1]\n");
+  const auto first = TautomerEnumerator(params).enumerate(*parse("CC(C)=O"));
+  std::filesystem::remove(params.tautomerTransforms);
+  const auto second = TautomerEnumerator(params).enumerate(*parse("CC(C)=O"));
+  EXPECT_EQ(first.size(), 2u);
+  EXPECT_EQ(second.size(), first.size());
 }
