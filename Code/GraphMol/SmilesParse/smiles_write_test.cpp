@@ -138,7 +138,9 @@ TEST(SmilesWrite, CanonicalTextIgnoresAtomOrder) {
            "CCC1/C=C(/C(C/C=C/C=C(\\C(=O)OC(C/C=C(/C=C(/C1O)\\C)\\C)C(C)O)/CO)O)\\C",
            "C/N=c1/oc(C)c(O)n1C", "CC/C(C)=C(\\C)/C(CC)=C(/C)C",
            "C[C@@H]1C[C@H](C)C[C@@H](C)C1", "C12C3C1C23", "[Na+].[Na+].[O-]C(=O)C([O-])=O",
-           "c1ccc2c(c1)ccc1ccccc12", "N1=C(C)C(C)=NC(C)=C1C"}) {
+           "c1ccc2c(c1)ccc1ccccc12", "N1=C(C)C(C)=NC(C)=C1C",
+           // a dative bond between atoms that rank alike points one way
+           "C[Fe]->[Fe]C", "[Cu]1<-NCCN->1"}) {
     SCOPED_TRACE(smi);
     auto m = parse(smi);
     std::string ref = MolToSmiles(*m);

@@ -144,12 +144,22 @@ class Ranker {
         if (!d_inPlay[e.atom] || (bondsInPlay && !bondsInPlay[e.bond])) continue;
         d_nbr[k] = e.atom;
         d_nbrBond[k] = e.bond;
-        d_nbrType[k] = d_opts.bondCodes
-                           ? static_cast<std::uint8_t>(d_opts.bondCodes[e.bond] & 0x3f)
-                           : static_cast<std::uint8_t>(d_mol->getBondWithIdx(e.bond)->getBondType() & 0x1f);
+        d_nbrType[k] = bondCode(*d_mol->getBondWithIdx(e.bond), a);
         ++k;
       }
     }
+  }
+
+  // The code of `bond` seen from its atom `from`: its type or the caller's code, and for a
+  // dative bond whether `from` is the donor, so that A->B and A<-B rank apart.
+  std::uint8_t bondCode(const Bond &bond, unsigned int from) const {
+    const Bond::BondType t = bond.getBondType();
+    auto code = static_cast<std::uint8_t>(d_opts.bondCodes ? d_opts.bondCodes[bond.getIdx()] & 0x1f : t & 0x1f);
+    if (t >= Bond::DATIVEONE && t <= Bond::DATIVER && code >= Bond::DATIVEONE && code <= Bond::DATIVER) {
+      const unsigned int donor = t == Bond::DATIVEL ? bond.getEndAtomIdx() : bond.getBeginAtomIdx();
+      if (from == donor) code |= 0x20;
+    }
+    return code;
   }
 
   // Ring bonds are the bonds that are not bridges; found with an explicit DFS stack.

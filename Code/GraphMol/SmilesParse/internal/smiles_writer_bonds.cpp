@@ -9,7 +9,7 @@ namespace Vorlan::SmilesWriteInternal {
 namespace {
 
 // The ranking code of the double bonds the writer places: no bond type has it.
-constexpr std::uint8_t kPlacedByWriter = 32;
+constexpr std::uint8_t kPlacedByWriter = 31;
 
 bool isDative(Bond::BondType t) { return t >= Bond::DATIVEONE && t <= Bond::DATIVER; }
 
