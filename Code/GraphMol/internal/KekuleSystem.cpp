@@ -40,10 +40,12 @@ bool KekuleSystem::mayHaveMovableDoubleBonds(const ROMol &mol, const char *atoms
   // change is a double bond in a ring, or a single ring bond between two aromatic atoms
   // (the four-membered ring of biphenylene).
   auto mayChange = [&](const Bond &b) {
+    const Bond::BondType t = b.getBondType();
+    if (t != Bond::SINGLE && t != Bond::DOUBLE) return false;
     if (!bondIn(b) || (rings && ri->numBondRings(b.getIdx()) == 0)) return false;
-    if (isLooseDouble(b)) return true;
-    return b.getBondType() == Bond::SINGLE && !isDirected(b) && b.getBeginAtom()->getIsAromatic() &&
-           b.getEndAtom()->getIsAromatic();
+    if (t == Bond::DOUBLE) return isLooseDouble(b);
+    return !isDirected(b) && mol.getAtomWithIdx(b.getBeginAtomIdx())->getIsAromatic() &&
+           mol.getAtomWithIdx(b.getEndAtomIdx())->getIsAromatic();
   };
   auto bonds = mol.bonds();
   if (std::none_of(bonds.begin(), bonds.end(), [&](const Bond *b) { return mayChange(*b); })) return false;

@@ -45,6 +45,8 @@ constexpr std::uint8_t DESC_FIRST = 1;   // tetrahedral: clockwise; double bond:
 constexpr std::uint8_t DESC_SECOND = 2;  // tetrahedral: counterclockwise; double bond: trans
 constexpr std::uint8_t DESC_UNDETERMINED = 3;
 constexpr unsigned int NONE = ~0u;
+// Flags of a dative bond's code in Ranker::d_bondCode.
+constexpr std::uint8_t DONOR_BEGIN = 0x40, DONOR_END = 0x80;
 constexpr unsigned int LEAF_BUDGET = 128;
 constexpr unsigned int TRIAL_BUDGET = 4096;
 // Nested branchings, which bounds the recursion.
@@ -101,7 +103,7 @@ class Ranker {
     d_rankFirst.resize(d_numAtoms);
     d_rankSecond.resize(d_numAtoms);
     d_gamma.resize(d_numAtoms);
-    for (unsigned int a = 0; a < d_numAtoms; ++a) d_gamma[a] = a;
+    d_gammaReady = false;
     initState();
     refineAll();
     if (d_opts.breakTies) {
@@ -118,23 +120,49 @@ class Ranker {
   // ---- the graph in play ----
 
   void buildGraph(const char *atomsInPlay, const char *bondsInPlay) {
-    d_inPlay.assign(d_numAtoms, 1);
-    if (atomsInPlay) {
-      for (unsigned int a = 0; a < d_numAtoms; ++a) d_inPlay[a] = atomsInPlay[a] ? 1 : 0;
-    }
-    d_atoms.clear();
-    d_start.assign(d_numAtoms + 1, 0);
-    for (unsigned int a = 0; a < d_numAtoms; ++a) {
-      if (d_inPlay[a]) d_atoms.push_back(a);
-    }
-    d_fullDegree.assign(d_numAtoms, 0);
-    for (unsigned int a : d_atoms) {
-      for (const AdjEntry &e : d_mol->atomAdjacency(a)) {
-        ++d_fullDegree[a];
-        if (d_inPlay[e.atom] && (!bondsInPlay || bondsInPlay[e.bond])) ++d_start[a + 1];
+    const unsigned int nb = d_mol->getNumBonds();
+    // Codes by bond, read once: each bond has two adjacency entries.
+    d_bondCode.resize(nb);
+    for (const Bond *b : d_mol->bonds()) d_bondCode[b->getIdx()] = bondCode(*b);
+    d_start.resize(d_numAtoms + 1);
+    d_start[0] = 0;
+    d_atoms.resize(d_numAtoms);
+    if (!atomsInPlay && !bondsInPlay) {
+      // The whole molecule: no masks to consult.
+      d_inPlay.assign(d_numAtoms, 1);
+      for (unsigned int a = 0; a < d_numAtoms; ++a) {
+        d_atoms[a] = a;
+        d_start[a + 1] = d_start[a] + static_cast<unsigned int>(d_mol->atomAdjacency(a).size());
       }
+      d_fullDegree.resize(d_numAtoms);
+      for (unsigned int a = 0; a < d_numAtoms; ++a) d_fullDegree[a] = d_start[a + 1] - d_start[a];
+      fillNeighbours(nullptr);
+      return;
     }
-    for (unsigned int a = 0; a < d_numAtoms; ++a) d_start[a + 1] += d_start[a];
+    d_inPlay.resize(d_numAtoms);
+    d_fullDegree.resize(d_numAtoms);
+    unsigned int count = 0;
+    for (unsigned int a = 0; a < d_numAtoms; ++a) {
+      d_inPlay[a] = !atomsInPlay || atomsInPlay[a] ? 1 : 0;
+      if (d_inPlay[a]) d_atoms[count++] = a;
+    }
+    d_atoms.resize(count);
+    for (unsigned int a = 0; a < d_numAtoms; ++a) {
+      unsigned int deg = 0, full = 0;
+      if (d_inPlay[a]) {
+        for (const AdjEntry &e : d_mol->atomAdjacency(a)) {
+          ++full;
+          deg += d_inPlay[e.atom] && (!bondsInPlay || bondsInPlay[e.bond]);
+        }
+      }
+      d_fullDegree[a] = full;
+      d_start[a + 1] = d_start[a] + deg;
+    }
+    fillNeighbours(bondsInPlay);
+  }
+
+  // d_nbr, d_nbrBond and d_nbrType from d_start: the adjacency in play, in adjacency order.
+  void fillNeighbours(const char *bondsInPlay) {
     d_nbr.resize(d_start[d_numAtoms]);
     d_nbrBond.resize(d_start[d_numAtoms]);
     d_nbrType.resize(d_start[d_numAtoms]);
@@ -144,20 +172,25 @@ class Ranker {
         if (!d_inPlay[e.atom] || (bondsInPlay && !bondsInPlay[e.bond])) continue;
         d_nbr[k] = e.atom;
         d_nbrBond[k] = e.bond;
-        d_nbrType[k] = bondCode(*d_mol->getBondWithIdx(e.bond), a);
+        const std::uint8_t code = d_bondCode[e.bond];
+        d_nbrType[k] = code & 0x1f;
+        // Seen from its donor, a dative bond ranks apart from seen from its acceptor.
+        if (code & (DONOR_BEGIN | DONOR_END)) {
+          const Bond *b = d_mol->getBondWithIdx(e.bond);
+          if (a == ((code & DONOR_BEGIN) ? b->getBeginAtomIdx() : b->getEndAtomIdx())) d_nbrType[k] |= 0x20;
+        }
         ++k;
       }
     }
   }
 
-  // The code of `bond` seen from its atom `from`: its type or the caller's code, and for a
-  // dative bond whether `from` is the donor, so that A->B and A<-B rank apart.
-  std::uint8_t bondCode(const Bond &bond, unsigned int from) const {
+  // The ranking code of `bond` (its type or the caller's code, below 32), with, for a dative
+  // bond, which end donates.
+  std::uint8_t bondCode(const Bond &bond) const {
     const Bond::BondType t = bond.getBondType();
     auto code = static_cast<std::uint8_t>(d_opts.bondCodes ? d_opts.bondCodes[bond.getIdx()] & 0x1f : t & 0x1f);
     if (t >= Bond::DATIVEONE && t <= Bond::DATIVER && code >= Bond::DATIVEONE && code <= Bond::DATIVER) {
-      const unsigned int donor = t == Bond::DATIVEL ? bond.getEndAtomIdx() : bond.getBeginAtomIdx();
-      if (from == donor) code |= 0x20;
+      code |= t == Bond::DATIVEL ? DONOR_END : DONOR_BEGIN;
     }
     return code;
   }
@@ -422,23 +455,52 @@ class Ranker {
     bool allSame = true;
     for (unsigned int i = 1; i < m && allSame; ++i) allSame = same(0, i);
     if (allSame) return;
+    if (m == 2) {
+      // One touched member against the untouched (it moves to the back), or two alone (the
+      // smaller signature keeps the rank): the general case below, without sorting.
+      const unsigned int keep = hasRep ? 1 : (less(0, 1) ? 0 : 1), move = 1 - keep;
+      const unsigned int moved = d_members[move], pos = e - 1;
+      if (!hasRep) place(s, d_members[keep]);
+      place(pos, moved);
+      setCellSize(s, size - 1);
+      setCellSize(pos, 1);
+      setRank(moved, pos);
+      touchNeighbours(moved);
+      return;
+    }
     d_idx.resize(m);
     for (unsigned int i = 0; i < m; ++i) d_idx[i] = i;
-    std::sort(d_idx.begin(), d_idx.end(), less);
+    if (m <= 16) {
+      // Few rows: insertion sort costs less than the general sort's set-up.
+      for (unsigned int i = 1; i < m; ++i) {
+        const unsigned int x = d_idx[i];
+        unsigned int j = i;
+        for (; j > 0 && less(x, d_idx[j - 1]); --j) d_idx[j] = d_idx[j - 1];
+        d_idx[j] = x;
+      }
+    } else {
+      std::sort(d_idx.begin(), d_idx.end(), less);
+    }
+    // Group boundaries in d_idx, found once.
+    d_groupEnd.clear();
+    for (unsigned int g = 0; g < m;) {
+      unsigned int h = g + 1;
+      while (h < m && same(d_idx[g], d_idx[h])) ++h;
+      d_groupEnd.push_back(h);
+      g = h;
+    }
     // The group that keeps the cell's rank: the representative's, else the largest (the
     // first of them by signature). It goes first; the other groups follow by signature.
     const unsigned int rep = hasRep ? m - 1 : NONE;
     unsigned int keepFrom = 0, keepTo = 0;
-    for (unsigned int g = 0; g < m;) {
-      unsigned int h = g + 1;
-      while (h < m && same(d_idx[g], d_idx[h])) ++h;
+    for (unsigned int g = 0, gi = 0; g < m; g = d_groupEnd[gi++]) {
+      const unsigned int h = d_groupEnd[gi];
       bool hasRepHere = false;
       for (unsigned int k = g; k < h && hasRep; ++k) hasRepHere |= d_idx[k] == rep;
       if (hasRep ? hasRepHere : h - g > keepTo - keepFrom) {
         keepFrom = g;
         keepTo = h;
       }
-      g = h;
     }
     // New contents of the touched region [s + untouched, e): kept members, then the groups.
     d_tmp.clear();
@@ -448,14 +510,11 @@ class Ranker {
     const unsigned int base = s + untouched;
     const auto kept = static_cast<unsigned int>(d_tmp.size());
     d_groups.clear();
-    for (unsigned int g = 0; g < m;) {
-      unsigned int h = g + 1;
-      while (h < m && same(d_idx[g], d_idx[h])) ++h;
-      if (g != keepFrom) {
-        d_groups.push_back({base + static_cast<unsigned int>(d_tmp.size()), h - g});
-        for (unsigned int k = g; k < h; ++k) d_tmp.push_back(d_members[d_idx[k]]);
-      }
-      g = h;
+    for (unsigned int g = 0, gi = 0; g < m; g = d_groupEnd[gi++]) {
+      const unsigned int h = d_groupEnd[gi];
+      if (g == keepFrom) continue;
+      d_groups.push_back({base + static_cast<unsigned int>(d_tmp.size()), h - g});
+      for (unsigned int k = g; k < h; ++k) d_tmp.push_back(d_members[d_idx[k]]);
     }
     for (unsigned int j = 0; j < d_tmp.size(); ++j) place(base + j, d_tmp[j]);
     setCellSize(s, untouched + kept);
@@ -732,6 +791,16 @@ class Ranker {
     return true;
   }
 
+  // Every neighbour of a other than b is a neighbour of b across a bond of the same code:
+  // a and b may be twins, which isAutomorphism then decides.
+  bool sameNeighbours(unsigned int a, unsigned int b) const {
+    if (degree(a) != degree(b)) return false;
+    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
+      if (d_nbr[k] != b && slotWithCode(b, d_nbr[k], d_nbrType[k]) == NONE) return false;
+    }
+    return true;
+  }
+
   unsigned int findSet(unsigned int i) {
     while (d_uf[i] != i) i = d_uf[i] = d_uf[d_uf[i]];
     return i;
@@ -801,9 +870,14 @@ class Ranker {
     if (d_trials >= TRIAL_BUDGET) return individualizeFirst();
     d_uf.resize(size);
     for (unsigned int i = 0; i < size; ++i) d_uf[i] = i;
+    if (!d_gammaReady) {
+      for (unsigned int a = 0; a < d_numAtoms; ++a) d_gamma[a] = a;
+      d_gammaReady = true;
+    }
     // Twins first: a swap needs no refinement to be checked.
     for (unsigned int j = 1; j < size; ++j) {
       const unsigned int w = d_cellMembers[j];
+      if (!sameNeighbours(first, w)) continue;
       d_moved.assign({first, w});
       d_gamma[first] = w;
       d_gamma[w] = first;
@@ -926,7 +1000,7 @@ class Ranker {
   std::vector<char> d_inPlay;
   std::vector<unsigned int> d_atoms, d_fullDegree;
   std::vector<unsigned int> d_start, d_nbr, d_nbrBond;
-  std::vector<std::uint8_t> d_nbrType;
+  std::vector<std::uint8_t> d_nbrType, d_bondCode;
   std::vector<Invariant> d_inv;
   std::vector<TetCentre> d_tets;
   std::vector<DoubleBondStereo> d_dbs;
@@ -939,10 +1013,11 @@ class Ranker {
   bool d_recording = false;
   // Splitting scratch.
   std::vector<std::uint64_t> d_sig, d_row;
-  std::vector<unsigned int> d_idx, d_tmp, d_members, d_promoted;
+  std::vector<unsigned int> d_idx, d_tmp, d_members, d_promoted, d_groupEnd;
   std::vector<std::pair<unsigned int, unsigned int>> d_groups;  // (start, size)
   // Tie scratch.
   std::vector<unsigned int> d_cellMembers, d_reps, d_uf, d_moved, d_gamma;
+  bool d_gammaReady = false;  // d_gamma holds the identity
   std::vector<unsigned int> d_stamp, d_rankFirst, d_rankSecond;
   unsigned int d_stampValue = 0;
   Delta d_deltaFirst, d_deltaOther;

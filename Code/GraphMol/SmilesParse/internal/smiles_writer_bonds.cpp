@@ -21,35 +21,6 @@ std::uint8_t rankCode(Bond::BondType t, bool includeDativeBonds) {
 
 }  // namespace
 
-Bond::BondType writtenBondType(Bond::BondType t, bool includeDativeBonds) {
-  switch (t) {
-    case Bond::SINGLE:
-    case Bond::DOUBLE:
-    case Bond::TRIPLE:
-    case Bond::QUADRUPLE:
-    case Bond::AROMATIC:
-      return t;
-    case Bond::DATIVEONE:
-    case Bond::DATIVE:
-    case Bond::DATIVEL:
-    case Bond::DATIVER:
-      return includeDativeBonds ? t : Bond::SINGLE;
-    default:
-      return Bond::ZERO;
-  }
-}
-
-unsigned int writtenTwiceValence(const Bond &bond, Bond::BondType type, unsigned int atom,
-                                 bool includeDativeBonds) {
-  const Bond::BondType w = writtenBondType(type, includeDativeBonds);
-  if (w == bond.getBondType()) return bond.getTwiceValenceContribAt(atom);
-  switch (w) {
-    case Bond::SINGLE: return 2;
-    case Bond::DOUBLE: return 4;
-    default: return 0;
-  }
-}
-
 void WrittenBonds::prepare(const ROMol &mol, const ROMol &written, const SmilesWriteParams &params,
                            const WriteScope &scope) {
   d_useCodes = d_placed = false;
@@ -61,7 +32,8 @@ void WrittenBonds::prepare(const ROMol &mol, const ROMol &written, const SmilesW
   if (!params.canonical || params.doRandom) return;
   const bool datives = params.includeDativeBonds;
   for (const Bond *b : mol.bonds()) {
-    if (rankCode(b->getBondType(), datives) != b->getBondType()) {
+    const Bond::BondType t = b->getBondType();
+    if (t != Bond::SINGLE && t != Bond::DOUBLE && t != Bond::AROMATIC && rankCode(t, datives) != t) {
       d_useCodes = true;
       break;
     }

@@ -22,12 +22,36 @@
 namespace Vorlan::SmilesWriteInternal {
 
 //! The bond type a reader gets back from what is written for a bond of type `t`.
-Bond::BondType writtenBondType(Bond::BondType t, bool includeDativeBonds);
+inline Bond::BondType writtenBondType(Bond::BondType t, bool includeDativeBonds) {
+  switch (t) {
+    case Bond::SINGLE:
+    case Bond::DOUBLE:
+    case Bond::TRIPLE:
+    case Bond::QUADRUPLE:
+    case Bond::AROMATIC:
+      return t;
+    case Bond::DATIVEONE:
+    case Bond::DATIVE:
+    case Bond::DATIVEL:
+    case Bond::DATIVER:
+      return includeDativeBonds ? t : Bond::SINGLE;
+    default:
+      return Bond::ZERO;
+  }
+}
 
 //! Twice what the written form of `bond`, written as `type`, adds to `atom`'s valence for a
 //! reader of the text.
-unsigned int writtenTwiceValence(const Bond &bond, Bond::BondType type, unsigned int atom,
-                                 bool includeDativeBonds);
+inline unsigned int writtenTwiceValence(const Bond &bond, Bond::BondType type, unsigned int atom,
+                                        bool includeDativeBonds) {
+  const Bond::BondType w = writtenBondType(type, includeDativeBonds);
+  if (w == bond.getBondType()) return bond.getTwiceValenceContribAt(atom);
+  switch (w) {
+    case Bond::SINGLE: return 2;
+    case Bond::DOUBLE: return 4;
+    default: return 0;
+  }
+}
 
 class WrittenBonds {
  public:
