@@ -50,26 +50,30 @@ bool KekuleSystem::mayHaveMovableDoubleBonds(const ROMol &mol, const char *atoms
   auto bonds = mol.bonds();
   if (std::none_of(bonds.begin(), bonds.end(), [&](const Bond *b) { return mayChange(*b); })) return false;
   // The atoms that may carry a moving double bond (aromatic ones, or one loose double bond
-  // and no other multiple bond) and the bonds among them; whatever hangs off a cycle of
-  // that graph by one bond cannot take part in an alternating cycle.
+  // and no other multiple bond) and the bonds among them. A double bond moves only along a
+  // cycle of that graph: atoms left with fewer than two bonds drop out, and with them the
+  // far end of their double bond, which is then fixed too; a bridge of what remains lies
+  // on no cycle.
   const unsigned int n = mol.getNumAtoms();
   std::vector<char> candidate(n, 0);
+  std::vector<unsigned int> partner(n, NONE);
   for (const Atom *a : mol.atoms()) {
     const unsigned int i = a->getIdx();
     if (atomsInPlay && !atomsInPlay[i]) continue;
-    if (a->getIsAromatic()) {
-      candidate[i] = 1;
-      continue;
-    }
     unsigned int doubles = 0;
     bool other = false;
     for (const AdjEntry &e : mol.atomAdjacency(i)) {
       const Bond *b = mol.getBondWithIdx(e.bond);
       if (!bondIn(*b)) continue;
-      if (isLooseDouble(*b)) ++doubles;
-      else other |= isMultiple(b->getBondType());
+      if (isLooseDouble(*b)) {
+        ++doubles;
+        partner[i] = e.atom;
+      } else if (b->getBondType() != Bond::AROMATIC) {
+        other |= isMultiple(b->getBondType());
+      }
     }
-    candidate[i] = doubles == 1 && !other;
+    if (doubles != 1) partner[i] = NONE;
+    candidate[i] = a->getIsAromatic() ? doubles <= 1 && !other : doubles == 1 && !other;
   }
   // Bonds that may take part, fixed before any atom is pruned.
   std::vector<char> usable(mol.getNumBonds(), 0);
@@ -92,13 +96,51 @@ bool KekuleSystem::mayHaveMovableDoubleBonds(const ROMol &mol, const char *atoms
     queue.pop_back();
     if (!candidate[i]) continue;
     candidate[i] = 0;
+    if (partner[i] != NONE && candidate[partner[i]]) queue.push_back(partner[i]);
     for (const AdjEntry &e : mol.atomAdjacency(i)) {
       if (usable[e.bond] && candidate[e.atom] && --degree[e.atom] < 2) queue.push_back(e.atom);
     }
   }
-  return std::any_of(bonds.begin(), bonds.end(), [&](const Bond *b) {
-    return mayChange(*b) && candidate[b->getBeginAtomIdx()] && candidate[b->getEndAtomIdx()];
-  });
+  auto inCore = [&](const Bond &b) { return candidate[b.getBeginAtomIdx()] && candidate[b.getEndAtomIdx()]; };
+  if (std::none_of(bonds.begin(), bonds.end(), [&](const Bond *b) { return mayChange(*b) && inCore(*b); })) {
+    return false;
+  }
+  // Bridges of the remaining graph, by an iterative depth-first search.
+  std::vector<unsigned int> disc(n, NONE), low(n, 0);
+  std::vector<char> bridge(mol.getNumBonds(), 0);
+  struct Frame {
+    unsigned int atom, viaBond, next;
+  };
+  std::vector<Frame> stack;
+  unsigned int clock = 0;
+  for (unsigned int root = 0; root < n; ++root) {
+    if (!candidate[root] || disc[root] != NONE) continue;
+    disc[root] = low[root] = clock++;
+    stack.push_back({root, NONE, 0});
+    while (!stack.empty()) {
+      Frame &f = stack.back();
+      const auto adj = mol.atomAdjacency(f.atom);
+      if (f.next < adj.size()) {
+        const AdjEntry &e = adj[f.next++];
+        if (e.bond == f.viaBond || !usable[e.bond] || !candidate[e.atom]) continue;
+        if (disc[e.atom] == NONE) {
+          disc[e.atom] = low[e.atom] = clock++;
+          stack.push_back({e.atom, e.bond, 0});
+        } else {
+          low[f.atom] = std::min(low[f.atom], disc[e.atom]);
+        }
+        continue;
+      }
+      const Frame done = f;
+      stack.pop_back();
+      if (stack.empty()) break;
+      Frame &up = stack.back();
+      low[up.atom] = std::min(low[up.atom], low[done.atom]);
+      if (low[done.atom] > disc[up.atom]) bridge[done.viaBond] = 1;
+    }
+  }
+  return std::any_of(bonds.begin(), bonds.end(),
+                     [&](const Bond *b) { return mayChange(*b) && inCore(*b) && !bridge[b->getIdx()]; });
 }
 
 void KekuleSystem::build(const ROMol &mol, const char *atomsInPlay, const char *bondsInPlay) {

@@ -31,8 +31,8 @@
 #include "GraphMol/internal/canon_rank.h"
 
 #include <algorithm>
+#include <bit>
 #include <compare>
-#include <functional>
 
 #include "GraphMol/internal/canon_atom.h"
 
@@ -76,6 +76,45 @@ struct Change {
 };
 
 using Delta = std::vector<std::pair<unsigned int, unsigned int>>;  // (atom, rank) pairs
+
+// The cells waiting to be split, by start: a bit set with one summary level per 64 words,
+// so that the lowest waiting cell is found in a few word scans however long the molecule.
+class WaitingCells {
+ public:
+  void reset(unsigned int n) {
+    d_levels.clear();
+    std::size_t words = (n + 63) / 64;
+    do {
+      d_levels.emplace_back(std::max<std::size_t>(words, 1), 0);
+      words = (words + 63) / 64;
+    } while (d_levels.back().size() > 1);
+  }
+  bool contains(unsigned int i) const { return d_levels[0][i >> 6] >> (i & 63) & 1; }
+  bool empty() const { return d_levels.back()[0] == 0; }
+  void insert(unsigned int i) {
+    for (auto &level : d_levels) {
+      level[i >> 6] |= std::uint64_t{1} << (i & 63);
+      i >>= 6;
+    }
+  }
+  //! Removes and returns the lowest member. Precondition: not empty.
+  unsigned int popLowest() {
+    std::size_t word = 0;
+    for (std::size_t l = d_levels.size(); l-- > 0;) {
+      word = word * 64 + static_cast<unsigned int>(std::countr_zero(d_levels[l][word]));
+    }
+    const auto lowest = static_cast<unsigned int>(word);
+    for (auto &level : d_levels) {
+      level[word >> 6] &= ~(std::uint64_t{1} << (word & 63));
+      if (level[word >> 6]) break;
+      word >>= 6;
+    }
+    return lowest;
+  }
+
+ private:
+  std::vector<std::vector<std::uint64_t>> d_levels;  // d_levels[0]: one bit per cell start
+};
 
 // One per thread, reused from call to call so that its buffers keep their capacity.
 class Ranker {
@@ -312,9 +351,8 @@ class Ranker {
               [this](unsigned int x, unsigned int y) { return d_inv[x] < d_inv[y]; });
     d_cellSize.assign(n, 0);
     d_touchedCount.assign(n, 0);
-    d_dirty.assign(n, 0);
+    d_waiting.reset(n);
     d_touched.assign(d_numAtoms, 0);
-    d_heap.clear();
     for (unsigned int i = 0; i < n; ++i) {
       unsigned int a = d_order[i];
       d_pos[a] = i;
@@ -326,10 +364,8 @@ class Ranker {
       if (d_cellSize[s] == 1) continue;
       d_touchedCount[s] = d_cellSize[s];
       for (unsigned int i = s; i < s + d_cellSize[s]; ++i) d_touched[d_order[i]] = 1;
-      d_dirty[s] = 1;
-      d_heap.push_back(s);
+      d_waiting.insert(s);
     }
-    std::make_heap(d_heap.begin(), d_heap.end(), std::greater<>());
     d_atomDesc.assign(d_numAtoms, DESC_NONE);
     d_bondDesc.assign(d_mol->getNumBonds(), DESC_NONE);
     for (const TetCentre &t : d_tets) d_atomDesc[t.atom] = DESC_UNDETERMINED;
@@ -391,11 +427,7 @@ class Ranker {
   void touch(unsigned int a) {
     const unsigned int c = d_rank[a], size = d_cellSize[c];
     if (size == 1) return;
-    if (!d_dirty[c]) {
-      d_dirty[c] = 1;
-      d_heap.push_back(c);
-      std::push_heap(d_heap.begin(), d_heap.end(), std::greater<>());
-    }
+    d_waiting.insert(c);
     if (d_touched[a]) return;
     d_touched[a] = 1;
     swapPositions(d_pos[a], c + size - 1 - d_touchedCount[c]++);
@@ -528,11 +560,8 @@ class Ranker {
 
   // Splits waiting cells, lowest first, until none splits any more.
   void refine() {
-    while (!d_heap.empty()) {
-      std::pop_heap(d_heap.begin(), d_heap.end(), std::greater<>());
-      const unsigned int s = d_heap.back();
-      d_heap.pop_back();
-      d_dirty[s] = 0;
+    while (!d_waiting.empty()) {
+      const unsigned int s = d_waiting.popLowest();
       if (d_cellSize[s] > 1) splitClass(s);
     }
   }
@@ -1006,9 +1035,10 @@ class Ranker {
   std::vector<DoubleBondStereo> d_dbs;
   std::vector<unsigned int> d_tetOf, d_dbOf;  // by atom, by bond: index in d_tets, d_dbs
   // The partition: cells are indexed by their start in d_order.
-  std::vector<unsigned int> d_rank, d_order, d_pos, d_cellSize, d_touchedCount, d_heap;
+  std::vector<unsigned int> d_rank, d_order, d_pos, d_cellSize, d_touchedCount;
+  WaitingCells d_waiting;
   std::vector<std::uint8_t> d_atomDesc, d_bondDesc;
-  std::vector<char> d_touched, d_dirty;
+  std::vector<char> d_touched;
   std::vector<Change> d_trail;
   bool d_recording = false;
   // Splitting scratch.

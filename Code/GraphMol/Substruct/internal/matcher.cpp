@@ -713,6 +713,11 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   unsigned int repeats = 0;
   bool symmetry = false;
   bool symmetryTried = false;
+  // A count keeps no matches, so which match of an atom set survives does not matter: a
+  // symmetry already known prunes from the start.
+  if (!out && search.uniquify && !search.useChirality && plan.symmetry == Plan::Symmetry::Known) {
+    symmetry = symmetryTried = true;
+  }
   auto symOk = [&](unsigned int level, unsigned int m) {
     if (!symmetry) return true;
     for (unsigned int k = plan.symStart[level]; k < plan.symStart[level + 1]; ++k) {
@@ -778,7 +783,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
       std::sort(ws.scratchSet.begin(), ws.scratchSet.end());
       if (!newSet(ws, nq)) {
         // Only symmetric queries repeat sets this way; from here on, skip the repeats.
-        if (!symmetryTried && !search.useChirality && ++repeats == kRepeatsBeforeSymmetry) {
+        if (!symmetryTried && !search.useChirality && ++repeats == (out ? kRepeatsBeforeSymmetry : 1)) {
           symmetryTried = true;
           // Worked out once per query shape, switched on at the same point in every search.
           if (plan.symmetry == Plan::Symmetry::Unknown) {
