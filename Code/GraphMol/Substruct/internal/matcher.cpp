@@ -181,10 +181,10 @@ void markQueryRings(const ROMol &query, Plan &plan, PlanScratch &ps) {
   }
 }
 
-// Everything a plan rests on, word by word to `f`: counts, then per atom its query tree
-// (which fixes its gate; a plain atom's element, isotope and aromatic flag instead) and its
-// degree, charge and aromatic flag, then per bond its ends and query tree (a plain bond's
-// type instead). Stops when f returns false.
+// Everything a plan rests on, word by word to `f`: the counts, then per atom its query tree
+// (which fixes its gate; a plain atom's element and isotope instead) with its charge and
+// aromatic flag, then per bond its ends and query tree (a plain bond's type instead); the
+// degrees follow from the bonds. Stops when f returns false.
 template <class F>
 bool forEachShapeWord(const ROMol &query, bool rooted, F &&f) {
   const unsigned int nq = query.getNumAtoms(), nb = query.getNumBonds();
@@ -192,19 +192,14 @@ bool forEachShapeWord(const ROMol &query, bool rooted, F &&f) {
          static_cast<std::uint64_t>(rooted) << 63)) {
     return false;
   }
-  unsigned int q = 0;
   for (const Atom *a : query.atoms()) {
-    const std::uint64_t plain = static_cast<std::uint64_t>(a->getAtomicNum()) |
-                                static_cast<std::uint64_t>(a->getIsotope()) << 16 |
-                                static_cast<std::uint64_t>(a->getIsAromatic()) << 48;
-    const std::uint64_t facts = static_cast<std::uint64_t>(query.atomAdjacency(q++).size()) |
-                                static_cast<std::uint64_t>(static_cast<std::uint8_t>(a->getFormalCharge())) << 16 |
-                                static_cast<std::uint64_t>(a->getIsAromatic()) << 24;
-    const bool isQuery = a->hasQuery();
-    if (!f(isQuery ? reinterpret_cast<std::uintptr_t>(&static_cast<const QueryAtom *>(a)->getQuery()) : plain) ||
-        !f(facts | static_cast<std::uint64_t>(isQuery) << 32)) {
-      return false;
-    }
+    // Addresses take 48 bits: the facts go above them.
+    const std::uint64_t facts = static_cast<std::uint64_t>(static_cast<std::uint8_t>(a->getFormalCharge())) << 48 |
+                                static_cast<std::uint64_t>(a->getIsAromatic()) << 56;
+    const std::uint64_t what =
+        a->hasQuery() ? reinterpret_cast<std::uintptr_t>(&static_cast<const QueryAtom *>(a)->getQuery()) | std::uint64_t{1} << 57
+                      : a->getAtomicNum() | static_cast<std::uint64_t>(a->getIsotope()) << 8;
+    if (!f(what | facts)) return false;
   }
   for (const Bond *b : query.bonds()) {
     if (!f(static_cast<std::uint64_t>(b->getBeginAtomIdx()) | static_cast<std::uint64_t>(b->getEndAtomIdx()) << 32) ||
@@ -333,9 +328,8 @@ class PlanCache {
 
  private:
   static bool sameShape(const ROMol &query, bool rooted, const std::vector<std::uint64_t> &shape) {
-    std::size_t i = 0;
-    return forEachShapeWord(query, rooted, [&](std::uint64_t w) { return i < shape.size() && shape[i++] == w; }) &&
-           i == shape.size();
+    const std::uint64_t *p = shape.data(), *const end = p + shape.size();
+    return forEachShapeWord(query, rooted, [&](std::uint64_t w) { return p != end && *p++ == w; }) && p == end;
   }
 
   static constexpr std::size_t kSlots = 1024, kWays = 4;
@@ -628,13 +622,14 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   ws.plan = t_plans.planFor(query, search.rootAtom >= 0);
   const Plan &plan = *ws.plan;
   const unsigned int rootEnd = std::min(search.rootEnd, nm);
+  unsigned int firstRoot = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) : search.rootBegin;
   if (search.rootAtom < 0) {
-    // Most queries fail for want of an atom their first atom accepts: look before setting up.
+    // Most queries fail for want of an atom their first atom accepts: look before setting up,
+    // and start the search at the first such atom.
     const Gate &rootGate = plan.gates[plan.order[0]];
     if (rootGate.atomicNum >= 0 || rootGate.aromatic >= 0) {
-      bool any = false;
-      for (unsigned int m = search.rootBegin; m < rootEnd && !any; ++m) any = !rootGate.rejects(mol.getAtomWithIdx(m));
-      if (!any) return 0;
+      while (firstRoot < rootEnd && rootGate.rejects(mol.getAtomWithIdx(firstRoot))) ++firstRoot;
+      if (firstRoot >= rootEnd) return 0;
     }
   }
   ws.qAtoms.resize(nq);
@@ -660,7 +655,10 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   const bool qq = search.useQueryQueryMatches;
   // Ring membership of the molecule, when known, prunes images of query cycles.
   const RingInfo *rings = mol.getRingInfo()->isInitialized() ? mol.getRingInfo() : nullptr;
+  // Callers have checked the gate: a query atom that is just its element (and on no query
+  // ring, in a plain search) then accepts at once.
   auto atomOk = [&](unsigned int q, unsigned int m) {
+    if (plan.gates[q].exact && !qq && !(rings && plan.ringAtom[q])) return true;
     std::uint8_t &memo = ws.memo[static_cast<size_t>(q) * nm + m];
     if (memo == 0) {
       const Atom *ma = ws.mAtoms[m];
@@ -731,7 +729,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
 
   unsigned int found = 0;
   int level = 0;
-  ws.cursor[0] = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) : search.rootBegin;
+  ws.cursor[0] = firstRoot;
   while (level >= 0) {
     auto lv = static_cast<unsigned int>(level);
     unsigned int q = plan.order[lv];
