@@ -5,6 +5,7 @@
 #include "GraphMol/Canon.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TestSupport/LargeSmiles.h"
 #include "TestSupport/ReferenceMolecules.h"
 
 using namespace Vorlan;
@@ -101,21 +102,8 @@ void BM_ParseSanitizeCanonical(benchmark::State &state) {
 }
 BENCHMARK(BM_ParseSanitizeCanonical);
 
-std::string repeat(const std::string &s, unsigned int n) {
-  std::string out;
-  out.reserve(s.size() * n);
-  for (unsigned int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-// Two chains of n atoms joined rung by rung by ring closures: n rings.
-std::string ladderOfRings(unsigned int n) {
-  std::string s;
-  for (unsigned int i = 1; i <= n; ++i) s += "C%(" + std::to_string(i) + ")";
-  s += "C";
-  for (unsigned int i = n; i >= 1; --i) s += "C%(" + std::to_string(i) + ")";
-  return s;
-}
+using TestSupport::ladderOfRings;
+using TestSupport::repeat;
 
 // Large symmetric graphs, where ranking must stay near n log n: the canonical SMILES of one
 // molecule per iteration (ranking and writing), and the ranking alone.
