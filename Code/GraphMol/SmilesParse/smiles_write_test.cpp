@@ -198,6 +198,24 @@ TEST(SmilesWrite, EveryKekuleDrawingGivesOneText) {
   }
 }
 
+// The canonical Kekulé text places the double bonds of aromatic rings by the ranks too, so it
+// does not depend on the Kekulé form the atom order led to.
+TEST(SmilesWrite, CanonicalKekuleTextIgnoresAtomOrder) {
+  SmilesWriteParams kekule;
+  kekule.doKekule = true;
+  for (const char *smi : {"c1ccc2ccccc2c1", "Cn1cnc2c1c(=O)n(C)c(=O)n2C", "c1ccc2[nH]ccc2c1",
+                          "c1ccc(cc1)-c1ccccn1", "Cc1nc2ccc3nc(C)c4ccc1c2c34", "Oc1ccc2ccc3cccc4ccc1c2c34"}) {
+    SCOPED_TRACE(smi);
+    auto m = parse(smi);
+    const std::string ref = MolToSmiles(*m, kekule);
+    EXPECT_EQ(canonical(ref), MolToSmiles(*m));
+    for (unsigned int seed = 1; seed <= 12; ++seed) {
+      auto r = MolOps::renumberAtoms(*m, MolOps::randomAtomOrder(m->getNumAtoms(), seed));
+      EXPECT_EQ(MolToSmiles(*r, kekule), ref);
+    }
+  }
+}
+
 // Bonds without a SMILES symbol of their own are written '~' and read back as zero-order
 // bonds: the text reads back to the same graph and the same text, in any atom order.
 TEST(SmilesWrite, BondsWithoutASymbolRoundTrip) {
