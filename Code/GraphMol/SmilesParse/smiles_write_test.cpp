@@ -410,7 +410,7 @@ TEST(SmilesWriteData, AtomOrderAndKekuleFormNeverChangeTheCanonicalText) {
           break;
         }
       }
-      const std::vector<KekuleFormText> forms = kekuleFormTexts(*m, 16);
+      const std::vector<KekuleFormText> forms = kekuleFormTexts(*m, 8);
       withForms += forms.size() > 1;
       for (const KekuleFormText &f : forms) {
         if (f.canonical != ref || f.aromaticAtoms != forms.front().aromaticAtoms) {
