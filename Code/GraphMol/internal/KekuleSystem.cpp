@@ -9,6 +9,8 @@ namespace Vorlan::detail {
 namespace {
 
 constexpr unsigned int NONE = ~0u;
+// Bonds past which a system is neither tested bond by bond nor searched.
+constexpr std::size_t kLargeSystem = 3000;
 
 bool isDirected(const Bond &b) {
   return b.getBondDir() == Bond::ENDUPRIGHT || b.getBondDir() == Bond::ENDDOWNRIGHT;
@@ -328,6 +330,12 @@ bool KekuleSystem::matchWithout(unsigned int e) {
 
 const std::vector<unsigned int> &KekuleSystem::flexibleBonds() {
   d_flexible.clear();
+  // Each test below rebuilds a matching: on very large systems every bond counts as
+  // flexible instead, which is still a property of the molecule alone.
+  if (d_edges.size() > kLargeSystem) {
+    for (const Edge &e : d_edges) d_flexible.push_back(e.bond);
+    return d_flexible;
+  }
   std::vector<char> flexible(d_edges.size(), 0), tested(d_edges.size(), 0);
   const std::vector<unsigned int> own = d_mate;
   auto markChanged = [&]() {
@@ -426,17 +434,34 @@ void KekuleSystem::place(const std::vector<unsigned int> &costly, const std::vec
   d_costly = edgesOf(costly);
   d_isCostly.assign(d_edges.size(), 0);
   for (unsigned int e : d_costly) d_isCostly[e] = 1;
+  // With every bond of the system costly, all placements have the same count; a very large
+  // system is not searched. Then the costly bonds are taken in turn, single when they can be.
+  const bool searched = d_costly.size() < d_edges.size() && d_edges.size() <= kLargeSystem;
   d_found = false;
-  d_budget = kSearchBudget;
-  search(0, 0);
-  if (d_found) d_mate = d_bestMate;
-  // The costly bonds are settled: double where the best matching has them, else out.
-  for (unsigned int e : d_costly) {
-    const Edge &x = d_edges[e];
-    if (d_mate[x.u] == e) {
-      d_removed[x.u] = d_removed[x.v] = 1;
-    } else {
-      d_edgeOut[e] = 1;
+  if (searched) {
+    d_budget = kSearchBudget;
+    search(0, 0);
+  }
+  if (d_found) {
+    // The costly bonds are settled: double where the best matching has them, else out.
+    d_mate = d_bestMate;
+    for (unsigned int e : d_costly) {
+      const Edge &x = d_edges[e];
+      if (d_mate[x.u] == e) {
+        d_removed[x.u] = d_removed[x.v] = 1;
+      } else {
+        d_edgeOut[e] = 1;
+      }
+    }
+  } else {
+    for (unsigned int e : d_costly) {
+      const Edge &x = d_edges[e];
+      if (d_removed[x.u] || d_removed[x.v] || d_edgeOut[e]) continue;
+      if (d_mate[x.u] != e || matchWithout(e)) {
+        d_edgeOut[e] = 1;
+      } else {
+        d_removed[x.u] = d_removed[x.v] = 1;
+      }
     }
   }
   for (unsigned int e : edgesOf(others)) {

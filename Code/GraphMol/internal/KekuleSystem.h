@@ -27,14 +27,16 @@ class KekuleSystem {
   bool empty() const { return d_edges.empty(); }
   //! The bonds (molecule indices) of the system: where its double bonds may stand.
   void bonds(std::vector<unsigned int> &out) const;
-  //! The bonds (molecule indices) that are double in some Kekulé forms and single in others.
+  //! The bonds (molecule indices) that are double in some Kekulé forms and single in others;
+  //! on systems of more than a few thousand bonds, every bond of the system.
   const std::vector<unsigned int> &flexibleBonds();
   //! Chooses a placement (bonds by molecule index): as few of the `costly` bonds double as any
   //! placement allows; among such placements, the `costly` bonds taken in turn are single
   //! whenever they can be; then the `others` taken in turn are double whenever they can be.
   //! Every flexible bond should be in one of the lists. Sets isDouble[b] for every bond of the
-  //! system. The search is bounded; past the bound the best placement found is kept, so the
-  //! result still depends only on the system and the two lists.
+  //! system. The search is bounded, and systems of more than a few thousand bonds are not
+  //! searched (their costly bonds are only taken in turn, single when they can be); either
+  //! way the result depends only on the system and the two lists.
   void place(const std::vector<unsigned int> &costly, const std::vector<unsigned int> &others,
              std::vector<char> &isDouble);
   //! Calls f(isDouble) for each placement (isDouble as in place), the molecule's own first,
