@@ -8,7 +8,7 @@
 // the back of their cell, so a split reads and moves only them: the untouched members stay in
 // place with the touched ones that share their signature and keep the cell's rank, the other
 // groups follow by signature (with no untouched member the largest group stays). Cells are
-// split lowest first. Each atom thus moves only when its signature changed, and long chains
+// split lowest first (from a bit set of waiting cells). Each atom thus moves only when its signature changed, and long chains
 // or large symmetric cells cost little per round. Stereo enters as descriptors: once a
 // centre's neighbours (or a double bond's substituents) have distinct ranks, its parity
 // relative to those ranks becomes part of its signature and refinement goes on.
@@ -17,23 +17,26 @@
 // is individualized (it keeps the cell's rank, the others move up) and refinement goes on.
 // The member chosen must not matter. Two members are interchangeable when an automorphism of
 // the molecule, stereo included, maps one onto the other and fixes the atoms chosen before:
-// a swap of the two when they are twins, otherwise the map that matches the cells reached
-// after individualizing each of them. Such candidates are checked on the atoms they move.
+// a swap of the two when they are twins; for a two-member cell, the map that swaps the two
+// members of every two-member cell the refinement then splits (a chain's ends, a ring's two
+// sides); otherwise the map that matches the cells reached after individualizing each of
+// them. Such candidates are checked on the atoms they move.
 // When the members fall into several classes that are not shown to be interchangeable
 // (cages whose refinement cannot tell atoms apart that no symmetry exchanges, or stereo that
 // is only relative to other stereo), one member of each class is tried and the labelling
 // with the smallest certificate (the molecule as seen in rank order) wins. Changes made
 // while trying are undone from a trail, so no state is copied.
 //
-// The search is bounded: past LEAF_BUDGET labellings or TRIAL_BUDGET trial refinements the
-// first member of a tied cell is taken, which on such pathological graphs may depend on the
-// input order.
+// The search is bounded: past LEAF_BUDGET labellings, MAX_BRANCH_DEPTH nested branchings or
+// TRIAL_BUDGET trial refinements the first member of a tied cell is taken, which on such
+// pathological graphs may depend on the input order.
 #include "GraphMol/internal/canon_rank.h"
 
 #include <algorithm>
 #include <bit>
 #include <compare>
 
+#include "GraphMol/internal/SanitizeUtil.h"
 #include "GraphMol/internal/canon_atom.h"
 
 namespace Vorlan::Canon::detail {
@@ -228,7 +231,7 @@ class Ranker {
   std::uint8_t bondCode(const Bond &bond) const {
     const Bond::BondType t = bond.getBondType();
     auto code = static_cast<std::uint8_t>(d_opts.bondCodes ? d_opts.bondCodes[bond.getIdx()] & 0x1f : t & 0x1f);
-    if (t >= Bond::DATIVEONE && t <= Bond::DATIVER && code >= Bond::DATIVEONE && code <= Bond::DATIVER) {
+    if (Vorlan::detail::isDativeType(t) && Vorlan::detail::isDativeType(static_cast<Bond::BondType>(code))) {
       code |= t == Bond::DATIVEL ? DONOR_END : DONOR_BEGIN;
     }
     return code;

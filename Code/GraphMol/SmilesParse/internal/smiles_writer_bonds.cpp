@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GraphMol/MolOps.h"
+#include "GraphMol/internal/SanitizeUtil.h"
 
 namespace Vorlan::SmilesWriteInternal {
 
@@ -11,12 +12,10 @@ namespace {
 // The ranking code of the double bonds the writer places: no bond type has it.
 constexpr std::uint8_t kPlacedByWriter = 31;
 
-bool isDative(Bond::BondType t) { return t >= Bond::DATIVEONE && t <= Bond::DATIVER; }
-
 // What a bond ranks as: what it reads back as, one dative type for all four.
 std::uint8_t rankCode(Bond::BondType t, bool includeDativeBonds) {
   Bond::BondType w = writtenBondType(t, includeDativeBonds);
-  return static_cast<std::uint8_t>(isDative(w) ? Bond::DATIVE : w);
+  return static_cast<std::uint8_t>(detail::isDativeType(w) ? Bond::DATIVE : w);
 }
 
 }  // namespace
