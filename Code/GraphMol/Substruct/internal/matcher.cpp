@@ -52,6 +52,7 @@ struct Plan {
   std::vector<std::pair<unsigned int, unsigned int>> checks;  // (earlier query atom, query bond)
   std::vector<Gate> gates;
   std::vector<std::uint32_t> bondMask;  // per query bond: bondTypeMask
+  bool allBondsByMask = false;          // no query bond needs its full query asked
   // Query atoms and bonds on a cycle of the query: their images must lie on rings too.
   std::vector<char> ringAtom, ringBond;
   std::vector<unsigned int> posOf;      // query atom -> order position
@@ -80,7 +81,6 @@ struct Workspace {
   std::shared_ptr<const Plan> plan;
   std::vector<const QueryAtom *> qAtoms;  // null for plain pattern atoms
   std::vector<const Bond *> qBonds;
-  std::vector<const Atom *> mAtoms;  // the molecule's atoms, for inline access
   // state
   std::vector<int> mapQ;         // query atom -> molecule atom
   std::vector<char> usedM;       // molecule atom taken
@@ -243,7 +243,11 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   markQueryRings(query, plan, ps);
   for (unsigned int q = 0; q < nq; ++q) ps.score[q] += plan.ringAtom[q] ? 1 : 0;
   plan.bondMask.resize(query.getNumBonds());
-  for (const Bond *b : query.bonds()) plan.bondMask[b->getIdx()] = bondTypeMask(b);
+  plan.allBondsByMask = true;
+  for (const Bond *b : query.bonds()) {
+    plan.bondMask[b->getIdx()] = bondTypeMask(b);
+    plan.allBondsByMask &= plan.bondMask[b->getIdx()] != 0;
+  }
   refill(ps.links, nq, 0);
   while (plan.order.size() < nq) {
     // Next atom: a neighbour of the placed ones with the most bonds back into them (ties:
@@ -643,10 +647,10 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   refill(ws.usedM, nm, 0);
   refill(ws.cursor, nq, 0);
   refill(ws.memo, static_cast<size_t>(nq) * nm, 0);
-  ws.mAtoms.clear();
-  for (const Atom *a : mol.atoms()) ws.mAtoms.push_back(a);
   const unsigned int nmb = mol.getNumBonds();
-  refill(ws.bmemo, static_cast<size_t>(query.getNumBonds()) * nmb, 0);
+  if (!plan.allBondsByMask || search.useQueryQueryMatches) {
+    refill(ws.bmemo, static_cast<size_t>(query.getNumBonds()) * nmb, 0);
+  }
 
   ws.sets.clear();
   ws.setHashes.clear();
@@ -661,7 +665,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
     if (plan.gates[q].exact && !qq && !(rings && plan.ringAtom[q])) return true;
     std::uint8_t &memo = ws.memo[static_cast<size_t>(q) * nm + m];
     if (memo == 0) {
-      const Atom *ma = ws.mAtoms[m];
+      const Atom *ma = mol.getAtomWithIdx(m);
       bool ok;
       if (plan.gates[q].rejects(ma) || (rings && plan.ringAtom[q] && rings->numAtomRings(m) == 0)) {
         ok = false;
@@ -745,7 +749,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
       if (lv == 0) end = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) + 1 : rootEnd;
       while (ws.cursor[lv] < end) {
         unsigned int m = ws.cursor[lv]++;
-        if (!ws.usedM[m] && !gate.rejects(ws.mAtoms[m]) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+        if (!ws.usedM[m] && !gate.rejects(mol.getAtomWithIdx(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -756,7 +760,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
       auto qb = static_cast<unsigned int>(plan.parentBond[lv]);
       while (ws.cursor[lv] < adj.size()) {
         const AdjEntry &e = adj[ws.cursor[lv]++];
-        if (!ws.usedM[e.atom] && !gate.rejects(ws.mAtoms[e.atom]) && atomOk(q, e.atom) &&
+        if (!ws.usedM[e.atom] && !gate.rejects(mol.getAtomWithIdx(e.atom)) && atomOk(q, e.atom) &&
             bondOk(qb, e.bond) && symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
           chosen = static_cast<int>(e.atom);
           break;
