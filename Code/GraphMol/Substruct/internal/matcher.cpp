@@ -204,7 +204,7 @@ bool forEachShapeWord(const ROMol &query, bool rooted, F &&f) {
   for (const Bond *b : query.bonds()) {
     if (!f(static_cast<std::uint64_t>(b->getBeginAtomIdx()) | static_cast<std::uint64_t>(b->getEndAtomIdx()) << 32) ||
         !f(b->hasQuery() ? reinterpret_cast<std::uintptr_t>(&static_cast<const QueryBond *>(b)->getQuery())
-                         : b->getBondType())) {
+                         : static_cast<std::uint64_t>(b->getBondType()))) {
       return false;
     }
   }
@@ -657,46 +657,56 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   ws.table.clear();
 
   const bool qq = search.useQueryQueryMatches;
+  // The hot arrays, read through plain pointers: they do not move during the search.
+  const unsigned int *order = plan.order.data();
+  const int *parentOf = plan.parent.data(), *parentBondOf = plan.parentBond.data();
+  const Gate *gates = plan.gates.data();
+  const char *ringAtom = plan.ringAtom.data(), *ringBond = plan.ringBond.data();
+  const std::uint32_t *bondMask = plan.bondMask.data();
+  unsigned int *cursor = ws.cursor.data();
+  int *mapQ = ws.mapQ.data();
+  char *usedM = ws.usedM.data();
+  std::uint8_t *memo = ws.memo.data();
   // Ring membership of the molecule, when known, prunes images of query cycles.
   const RingInfo *rings = mol.getRingInfo()->isInitialized() ? mol.getRingInfo() : nullptr;
   // Callers have checked the gate: a query atom that is just its element (and on no query
   // ring, in a plain search) then accepts at once.
   auto atomOk = [&](unsigned int q, unsigned int m) {
-    if (plan.gates[q].exact && !qq && !(rings && plan.ringAtom[q])) return true;
-    std::uint8_t &memo = ws.memo[static_cast<size_t>(q) * nm + m];
-    if (memo == 0) {
+    if (gates[q].exact && !qq && !(rings && ringAtom[q])) return true;
+    std::uint8_t &known = memo[static_cast<size_t>(q) * nm + m];
+    if (known == 0) {
       const Atom *ma = mol.getAtomWithIdx(m);
       bool ok;
-      if (plan.gates[q].rejects(ma) || (rings && plan.ringAtom[q] && rings->numAtomRings(m) == 0)) {
+      if (gates[q].rejects(ma) || (rings && ringAtom[q] && rings->numAtomRings(m) == 0)) {
         ok = false;
-      } else if (plan.gates[q].exact && !(qq && ma->hasQuery())) {
+      } else if (gates[q].exact && !(qq && ma->hasQuery())) {
         ok = true;
       } else if (const QueryAtom *qa = ws.qAtoms[q]) {
         ok = (qq && ma->hasQuery()) ? qa->QueryMatch(static_cast<const QueryAtom *>(ma)) : qa->Match(ma, &cache);
       } else {
         ok = query.getAtomWithIdx(q)->Match(ma);
       }
-      memo = ok ? 1 : 2;
+      known = ok ? 1 : 2;
     }
-    return memo == 1;
+    return known == 1;
   };
   auto bondOk = [&](unsigned int qb, unsigned int mbi) {
-    if (const std::uint32_t mask = plan.bondMask[qb]; mask && !qq) {
+    if (const std::uint32_t mask = bondMask[qb]; mask && !qq) {
       return (mask >> (mol.getBondWithIdx(mbi)->getBondType() & 31u) & 1u) &&
-             !(rings && plan.ringBond[qb] && rings->numBondRings(mbi) == 0);
+             !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0);
     }
-    std::uint8_t &memo = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
-    if (memo == 0) {
+    std::uint8_t &known = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
+    if (known == 0) {
       const Bond *mb = mol.getBondWithIdx(mbi);
-      bool ok = !(rings && plan.ringBond[qb] && rings->numBondRings(mbi) == 0) && bondMatches(ws.qBonds[qb], mb, qq);
-      memo = ok ? 1 : 2;
+      bool ok = !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0) && bondMatches(ws.qBonds[qb], mb, qq);
+      known = ok ? 1 : 2;
     }
-    return memo == 1;
+    return known == 1;
   };
   auto closuresOk = [&](unsigned int level, unsigned int m) {
     for (unsigned int k = plan.checkStart[level]; k < plan.checkStart[level + 1]; ++k) {
       const auto &[other, qb] = plan.checks[k];
-      const auto target = static_cast<unsigned int>(ws.mapQ[other]);
+      const auto target = static_cast<unsigned int>(mapQ[other]);
       int mbi = -1;
       for (const AdjEntry &e : mol.atomAdjacency(m)) {
         if (e.atom == target) {
@@ -724,8 +734,8 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
     if (!symmetry) return true;
     for (unsigned int k = plan.symStart[level]; k < plan.symStart[level + 1]; ++k) {
       const auto &[a, b] = plan.symChecks[k];
-      int ma = plan.order[level] == a ? static_cast<int>(m) : ws.mapQ[a];
-      int mb = plan.order[level] == b ? static_cast<int>(m) : ws.mapQ[b];
+      int ma = order[level] == a ? static_cast<int>(m) : mapQ[a];
+      int mb = order[level] == b ? static_cast<int>(m) : mapQ[b];
       if (ma > mb) return false;
     }
     return true;
@@ -733,34 +743,34 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
 
   unsigned int found = 0;
   int level = 0;
-  ws.cursor[0] = firstRoot;
+  cursor[0] = firstRoot;
   while (level >= 0) {
     auto lv = static_cast<unsigned int>(level);
-    unsigned int q = plan.order[lv];
+    unsigned int q = order[lv];
     // Release the atom this level held before trying its next candidate.
-    if (ws.mapQ[q] >= 0) {
-      ws.usedM[static_cast<unsigned int>(ws.mapQ[q])] = 0;
-      ws.mapQ[q] = -1;
+    if (mapQ[q] >= 0) {
+      usedM[static_cast<unsigned int>(mapQ[q])] = 0;
+      mapQ[q] = -1;
     }
     int chosen = -1;
-    const Gate &gate = plan.gates[q];
-    if (plan.parent[lv] < 0) {
+    const Gate &gate = gates[q];
+    if (parentOf[lv] < 0) {
       unsigned int end = nm;
       if (lv == 0) end = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) + 1 : rootEnd;
-      while (ws.cursor[lv] < end) {
-        unsigned int m = ws.cursor[lv]++;
-        if (!ws.usedM[m] && !gate.rejects(mol.getAtomWithIdx(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+      while (cursor[lv] < end) {
+        unsigned int m = cursor[lv]++;
+        if (!usedM[m] && !gate.rejects(mol.getAtomWithIdx(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
       }
     } else {
-      unsigned int from = static_cast<unsigned int>(ws.mapQ[static_cast<unsigned int>(plan.parent[lv])]);
+      unsigned int from = static_cast<unsigned int>(mapQ[static_cast<unsigned int>(parentOf[lv])]);
       auto adj = mol.atomAdjacency(from);
-      auto qb = static_cast<unsigned int>(plan.parentBond[lv]);
-      while (ws.cursor[lv] < adj.size()) {
-        const AdjEntry &e = adj[ws.cursor[lv]++];
-        if (!ws.usedM[e.atom] && !gate.rejects(mol.getAtomWithIdx(e.atom)) && atomOk(q, e.atom) &&
+      auto qb = static_cast<unsigned int>(parentBondOf[lv]);
+      while (cursor[lv] < adj.size()) {
+        const AdjEntry &e = adj[cursor[lv]++];
+        if (!usedM[e.atom] && !gate.rejects(mol.getAtomWithIdx(e.atom)) && atomOk(q, e.atom) &&
             bondOk(qb, e.bond) && symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
           chosen = static_cast<int>(e.atom);
           break;
@@ -771,11 +781,11 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
       --level;
       continue;
     }
-    ws.mapQ[q] = chosen;
-    ws.usedM[static_cast<unsigned int>(chosen)] = 1;
+    mapQ[q] = chosen;
+    usedM[static_cast<unsigned int>(chosen)] = 1;
     if (lv + 1 < nq) {
       ++level;
-      ws.cursor[lv + 1] = 0;
+      cursor[lv + 1] = 0;
       continue;
     }
     // A complete mapping.
@@ -799,7 +809,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
     ++found;
     if (out) {
       MatchVectType match(nq);
-      for (unsigned int i = 0; i < nq; ++i) match[i] = {static_cast<int>(i), ws.mapQ[i]};
+      for (unsigned int i = 0; i < nq; ++i) match[i] = {static_cast<int>(i), mapQ[i]};
       out->push_back(std::move(match));
     }
     if (search.existsOnly || (search.maxMatches && found >= search.maxMatches)) break;
