@@ -13,16 +13,19 @@ namespace {
 
 // A cheap necessary condition checked before the full query: the atomic number (and
 // aromatic flag) that the query atom's and-ed leaves fix; -1 where they fix none.
-// An element list ([Li,Na,K,...]) is tested as a set, not leaf by leaf.
+// An element list ([Li,Na,K,...]) is tested as a set, not leaf by leaf. A gate holds its
+// set by value: plans outlive the query atoms they were made from (a copy of a query at the
+// same address shares its trees and so its plan).
 struct Gate {
   int atomicNum = -1;
   int aromatic = -1;
   bool exact = false;  //!< the query is this one element leaf: passing the gate is a match
-  const std::bitset<256> *elements = nullptr;  //!< the elements it can accept, when limited
+  bool elementsLimited = false;
+  std::bitset<256> elements;  //!< the elements it can accept, when limited
   bool rejects(const Atom *a) const {
     return (atomicNum >= 0 && static_cast<int>(a->getAtomicNum()) != atomicNum) ||
            (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1)) ||
-           (elements && !elements->test(a->getAtomicNum()));
+           (elementsLimited && !elements.test(a->getAtomicNum()));
   }
 };
 
@@ -33,7 +36,10 @@ Gate gateOf(const Atom *qa) {
   g.atomicNum = sum.atomicNum;
   g.aromatic = sum.aromatic;
   g.exact = sum.exact;
-  if (sum.elementsLimited && sum.atomicNum < 0) g.elements = &sum.elements;
+  if (sum.elementsLimited && sum.atomicNum < 0) {
+    g.elementsLimited = true;
+    g.elements = sum.elements;
+  }
   return g;
 }
 
@@ -588,7 +594,7 @@ unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::v
 bool everyGatePassed(const ROMol &query, const ROMol &mol) {
   for (const Atom *qa : query.atoms()) {
     const Gate gate = gateOf(qa);
-    if ((gate.atomicNum < 0 || gate.atomicNum == 6) && !gate.elements) continue;
+    if ((gate.atomicNum < 0 || gate.atomicNum == 6) && !gate.elementsLimited) continue;
     bool passed = false;
     for (const Atom *ma : mol.atoms()) {
       if (!gate.rejects(ma)) {
