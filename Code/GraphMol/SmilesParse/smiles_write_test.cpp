@@ -13,6 +13,7 @@
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TestSupport/Parallel.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TestSupport/ReferenceMolecules.h"
 #include "TzGeneral/Exceptions.h"
@@ -85,15 +86,7 @@ std::vector<KekuleFormText> kekuleFormTexts(const ROMol &m, unsigned int maxForm
 // Runs job(i) for i in [0, n) on a few threads.
 template <class Job>
 void parallelFor(std::size_t n, Job job) {
-  unsigned int threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> pool;
-  for (unsigned int t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
-      for (std::size_t i = next++; i < n; i = next++) job(i);
-    });
-  }
-  for (auto &th : pool) th.join();
+  TestSupport::parallelFor(n, job, 4);
 }
 
 // Failures collected from worker threads: a count and the first few for the message.
