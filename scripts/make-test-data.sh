@@ -2,8 +2,8 @@
 # Makes the compact test data the repository carries, from the shared data set:
 #   scripts/make-test-data.sh [SHARED_DATA_DIR]      default ../shared/data
 # tests/data/ gets a sample of the reference tables (every sixth molecule, every molecule
-# with an isotope or a dummy atom, every fourth metal-containing row, all SMILES edge
-# cases); Code/GraphMol/FileParsers/test_data/ gets SD files that Open Babel writes for some
+# with an isotope or a dummy atom, all metal-containing rows, every second
+# Tautobase pair, all SMILES edge cases); Code/GraphMol/FileParsers/test_data/ gets SD files that Open Babel writes for some
 # of those molecules (2D layout, and 3D with hydrogens), with their SMILES as a data item.
 # tests/data/SOURCES.md says where each file comes from.
 set -euo pipefail
@@ -18,8 +18,9 @@ mkdir -p "$out/reference" "$out/raw" "$fixtures"
 awk -F'\t' '/^#/ || !header++ { print; next }
   ++row % 6 == 1 || $3 ~ /\[[0-9]+[A-Za-z*]|\*/ { print }' \
   "$shared/reference/molecules.tsv" >"$out/reference/molecules.tsv"
-awk '/^#/ || !header++ { print; next } ++row % 4 == 1 { print }' \
-  "$shared/raw/metal_containing_from_moleculenet.tsv" >"$out/raw/metal_containing_from_moleculenet.tsv"
+cat "$shared/raw/metal_containing_from_moleculenet.tsv" >"$out/raw/metal_containing_from_moleculenet.tsv"
+awk '!header++ { print; next } ++row % 2 == 1 { print }' \
+  "$shared/raw/tautobase_pairs.tsv" >"$out/raw/tautobase_pairs.tsv"
 cat "$shared/reference/smiles-edge-cases.tsv" >"$out/reference/smiles-edge-cases.tsv"
 
 if ! command -v obabel >/dev/null; then

@@ -1,6 +1,7 @@
 //! MolOps: whole-molecule operations: sanitization and its steps, rings, hydrogens,
 //! fragments, charge and stereo. Each operation documents what it reads and writes.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,12 @@ void sanitizeMol(RWMol &mol);
 //! propagates; on success it is SANITIZE_NONE.
 void sanitizeMol(RWMol &mol, unsigned int &operationThatFailed,
                  unsigned int sanitizeOps = SANITIZE_ALL);
+//! The same, but with keepRings the ring information already on the molecule is kept rather
+//! than found again (the ring steps then reuse it). Only for a caller that knows it is
+//! current: no atom or bond was added or removed and no bond became or stopped being dative
+//! since it was found (bond orders, H counts, charges and flags may have changed).
+void sanitizeMol(RWMol &mol, unsigned int &operationThatFailed, unsigned int sanitizeOps,
+                 bool keepRings);
 
 //! Step 0x1: rewrites neutral five-valent N=O (nitro) as [N+][O-] and hypervalent
 //! halogen oxides as charge-separated forms.
@@ -156,5 +163,16 @@ std::vector<WedgeBond> pickWedgeBonds(const ROMol &mol, const Conformer &conf);
 //! each centre's geometry, stereo atoms and conformers follow the new numbering. Ring
 //! information is left empty and molecule properties are copied unchanged.
 std::unique_ptr<ROMol> renumberAtoms(const ROMol &mol, const std::vector<unsigned int> &newOrder);
+//! A random permutation of 0..numAtoms-1 for renumberAtoms, the same for a seed on every
+//! platform and standard library (for tests that an output does not depend on atom order).
+std::vector<unsigned int> randomAtomOrder(unsigned int numAtoms, std::uint32_t seed);
+
+//! The Kekulé forms of `mol`: every way of placing the double bonds of its conjugated
+//! systems, aromatic or not, over the same atoms and bonds, each atom keeping its one double
+//! bond (double bonds with defined stereo stay where they are). The form Kekulize finds comes
+//! first; at most maxForms. Each form is a copy in Kekulé form with the aromatic flags
+//! cleared, not sanitized: sanitizing it gives the molecule back, in that drawing.
+//! @throws KekulizeException when an aromatic system of `mol` has no Kekulé form.
+std::vector<std::unique_ptr<RWMol>> kekuleForms(const ROMol &mol, unsigned int maxForms = 64);
 
 }  // namespace Vorlan::MolOps

@@ -70,6 +70,7 @@ void runSubcommand(Subcommand &cmd, const InputRecord &rec, bool wantStructure, 
 
 RecordOutput computeRecord(Subcommand &cmd, const InputRecord &rec, const LoopOptions &options) {
   RecordOutput out;
+  takeRecordReport();
   std::unique_ptr<Vorlan::RWMol> mol;
   bool readable = false;
   if (rec.kind == InputRecord::Kind::Broken) {
@@ -91,6 +92,8 @@ RecordOutput computeRecord(Subcommand &cmd, const InputRecord &rec, const LoopOp
       runSubcommand(cmd, rec, options.sdOutput, out, mol);
       readable = true;
     }
+    out.report = takeRecordReport();
+    if (out.failed) out.report.status.clear();
   }
   if (options.sdOutput) {
     // A text result, or a failure, goes with the record's own molecule when it reads.
@@ -122,6 +125,15 @@ void computeChunk(Subcommand &cmd, const std::vector<InputRecord> &records, std:
   for (auto &th : pool) th.join();
 }
 
+// The record's warnings on standard error, each naming the record by number and identifier.
+void warnAboutRecords(const Subcommand &cmd, const InputRecord &in, const RecordOutput &out, const char *word,
+                      std::size_t number) {
+  for (const std::string &w : out.report.warnings) {
+    const std::string id = in.identifier.empty() ? "" : " (" + oneLineMessage(in.identifier) + ")";
+    std::fprintf(stderr, "vorlan %s: %s %zu%s: %s\n", cmd.name(), word, number, id.c_str(), oneLineMessage(w).c_str());
+  }
+}
+
 }  // namespace
 
 int runRecords(Subcommand &cmd, RecordSource &source, RecordSink &sink, const LoopOptions &options,
@@ -131,6 +143,7 @@ int runRecords(Subcommand &cmd, RecordSource &source, RecordSink &sink, const Lo
   std::vector<InputRecord> records(chunk);
   std::vector<RecordOutput> results(chunk);
   bool more = true;
+  std::size_t number = 0;
   while (more) {
     std::size_t count = 0;
     while (count < chunk && (more = source.next(records[count]))) {
@@ -138,7 +151,10 @@ int runRecords(Subcommand &cmd, RecordSource &source, RecordSink &sink, const Lo
       if (progress) progress->bytesRead(source.bytesRead());
     }
     computeChunk(cmd, records, count, options, progress, results);
-    for (std::size_t i = 0; i < count; ++i) sink.write(records[i], results[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+      sink.write(records[i], results[i]);
+      warnAboutRecords(cmd, records[i], results[i], options.recordWord, ++number);
+    }
   }
   if (!sink.flush()) {
     std::fprintf(stderr, "vorlan %s: cannot write the output: %s\n", cmd.name(), std::strerror(errno));

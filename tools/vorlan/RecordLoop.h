@@ -32,12 +32,17 @@ struct LoopOptions {
   unsigned int threads = 1;
   bool sdOutput = false;  //!< the sink writes SD records, made beside each result
   SinkOptions sink;       //!< what an SD record is made with
+  //! How a record's warnings name it on standard error: "line" for SMILES lines, "row"
+  //! for tables, "SD record" for SD files.
+  const char *recordWord = "line";
 };
 
 //! Runs `cmd` on every record of `source` and writes them to `sink`. With several
 //! threads, records are computed in parallel chunks and still written in input order.
-//! `progress` (may be null) hears of every record. @returns 0 when all input was read and
-//! written, 1 on a read or write error (reported on standard error with `inputName`).
+//! `progress` (may be null) hears of every record. The records' warnings go to standard
+//! error in input order, each naming its record by number and identifier. @returns 0 when
+//! all input was read and written, 1 on a read or write error (reported on standard error
+//! with `inputName`).
 int runRecords(Subcommand &cmd, RecordSource &source, RecordSink &sink, const LoopOptions &options,
                Progress *progress, const std::string &inputName);
 

@@ -18,7 +18,8 @@ namespace {
 // The result, a tab and the identifier (and a tab and the explanation).
 class SmilesLineSink : public RecordSink {
  public:
-  SmilesLineSink(std::FILE *out, bool explains) : RecordSink(out), d_explains(explains) {}
+  SmilesLineSink(std::FILE *out, const SinkOptions &options)
+      : RecordSink(out), d_explains(options.explains), d_status(options.writesStatus) {}
   void write(const InputRecord &in, const RecordOutput &out) override {
     d_line = out.result;
     d_line += '\t';
@@ -27,12 +28,16 @@ class SmilesLineSink : public RecordSink {
       d_line += '\t';
       d_line += out.explanation;
     }
+    if (d_status) {
+      d_line += '\t';
+      d_line += out.report.status;
+    }
     d_line += '\n';
     append(d_line);
   }
 
  private:
-  bool d_explains;
+  bool d_explains, d_status;
   std::string d_line;
 };
 
@@ -40,16 +45,18 @@ class SmilesLineSink : public RecordSink {
 class TableSink : public RecordSink {
  public:
   TableSink(std::FILE *out, char delimiter, const SinkOptions &options)
-      : RecordSink(out), d_delim(delimiter), d_explains(options.explains) {
+      : RecordSink(out), d_delim(delimiter), d_explains(options.explains), d_status(options.writesStatus) {
     std::vector<std::string> header = options.inputColumns;
     header.push_back(options.resultColumn);
     if (d_explains) header.push_back(kExplanationColumn);
+    if (d_status) header.push_back(kStatusColumn);
     row(header);
   }
   void write(const InputRecord &in, const RecordOutput &out) override {
     d_fields = in.fields;
     d_fields.push_back(out.result);
     if (d_explains) d_fields.push_back(out.explanation);
+    if (d_status) d_fields.push_back(out.report.status);
     row(d_fields);
   }
 
@@ -64,7 +71,7 @@ class TableSink : public RecordSink {
     append(d_line);
   }
   char d_delim;
-  bool d_explains;
+  bool d_explains, d_status;
   std::vector<std::string> d_fields;
   std::string d_line;
 };
@@ -83,7 +90,7 @@ std::unique_ptr<RecordSink> openSink(Form form, std::FILE *out, const SinkOption
     case Form::Csv: return std::make_unique<TableSink>(out, ',', options);
     case Form::Tsv: return std::make_unique<TableSink>(out, '\t', options);
     case Form::Sdf: return std::make_unique<SdSink>(out);
-    default: return std::make_unique<SmilesLineSink>(out, options.explains);
+    default: return std::make_unique<SmilesLineSink>(out, options);
   }
 }
 
@@ -97,6 +104,7 @@ std::string sdOutputRecord(const InputRecord &in, Vorlan::RWMol *mol, const Reco
   }
   if (!out.result.empty()) items.emplace_back(options.resultColumn, out.result);
   if (options.explains && !out.explanation.empty()) items.emplace_back(kExplanationColumn, out.explanation);
+  if (options.writesStatus && !out.report.status.empty()) items.emplace_back(kStatusColumn, out.report.status);
   Vorlan::RWMol empty;
   empty.setProp(Vorlan::common_properties::_Name, in.identifier);
   if (!mol) return Vorlan::MolToSDRecord(empty, items);

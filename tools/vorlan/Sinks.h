@@ -8,6 +8,7 @@
 
 #include "Forms.h"
 #include "GraphMol/RWMol.h"
+#include "Subcommand.h"
 
 namespace VorlanCli {
 
@@ -15,6 +16,7 @@ namespace VorlanCli {
 struct RecordOutput {
   std::string result;       //!< the subcommand's result, or "ERROR: " and the message
   std::string explanation;  //!< for a subcommand that explains
+  RecordReport report;      //!< the status column and the warnings for standard error
   std::string sdText;       //!< SD output: the whole record, made where the result was
   bool failed = false;
 };
@@ -23,11 +25,13 @@ struct SinkOptions {
   std::vector<std::string> inputColumns;
   std::string resultColumn;  //!< the name of the result column or data item
   bool explains = false;
+  bool writesStatus = false;
   bool columnsAsDataItems = false;  //!< SD output: the input columns become data items
 };
 
-//! The name of the explanation column or data item.
+//! The names of the explanation and status columns or data items.
 inline constexpr const char *kExplanationColumn = "vorlan_explanation";
+inline constexpr const char *kStatusColumn = "vorlan_status";
 
 class RecordSink {
  public:

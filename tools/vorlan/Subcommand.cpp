@@ -1,5 +1,7 @@
 #include "Subcommand.h"
 
+#include <utility>
+
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "TzGeneral/TzLog.h"
 
@@ -8,6 +10,19 @@ namespace VorlanCli {
 std::string StructureSubcommand::text(const Vorlan::ROMol &structure) const {
   return Vorlan::MolToSmiles(structure);
 }
+
+namespace {
+RecordReport &currentReport() {
+  thread_local RecordReport report;
+  return report;
+}
+}  // namespace
+
+void setRecordStatus(std::string status) { currentReport().status = std::move(status); }
+
+void warnAboutRecord(std::string message) { currentReport().warnings.push_back(std::move(message)); }
+
+RecordReport takeRecordReport() { return std::exchange(currentReport(), RecordReport{}); }
 
 const std::string &recordInfoLog() {
   static const std::string none;

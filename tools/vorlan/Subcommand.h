@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -35,6 +36,9 @@ class Subcommand {
   //! True when the output gets a column after the result: the lines of the rules that
   //! fired for the record (see explanationOf), also for a record that failed.
   virtual bool explains() const { return false; }
+  //! True when the output gets a status column (after the explanation, if any): what run()
+  //! set with setRecordStatus, empty for a record that failed.
+  virtual bool writesStatus() const { return false; }
 };
 
 //! A subcommand whose result is one structure (smiles, standardize): it makes the
@@ -52,5 +56,20 @@ class StructureSubcommand : public Subcommand {
 //! What the current record has written to tzInfoLog so far, while the frame captures it
 //! (Subcommand::capturesInfoLog); empty otherwise.
 const std::string &recordInfoLog();
+
+//! What run() reports about its record besides the result, kept per thread.
+struct RecordReport {
+  std::string status;                 //!< the status column (Subcommand::writesStatus)
+  std::vector<std::string> warnings;  //!< messages for standard error
+};
+
+//! Sets the status column of the record run() is computing on this thread.
+void setRecordStatus(std::string status);
+//! A message about the record run() is computing on this thread; the frame writes it to
+//! standard error as "vorlan NAME: line N (IDENTIFIER): message" (row N for tables, SD
+//! record N for SD files), in input order.
+void warnAboutRecord(std::string message);
+//! The report of this thread's record so far, leaving it empty (for the frame).
+RecordReport takeRecordReport();
 
 }  // namespace VorlanCli

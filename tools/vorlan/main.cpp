@@ -178,6 +178,8 @@ int main(int argc, char **argv) {
   loop.sink.inputColumns = source->columns();
   loop.sink.resultColumn = std::string("vorlan_") + chosen->name();
   loop.sink.explains = chosen->explains();
+  loop.sink.writesStatus = chosen->writesStatus();
+  loop.recordWord = inForm == VorlanCli::Form::Sdf ? "SD record" : inForm == VorlanCli::Form::Smi ? "line" : "row";
   loop.sink.columnsAsDataItems = inForm != VorlanCli::Form::Sdf;
   std::unique_ptr<VorlanCli::RecordSink> sink = VorlanCli::openSink(outForm, stdout, loop.sink);
 

@@ -213,7 +213,11 @@ TEST(ChargeFragmentProperties, UnchargerIsStableForNearlyEveryRecord) {
     if (!explained) unexplained.push_back(e);
   }
   EXPECT_TRUE(unexplained.empty()) << describe(unexplained);
-  EXPECT_LE(exceptions.size() * 1000, records().size()) << describe(exceptions);
+  // They come from the metal-containing records: at most one in a hundred of those (which
+  // holds however the data set mixes them with the other records).
+  const auto metalRecords = std::count_if(records().begin(), records().end(),
+                                          [](const Record &r) { return r.where.starts_with("metals "); });
+  EXPECT_LE(exceptions.size() * 100, static_cast<std::size_t>(metalRecords)) << describe(exceptions);
 }
 
 // A charge the uncharger leaves must have a reason its rules allow.
