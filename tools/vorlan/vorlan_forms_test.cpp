@@ -156,8 +156,10 @@ TEST_F(VorlanForms, MissingColumnsAreUsageErrors) {
 // Every subcommand gets every form without code of its own.
 TEST_F(VorlanForms, EverySubcommandWritesEveryForm) {
   const fs::path sdf = sdInput();
-  const std::vector<std::string> commands = {"smiles", "inchi", "formula", "match C", "validate", "standardize",
-                                             "uncharge", "remove-fragments", "largest-fragment"};
+  const std::vector<std::string> commands = {"smiles",      "inchi",           "formula",
+                                             "match C",     "validate",        "standardize",
+                                             "uncharge",    "remove-fragments", "largest-fragment",
+                                             "tautomers",   "canonical-tautomer", "parent --kind charge"};
   for (const std::string &cmd : commands) {
     SCOPED_TRACE(cmd);
     RunResult smi = run(cmd + " '" + sdf.string() + "'");
