@@ -1,0 +1,177 @@
+#include "GraphMol/VavUduviredoda/TautomerKey.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "GraphMol/Canon.h"
+#include "GraphMol/MolOps.h"
+#include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "GraphMol/VavUduviredoda/internal/TautomerKeyForms.h"
+#include "GraphMol/VavUduviredoda/internal/TautomerKeySystem.h"
+#include "TzGeneral/TzLog.h"
+#include "TzGeneral/types.h"
+
+namespace Vorlan::VavUduviredoda {
+
+namespace {
+
+using detail::KeyComponent;
+using detail::KeyForms;
+using detail::KeyMatcher;
+using detail::KeyPlacement;
+using detail::TautomerKeySystem;
+
+bool definedDoubleBondStereo(const Bond &b) {
+  return b.getBondType() == Bond::DOUBLE && b.getStereo() > Bond::STEREOANY;
+}
+
+// What the search found for one conjugated system.
+struct SystemForms {
+  std::unique_ptr<KeyMatcher> matcher;
+  KeyForms forms;
+  std::vector<char> mobile;  //!< by local index: a site whose hydrogen count varies
+};
+
+// Whether a double bond of the input with E/Z stereo is single in some form of its system.
+bool bondMoves(const KeyComponent &comp, SystemForms &sf, unsigned int edge) {
+  const auto [u, v] = comp.edges[edge];
+  if (sf.mobile[u] || sf.mobile[v] || !sf.forms.exhaustive) return true;
+  std::vector<char> allowed(comp.edges.size(), 1);
+  allowed[edge] = 0;
+  return std::any_of(sf.forms.placements.begin(), sf.forms.placements.end(),
+                     [&](const KeyPlacement &h) { return sf.matcher->feasible(h, &allowed); });
+}
+
+void clearAtomStereo(Atom &a) {
+  a.setChiralTag(Atom::CHI_UNSPECIFIED);
+  a.clearProp(common_properties::_CIPCode);
+}
+
+void clearBondStereo(Bond &b) {
+  b.setStereo(Bond::STEREONONE);
+  b.getStereoAtoms().clear();
+}
+
+// Gives every atom of a system its hydrogen count from `h`, with no implicit ones.
+void setHydrogens(RWMol &mol, const KeyComponent &comp, const KeyPlacement &h) {
+  for (unsigned int k = 0; k < comp.atoms.size(); ++k) {
+    Atom *a = mol.getAtomWithIdx(comp.atoms[k]);
+    a->setNumExplicitHs(h[k]);
+    a->setNoImplicit(true);
+  }
+}
+
+}  // namespace
+
+TautomerKey tautomerKey(const ROMol &mol) {
+  RWMol kek(mol);
+  kek.updatePropertyCache(false);
+  if (!kek.getRingInfo()->isInitialized()) MolOps::symmetrizeSSSR(kek);
+  MolOps::Kekulize(kek, true);
+  const TautomerKeySystem system(kek);
+  const std::vector<KeyComponent> &comps = system.components();
+
+  std::vector<SystemForms> found(comps.size());
+  std::vector<char> movingBond(kek.getNumBonds(), 0);
+  for (std::size_t c = 0; c < comps.size(); ++c) {
+    const KeyComponent &comp = comps[c];
+    SystemForms &sf = found[c];
+    sf.matcher = std::make_unique<KeyMatcher>(system, comp);
+    sf.forms = detail::formsOf(system, comp, *sf.matcher, kMaxKeyForms);
+    sf.mobile.assign(comp.atoms.size(), 0);
+    if (sf.forms.placements.size() < 2 && sf.forms.exhaustive) continue;
+    for (unsigned int s : detail::mobileSites(comp, sf.forms)) sf.mobile[s] = 1;
+    for (unsigned int e = 0; e < comp.edges.size(); ++e)
+      if (definedDoubleBondStereo(*kek.getBondWithIdx(comp.edgeBonds[e])) && bondMoves(comp, sf, e))
+        movingBond[comp.edgeBonds[e]] = 1;
+  }
+
+  // Canonical ranks of the molecule with what tautomers change taken away: every bond of a
+  // conjugated system single (except stereo double bonds that never move), no hydrogens on
+  // mobile sites, no stereo at mobile positions.
+  RWMol bare(kek);
+  for (std::size_t c = 0; c < comps.size(); ++c) {
+    const KeyComponent &comp = comps[c];
+    for (unsigned int e = 0; e < comp.edges.size(); ++e) {
+      Bond *b = bare.getBondWithIdx(comp.edgeBonds[e]);
+      if (definedDoubleBondStereo(*b) && !movingBond[b->getIdx()]) continue;
+      b->setBondType(Bond::SINGLE);
+      clearBondStereo(*b);
+    }
+    for (unsigned int k = 0; k < comp.atoms.size(); ++k) {
+      Atom *a = bare.getAtomWithIdx(comp.atoms[k]);
+      a->setNumExplicitHs(found[c].mobile[k] ? 0 : system.hydrogens(comp.atoms[k]));
+      a->setNoImplicit(true);
+      if (found[c].mobile[k]) clearAtomStereo(*a);
+    }
+  }
+  for (Bond *b : bare.bonds()) b->setBondDir(Bond::NONE);
+  bare.updatePropertyCache(false);
+  std::vector<unsigned int> ranks;
+  Canon::rankMolAtoms(bare, ranks);
+
+  TautomerKey out;
+  out.structure = std::make_unique<RWMol>(kek);
+  RWMol &rep = *out.structure;
+  for (std::size_t c = 0; c < comps.size(); ++c) {
+    const KeyComponent &comp = comps[c];
+    if (comp.edges.empty()) continue;
+    SystemForms &sf = found[c];
+    const bool several = sf.forms.placements.size() > 1 || !sf.forms.exhaustive;
+    const KeyPlacement h = several ? detail::chooseForm(system, comp, *sf.matcher, sf.forms, ranks, kek)
+                                   : sf.forms.placements.front();
+    // Double bonds by rank, so that one placement gives one Kekulé form.
+    std::vector<unsigned int> order(comp.edges.size());
+    for (unsigned int e = 0; e < order.size(); ++e) order[e] = e;
+    auto rankPair = [&](unsigned int e) {
+      const unsigned int ru = ranks[comp.atoms[comp.edges[e].first]], rv = ranks[comp.atoms[comp.edges[e].second]];
+      return std::make_pair(std::min(ru, rv), std::max(ru, rv));
+    };
+    std::sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) { return rankPair(a) < rankPair(b); });
+    if (!sf.matcher->feasible(h)) continue;  // no Kekulé form to start from: left as it is
+    const std::vector<unsigned int> doubles = sf.matcher->orderedMatching(h, order);
+    for (unsigned int e = 0; e < comp.edges.size(); ++e) {
+      Bond *b = rep.getBondWithIdx(comp.edgeBonds[e]);
+      const bool isDouble = std::binary_search(doubles.begin(), doubles.end(), e);
+      if (!isDouble || movingBond[b->getIdx()]) clearBondStereo(*b);
+      b->setBondType(isDouble ? Bond::DOUBLE : Bond::SINGLE);
+    }
+    setHydrogens(rep, comp, h);
+    if (!several) continue;
+    for (unsigned int k = 0; k < comp.atoms.size(); ++k)
+      if (sf.mobile[k]) clearAtomStereo(*rep.getAtomWithIdx(comp.atoms[k]));
+    TautomerKeyRegion region;
+    region.atoms = comp.atoms;
+    for (unsigned int k = 0; k < comp.atoms.size(); ++k) {
+      if (!sf.mobile[k]) continue;
+      region.mobileAtoms.push_back(comp.atoms[k]);
+      region.hydrogens += h[k];
+    }
+    region.forms = sf.forms.placements.size();
+    region.exhaustive = sf.forms.exhaustive;
+    out.regions.push_back(std::move(region));
+  }
+  // Directions are made again from the bond stereo that is kept.
+  for (Bond *b : rep.bonds()) b->setBondDir(Bond::NONE);
+  rep.clearComputedProps();
+  MolOps::sanitizeMol(rep);
+  MolOps::assignStereochemistry(rep, true, true);
+  out.key = MolToSmiles(rep);
+  for (const TautomerKeyRegion &r : out.regions)
+    TZ_LOG(tzInfoLog) << "Tautomer region: " << describeRegions(rep, {r}) << "\n";
+  return out;
+}
+
+std::string describeRegions(const ROMol &mol, const std::vector<TautomerKeyRegion> &regions) {
+  std::ostringstream os;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    const TautomerKeyRegion &r = regions[i];
+    if (i) os << "; ";
+    for (std::size_t k = 0; k < r.mobileAtoms.size(); ++k)
+      os << (k ? " " : "") << mol.getAtomWithIdx(r.mobileAtoms[k])->getSymbol() << r.mobileAtoms[k];
+    os << ": " << r.hydrogens << " H, " << r.forms << (r.exhaustive ? "" : "+") << " forms";
+  }
+  return os.str();
+}
+
+}  // namespace Vorlan::VavUduviredoda

@@ -1,0 +1,286 @@
+#include "GraphMol/VavUduviredoda/internal/TautomerKeySystem.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "GraphMol/PeriodicTable.h"
+
+namespace Vorlan::VavUduviredoda::detail {
+
+namespace {
+
+bool isHeteroElement(unsigned int z) { return z == 7 || z == 8 || z == 16 || z == 34 || z == 52; }
+
+// Neighbours that are neither carbon nor hydrogen.
+unsigned int heteroNeighbours(const ROMol &mol, unsigned int atom) {
+  unsigned int n = 0;
+  for (const AdjEntry &e : mol.atomAdjacency(atom)) {
+    const unsigned int z = mol.getAtomWithIdx(e.atom)->getAtomicNum();
+    n += z != 6 && z != 1;
+  }
+  return n;
+}
+
+bool flexibleType(Bond::BondType t) { return t == Bond::SINGLE || t == Bond::DOUBLE; }
+
+}  // namespace
+
+TautomerKeySystem::TautomerKeySystem(const ROMol &kekule) {
+  findSites(kekule);
+  findLinks(kekule);
+  findComponents(kekule);
+}
+
+// An atom takes part when it has no radical and only single, double and triple bonds, and
+// each of its double bonds goes to such an atom. Its budget is its hydrogens plus the double
+// bonds it has; a site keeps the budget while hydrogens and double bonds trade places.
+void TautomerKeySystem::findSites(const ROMol &mol) {
+  const unsigned int n = mol.getNumAtoms();
+  d_kind.assign(n, KeySiteKind::None);
+  d_budget.assign(n, 0);
+  d_minHs.assign(n, 0);
+  d_maxHs.assign(n, 0);
+  d_hs.assign(n, 0);
+  d_piCapable.assign(n, 0);
+  d_potentialCarbon.assign(n, 0);
+  std::vector<char> eligible(n, 0);
+  for (const Atom *a : mol.atoms()) {
+    const unsigned int i = a->getIdx();
+    d_hs[i] = static_cast<std::uint8_t>(a->getTotalNumHs());
+    bool ok = a->getAtomicNum() > 1 && a->getNumRadicalElectrons() == 0;
+    for (const AdjEntry &e : mol.atomAdjacency(i)) {
+      const Bond::BondType t = mol.getBondWithIdx(e.bond)->getBondType();
+      ok = ok && (flexibleType(t) || t == Bond::TRIPLE);
+    }
+    eligible[i] = ok;
+  }
+  // A double bond to an atom that does not take part pins both ends.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const Bond *b : mol.bonds()) {
+      const unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
+      if (b->getBondType() == Bond::DOUBLE && eligible[u] != eligible[v]) {
+        eligible[u] = eligible[v] = 0;
+        changed = true;
+      }
+    }
+  }
+  const PeriodicTable *pt = PeriodicTable::getTable();
+  for (const Atom *a : mol.atoms()) {
+    const unsigned int i = a->getIdx();
+    if (!eligible[i]) continue;
+    unsigned int doubles = 0, flexible = 0;
+    bool triple = false;
+    for (const AdjEntry &e : mol.atomAdjacency(i)) {
+      const Bond::BondType t = mol.getBondWithIdx(e.bond)->getBondType();
+      triple = triple || t == Bond::TRIPLE;
+      if (!eligible[e.atom] || !flexibleType(t)) continue;
+      ++flexible;
+      doubles += t == Bond::DOUBLE;
+    }
+    d_budget[i] = static_cast<std::uint8_t>(d_hs[i] + doubles);
+    d_piCapable[i] = doubles > 0;
+    const unsigned int z = a->getAtomicNum();
+    if (a->getFormalCharge() != 0 || a->getTotalValence() != pt->getDefaultValence(z) || flexible == 0)
+      continue;
+    const unsigned int budget = d_budget[i];
+    if (isHeteroElement(z)) {
+      const unsigned int lo = budget > flexible ? budget - flexible : 0;
+      if (lo < budget) {
+        d_kind[i] = KeySiteKind::Hetero;
+        d_minHs[i] = static_cast<std::uint8_t>(lo);
+        d_maxHs[i] = static_cast<std::uint8_t>(budget);
+        d_piCapable[i] = 1;
+      }
+    } else if (z == 6 && !triple && budget >= 1 && heteroNeighbours(mol, i) <= 1) {
+      // A carbon site is sp3 with one hydrogen more or sp2 with one double bond more.
+      d_potentialCarbon[i] = 1;
+      d_minHs[i] = static_cast<std::uint8_t>(budget - 1);
+      d_maxHs[i] = static_cast<std::uint8_t>(budget);
+    }
+  }
+}
+
+// A carbon reaches a hetero site in one step along two bonds (1,3-shift) or four (1,5-shift)
+// through atoms that may carry a double bond. A carbon with two heteroatom neighbours (an
+// acid, ester or amide carbon) passes a hydrogen only inside a ring (lactams, lactones,
+// cyclic ureides), so the alpha carbons of open-chain acids and amides keep their stereo.
+void TautomerKeySystem::findLinks(const ROMol &mol) {
+  const unsigned int n = mol.getNumAtoms();
+  const RingInfo *rings = mol.getRingInfo();
+  auto mayPass = [&](unsigned int a) {
+    if (!(d_piCapable[a] || d_potentialCarbon[a])) return false;
+    if (mol.getAtomWithIdx(a)->getAtomicNum() != 6 || heteroNeighbours(mol, a) < 2) return true;
+    return rings->isInitialized() && rings->numAtomRings(a) > 0;
+  };
+  auto flexibleBond = [&](unsigned int bond) { return flexibleType(mol.getBondWithIdx(bond)->getBondType()); };
+  std::vector<unsigned int> path;
+  for (unsigned int c = 0; c < n; ++c) {
+    if (!d_potentialCarbon[c]) continue;
+    path.assign(1, c);
+    // Depth-first over simple paths of up to four bonds.
+    auto walk = [&](auto &&self, unsigned int at) -> void {
+      for (const AdjEntry &e : mol.atomAdjacency(at)) {
+        if (!flexibleBond(e.bond) || std::find(path.begin(), path.end(), e.atom) != path.end()) continue;
+        const std::size_t len = path.size();  // bonds after this step
+        if ((len == 2 || len == 4) && d_kind[e.atom] == KeySiteKind::Hetero) d_links.emplace_back(c, e.atom);
+        if (len < 4 && mayPass(e.atom)) {
+          path.push_back(e.atom);
+          self(self, e.atom);
+          path.pop_back();
+        }
+      }
+    };
+    walk(walk, c);
+  }
+  std::sort(d_links.begin(), d_links.end());
+  d_links.erase(std::unique(d_links.begin(), d_links.end()), d_links.end());
+  for (const auto &[c, x] : d_links) {
+    d_kind[c] = KeySiteKind::Carbon;
+    d_piCapable[c] = 1;
+  }
+}
+
+bool TautomerKeySystem::linked(unsigned int c, unsigned int x) const {
+  return std::binary_search(d_links.begin(), d_links.end(), std::make_pair(c, x));
+}
+
+void TautomerKeySystem::findComponents(const ROMol &mol) {
+  const unsigned int n = mol.getNumAtoms();
+  std::vector<int> compOf(n, -1);
+  std::vector<unsigned int> stack;
+  auto joins = [&](const AdjEntry &e) {
+    return d_piCapable[e.atom] && flexibleType(mol.getBondWithIdx(e.bond)->getBondType());
+  };
+  for (unsigned int s = 0; s < n; ++s) {
+    if (!d_piCapable[s] || compOf[s] >= 0) continue;
+    KeyComponent comp;
+    const int id = static_cast<int>(d_components.size());
+    compOf[s] = id;
+    stack.assign(1, s);
+    while (!stack.empty()) {
+      const unsigned int a = stack.back();
+      stack.pop_back();
+      comp.atoms.push_back(a);
+      for (const AdjEntry &e : mol.atomAdjacency(a)) {
+        if (!joins(e) || compOf[e.atom] >= 0) continue;
+        compOf[e.atom] = id;
+        stack.push_back(e.atom);
+      }
+    }
+    std::sort(comp.atoms.begin(), comp.atoms.end());
+    std::unordered_map<unsigned int, unsigned int> local;
+    for (unsigned int k = 0; k < comp.atoms.size(); ++k) local[comp.atoms[k]] = k;
+    std::vector<unsigned int> degree(comp.atoms.size(), 0);
+    for (unsigned int k = 0; k < comp.atoms.size(); ++k) {
+      for (const AdjEntry &e : mol.atomAdjacency(comp.atoms[k])) {
+        if (!joins(e) || e.atom < comp.atoms[k]) continue;
+        comp.edges.emplace_back(k, local[e.atom]);
+        comp.edgeBonds.push_back(e.bond);
+        ++degree[k];
+        ++degree[local[e.atom]];
+      }
+    }
+    // A site keeps at least as many hydrogens as its budget exceeds its bonds in the system.
+    for (unsigned int k = 0; k < comp.atoms.size(); ++k) {
+      const unsigned int a = comp.atoms[k];
+      if (d_kind[a] == KeySiteKind::None) continue;
+      if (d_budget[a] > degree[k]) d_minHs[a] = std::max<std::uint8_t>(d_minHs[a], d_budget[a] - degree[k]);
+      if (d_minHs[a] >= d_maxHs[a]) {
+        d_kind[a] = KeySiteKind::None;
+        continue;
+      }
+      comp.sites.push_back(k);
+      comp.anyHetero = comp.anyHetero || d_kind[a] == KeySiteKind::Hetero;
+    }
+    d_components.push_back(std::move(comp));
+  }
+}
+
+KeyPlacement TautomerKeySystem::placementOf(const KeyComponent &comp) const {
+  KeyPlacement h(comp.atoms.size());
+  for (unsigned int k = 0; k < comp.atoms.size(); ++k) h[k] = d_hs[comp.atoms[k]];
+  return h;
+}
+
+KeyMatcher::KeyMatcher(const TautomerKeySystem &system, const KeyComponent &comp) : d_comp(comp) {
+  const unsigned int n = static_cast<unsigned int>(comp.atoms.size());
+  d_budgets.resize(n);
+  d_offset.assign(n + 1, 0);
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int a = comp.atoms[k];
+    d_budgets[k] = static_cast<std::uint8_t>(system.budget(a));
+    const unsigned int lowHs = system.kind(a) == KeySiteKind::None ? system.hydrogens(a) : system.minHs(a);
+    d_offset[k + 1] = d_offset[k] + static_cast<int>(system.budget(a) - lowHs);
+  }
+  d_copyAtom.resize(d_offset[n]);
+  for (unsigned int k = 0; k < n; ++k)
+    for (int c = d_offset[k]; c < d_offset[k + 1]; ++c) d_copyAtom[c] = static_cast<int>(k);
+}
+
+bool KeyMatcher::feasible(const KeyPlacement &h, const std::vector<char> *edgeAllowed,
+                          const std::vector<std::uint8_t> *demandOffset, std::vector<unsigned int> *doubles) {
+  const unsigned int n = static_cast<unsigned int>(d_comp.atoms.size());
+  std::vector<int> demand(n);
+  for (unsigned int k = 0; k < n; ++k) {
+    const int d = static_cast<int>(d_budgets[k]) - h[k] - (demandOffset ? (*demandOffset)[k] : 0);
+    if (d < 0 || d > d_offset[k + 1] - d_offset[k]) return false;
+    demand[k] = d;
+  }
+  d_copyEdges.clear();
+  d_edgeOf.clear();
+  for (unsigned int e = 0; e < d_comp.edges.size(); ++e) {
+    if (edgeAllowed && !(*edgeAllowed)[e]) continue;
+    const auto [u, v] = d_comp.edges[e];
+    if (!demand[u] || !demand[v]) continue;
+    // Two atoms that both need two double bonds share one copy pair, so no edge is used twice.
+    const int cu = demand[u] >= 2 && demand[v] >= 2 ? 1 : demand[u];
+    const int cv = demand[u] >= 2 && demand[v] >= 2 ? 1 : demand[v];
+    for (int i = 0; i < cu; ++i)
+      for (int j = 0; j < cv; ++j) {
+        d_copyEdges.emplace_back(d_offset[u] + i, d_offset[v] + j);
+        d_edgeOf.push_back(static_cast<int>(e));
+      }
+  }
+  const int nCopies = d_offset[n];
+  d_matcher.reset(nCopies);
+  for (const auto &[a, b] : d_copyEdges) d_matcher.addEdge(a, b);
+  d_matcher.finalize();
+  for (const auto &[a, b] : d_copyEdges)
+    if (d_matcher.mate(a) < 0 && d_matcher.mate(b) < 0) d_matcher.setMate(a, b);
+  for (unsigned int k = 0; k < n; ++k)
+    for (int c = d_offset[k]; c < d_offset[k] + demand[k]; ++c)
+      if (!d_matcher.augmentFrom(c)) return false;
+  if (doubles) {
+    doubles->clear();
+    for (std::size_t i = 0; i < d_copyEdges.size(); ++i)
+      if (d_matcher.mate(d_copyEdges[i].first) == d_copyEdges[i].second)
+        doubles->push_back(static_cast<unsigned int>(d_edgeOf[i]));
+    std::sort(doubles->begin(), doubles->end());
+  }
+  return true;
+}
+
+std::vector<unsigned int> KeyMatcher::orderedMatching(const KeyPlacement &h, const std::vector<unsigned int> &edgeOrder) {
+  const unsigned int n = static_cast<unsigned int>(d_comp.atoms.size());
+  std::vector<std::uint8_t> placed(n, 0);
+  std::vector<char> open(d_comp.edges.size(), 1);
+  std::vector<unsigned int> chosen;
+  for (unsigned int e : edgeOrder) {
+    open[e] = 0;
+    const auto [u, v] = d_comp.edges[e];
+    if (d_budgets[u] - h[u] - placed[u] <= 0 || d_budgets[v] - h[v] - placed[v] <= 0) continue;
+    ++placed[u];
+    ++placed[v];
+    if (feasible(h, &open, &placed)) {
+      chosen.push_back(e);
+    } else {
+      --placed[u];
+      --placed[v];
+    }
+  }
+  std::sort(chosen.begin(), chosen.end());
+  return chosen;
+}
+
+}  // namespace Vorlan::VavUduviredoda::detail

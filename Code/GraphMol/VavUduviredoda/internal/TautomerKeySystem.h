@@ -1,0 +1,96 @@
+//! The conjugated systems of a molecule as the tautomer key sees them: which atoms may
+//! change their hydrogen count (the sites), how many hydrogens plus double bonds each
+//! atom carries (its budget), which bonds may change order, and whether a placement of
+//! the hydrogens leaves a Kekulé form (a perfect matching of the double bonds).
+//!
+//! Everything here is read from the heavy-atom skeleton, the charges and the budgets,
+//! which every tautomer of a molecule shares, so every tautomer builds the same system.
+//! Private to the tautomer key.
+#pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "GraphMol/ROMol.h"
+#include "GraphMol/internal/Matching.h"
+
+namespace Vorlan::VavUduviredoda::detail {
+
+enum class KeySiteKind : std::uint8_t {
+  None,    //!< keeps its hydrogens; its double bonds may move when it has any
+  Hetero,  //!< N, O, S, Se or Te that takes or gives a hydrogen
+  Carbon,  //!< a carbon one 1,3- or 1,5-shift away from a hetero site (keto-enol, imine-enamine)
+};
+
+//! One connected conjugated system: atoms that carry or may carry a double bond, joined by
+//! the single and double bonds between them.
+struct KeyComponent {
+  std::vector<unsigned int> atoms;                            //!< molecule indices, ascending
+  std::vector<std::pair<unsigned int, unsigned int>> edges;  //!< local atom indices
+  std::vector<unsigned int> edgeBonds;                        //!< molecule bond of each edge
+  std::vector<unsigned int> sites;                            //!< local indices of the sites
+  bool anyHetero = false;
+};
+
+//! Hydrogen counts of a component's atoms, by local index (fixed for atoms that are no site).
+using KeyPlacement = std::vector<std::uint8_t>;
+
+class TautomerKeySystem {
+ public:
+  //! `kekule` is a Kekulé form (no aromatic bonds) with its property cache filled and its
+  //! rings found.
+  explicit TautomerKeySystem(const ROMol &kekule);
+
+  const std::vector<KeyComponent> &components() const { return d_components; }
+  KeySiteKind kind(unsigned int atom) const { return d_kind[atom]; }
+  //! Hydrogens plus double bonds of the atom's flexible bonds; constant over its tautomers.
+  unsigned int budget(unsigned int atom) const { return d_budget[atom]; }
+  unsigned int minHs(unsigned int atom) const { return d_minHs[atom]; }
+  unsigned int maxHs(unsigned int atom) const { return d_maxHs[atom]; }
+  //! The hydrogen count of the molecule the system was built from.
+  unsigned int hydrogens(unsigned int atom) const { return d_hs[atom]; }
+  //! Whether a hydrogen may pass between carbon site `c` and hetero site `x` in one step.
+  bool linked(unsigned int c, unsigned int x) const;
+  //! The molecule's own placement of a component.
+  KeyPlacement placementOf(const KeyComponent &comp) const;
+
+ private:
+  void findSites(const ROMol &mol);
+  void findLinks(const ROMol &mol);
+  void findComponents(const ROMol &mol);
+
+  std::vector<KeySiteKind> d_kind;
+  std::vector<std::uint8_t> d_budget, d_minHs, d_maxHs, d_hs;
+  std::vector<char> d_piCapable;  //!< may carry a double bond in some tautomer
+  std::vector<char> d_potentialCarbon;
+  std::vector<std::pair<unsigned int, unsigned int>> d_links;  //!< (carbon, hetero), sorted
+  std::vector<KeyComponent> d_components;
+};
+
+//! Perfect matchings of a component's double bonds for given hydrogen counts: each atom
+//! carries budget - hydrogens double bonds, each edge at most one. Reused between calls to
+//! keep its buffers.
+class KeyMatcher {
+ public:
+  KeyMatcher(const TautomerKeySystem &system, const KeyComponent &comp);
+  //! True when `h` (by local index) leaves a Kekulé form; `edgeAllowed` (per edge, or null)
+  //! bars edges from being double, `demandOffset` (per local atom, or null) takes double
+  //! bonds already placed off each atom's need. `doubles`, when given, receives the edges
+  //! made double.
+  bool feasible(const KeyPlacement &h, const std::vector<char> *edgeAllowed = nullptr,
+                const std::vector<std::uint8_t> *demandOffset = nullptr,
+                std::vector<unsigned int> *doubles = nullptr);
+  //! The double bonds of `h` chosen edge by edge in `edgeOrder`: each edge is made double
+  //! when the rest can still be matched. One answer for one order, whatever matching the
+  //! search meets first. Precondition: feasible(h).
+  std::vector<unsigned int> orderedMatching(const KeyPlacement &h, const std::vector<unsigned int> &edgeOrder);
+
+ private:
+  const KeyComponent &d_comp;
+  std::vector<std::uint8_t> d_budgets;
+  std::vector<int> d_offset, d_copyAtom, d_edgeOf;
+  std::vector<std::pair<int, int>> d_copyEdges;
+  Vorlan::detail::BlossomMatcher d_matcher;
+};
+
+}  // namespace Vorlan::VavUduviredoda::detail
