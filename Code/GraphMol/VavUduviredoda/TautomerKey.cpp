@@ -52,12 +52,26 @@ void clearBondStereo(Bond &b) {
   b.getStereoAtoms().clear();
 }
 
-// Gives every atom of a system its hydrogen count from `h`, with no implicit ones.
-void setHydrogens(RWMol &mol, const KeyComponent &comp, const KeyPlacement &h) {
+void setExplicitHs(Atom &a, unsigned int n) {
+  a.setNumExplicitHs(n);
+  a.setNoImplicit(true);
+}
+
+// Gives every atom of a system its hydrogen count from `h`, with no implicit ones; an
+// N-oxide site puts its hydrogen on the oxygen, or is charge-separated without one.
+void setHydrogens(RWMol &mol, const TautomerKeySystem &system, const KeyComponent &comp, const KeyPlacement &h) {
   for (unsigned int k = 0; k < comp.atoms.size(); ++k) {
     Atom *a = mol.getAtomWithIdx(comp.atoms[k]);
-    a->setNumExplicitHs(h[k]);
-    a->setNoImplicit(true);
+    const int oxygen = system.oxygenOf(comp.atoms[k]);
+    if (oxygen < 0) {
+      setExplicitHs(*a, h[k]);
+      continue;
+    }
+    Atom *o = mol.getAtomWithIdx(static_cast<unsigned int>(oxygen));
+    setExplicitHs(*a, 0);
+    setExplicitHs(*o, h[k]);
+    a->setFormalCharge(h[k] ? 0 : 1);
+    o->setFormalCharge(h[k] ? 0 : -1);
   }
 }
 
@@ -100,9 +114,16 @@ TautomerKey tautomerKey(const ROMol &mol) {
     }
     for (unsigned int k = 0; k < comp.atoms.size(); ++k) {
       Atom *a = bare.getAtomWithIdx(comp.atoms[k]);
-      a->setNumExplicitHs(found[c].mobile[k] ? 0 : system.hydrogens(comp.atoms[k]));
-      a->setNoImplicit(true);
-      if (found[c].mobile[k]) clearAtomStereo(*a);
+      const bool mobile = found[c].mobile[k];
+      setExplicitHs(*a, mobile ? 0 : a->getTotalNumHs());
+      if (!mobile) continue;
+      clearAtomStereo(*a);
+      if (const int oxygen = system.oxygenOf(comp.atoms[k]); oxygen >= 0) {
+        Atom *o = bare.getAtomWithIdx(static_cast<unsigned int>(oxygen));
+        setExplicitHs(*o, 0);
+        a->setFormalCharge(0);
+        o->setFormalCharge(0);
+      }
     }
   }
   for (Bond *b : bare.bonds()) b->setBondDir(Bond::NONE);
@@ -132,11 +153,11 @@ TautomerKey tautomerKey(const ROMol &mol) {
     const std::vector<unsigned int> doubles = sf.matcher->orderedMatching(h, order);
     for (unsigned int e = 0; e < comp.edges.size(); ++e) {
       Bond *b = rep.getBondWithIdx(comp.edgeBonds[e]);
-      const bool isDouble = std::binary_search(doubles.begin(), doubles.end(), e);
-      if (!isDouble || movingBond[b->getIdx()]) clearBondStereo(*b);
-      b->setBondType(isDouble ? Bond::DOUBLE : Bond::SINGLE);
+      const auto units = std::count(doubles.begin(), doubles.end(), e);
+      if (units != 1 || movingBond[b->getIdx()]) clearBondStereo(*b);
+      b->setBondType(units == 2 ? Bond::TRIPLE : units == 1 ? Bond::DOUBLE : Bond::SINGLE);
     }
-    setHydrogens(rep, comp, h);
+    setHydrogens(rep, system, comp, h);
     if (!several) continue;
     for (unsigned int k = 0; k < comp.atoms.size(); ++k)
       if (sf.mobile[k]) clearAtomStereo(*rep.getAtomWithIdx(comp.atoms[k]));

@@ -102,7 +102,7 @@ unsigned int heteroHydrogens(const TautomerKeySystem &system, const KeyComponent
   unsigned int w = 0;
   for (unsigned int s : comp.sites) {
     const unsigned int z = mol.getAtomWithIdx(comp.atoms[s])->getAtomicNum();
-    if (z != 6) w += h[s] * (z == 7 ? 1u : 2u);
+    if (z != 6) w += h[s] * (z == 7 && system.oxygenOf(comp.atoms[s]) < 0 ? 1u : 2u);
   }
   return w;
 }

@@ -11,17 +11,7 @@ namespace {
 
 bool isHeteroElement(unsigned int z) { return z == 7 || z == 8 || z == 16 || z == 34 || z == 52; }
 
-// Neighbours that are neither carbon nor hydrogen.
-unsigned int heteroNeighbours(const ROMol &mol, unsigned int atom) {
-  unsigned int n = 0;
-  for (const AdjEntry &e : mol.atomAdjacency(atom)) {
-    const unsigned int z = mol.getAtomWithIdx(e.atom)->getAtomicNum();
-    n += z != 6 && z != 1;
-  }
-  return n;
-}
-
-bool flexibleType(Bond::BondType t) { return t == Bond::SINGLE || t == Bond::DOUBLE; }
+bool flexibleType(Bond::BondType t) { return t == Bond::SINGLE || t == Bond::DOUBLE || t == Bond::TRIPLE; }
 
 }  // namespace
 
@@ -32,8 +22,9 @@ TautomerKeySystem::TautomerKeySystem(const ROMol &kekule) {
 }
 
 // An atom takes part when it has no radical and only single, double and triple bonds, and
-// each of its double bonds goes to such an atom. Its budget is its hydrogens plus the double
-// bonds it has; a site keeps the budget while hydrogens and double bonds trade places.
+// each of its multiple bonds goes to such an atom. Its budget is its hydrogens plus the
+// extra orders of its bonds; a site keeps the budget while hydrogens and double bonds trade
+// places.
 void TautomerKeySystem::findSites(const ROMol &mol) {
   const unsigned int n = mol.getNumAtoms();
   d_kind.assign(n, KeySiteKind::None);
@@ -43,23 +34,23 @@ void TautomerKeySystem::findSites(const ROMol &mol) {
   d_hs.assign(n, 0);
   d_piCapable.assign(n, 0);
   d_potentialCarbon.assign(n, 0);
+  d_spCapable.assign(n, 0);
+  d_oxygenOf.assign(n, -1);
   std::vector<char> eligible(n, 0);
   for (const Atom *a : mol.atoms()) {
     const unsigned int i = a->getIdx();
     d_hs[i] = static_cast<std::uint8_t>(a->getTotalNumHs());
     bool ok = a->getAtomicNum() > 1 && a->getNumRadicalElectrons() == 0;
-    for (const AdjEntry &e : mol.atomAdjacency(i)) {
-      const Bond::BondType t = mol.getBondWithIdx(e.bond)->getBondType();
-      ok = ok && (flexibleType(t) || t == Bond::TRIPLE);
-    }
+    for (const AdjEntry &e : mol.atomAdjacency(i)) ok = ok && flexibleType(mol.getBondWithIdx(e.bond)->getBondType());
     eligible[i] = ok;
   }
-  // A double bond to an atom that does not take part pins both ends.
+  findNOxides(mol, eligible);
+  // A multiple bond to an atom that does not take part pins both ends.
   for (bool changed = true; changed;) {
     changed = false;
     for (const Bond *b : mol.bonds()) {
       const unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
-      if (b->getBondType() == Bond::DOUBLE && eligible[u] != eligible[v]) {
+      if (b->getBondType() != Bond::SINGLE && eligible[u] != eligible[v]) {
         eligible[u] = eligible[v] = 0;
         changed = true;
       }
@@ -69,35 +60,79 @@ void TautomerKeySystem::findSites(const ROMol &mol) {
   for (const Atom *a : mol.atoms()) {
     const unsigned int i = a->getIdx();
     if (!eligible[i]) continue;
-    unsigned int doubles = 0, flexible = 0;
+    unsigned int pi = 0, flexible = 0;
     bool triple = false;
     for (const AdjEntry &e : mol.atomAdjacency(i)) {
+      if (!eligible[e.atom]) continue;
       const Bond::BondType t = mol.getBondWithIdx(e.bond)->getBondType();
       triple = triple || t == Bond::TRIPLE;
-      if (!eligible[e.atom] || !flexibleType(t)) continue;
       ++flexible;
-      doubles += t == Bond::DOUBLE;
+      pi += t == Bond::DOUBLE ? 1 : t == Bond::TRIPLE ? 2 : 0;
     }
-    d_budget[i] = static_cast<std::uint8_t>(d_hs[i] + doubles);
-    d_piCapable[i] = doubles > 0;
+    d_budget[i] = static_cast<std::uint8_t>(d_hs[i] + pi);
+    d_piCapable[i] = pi > 0;
+    d_spCapable[i] = pi >= 2;
     const unsigned int z = a->getAtomicNum();
+    if (d_oxygenOf[i] >= 0) {
+      // An N-oxide and its N-hydroxy form: one hydrogen on the oxygen or one double bond on N.
+      d_kind[i] = KeySiteKind::Hetero;
+      d_minHs[i] = 0;
+      d_maxHs[i] = 1;
+      d_piCapable[i] = 1;
+      continue;
+    }
     if (a->getFormalCharge() != 0 || a->getTotalValence() != pt->getDefaultValence(z) || flexible == 0)
       continue;
     const unsigned int budget = d_budget[i];
     if (isHeteroElement(z)) {
-      const unsigned int lo = budget > flexible ? budget - flexible : 0;
+      const unsigned int lo = budget > 2 * flexible ? budget - 2 * flexible : 0;
       if (lo < budget) {
         d_kind[i] = KeySiteKind::Hetero;
         d_minHs[i] = static_cast<std::uint8_t>(lo);
         d_maxHs[i] = static_cast<std::uint8_t>(budget);
         d_piCapable[i] = 1;
+        // A nitrogen with one neighbour may carry a triple bond (nitrile and ketenimine N).
+        d_spCapable[i] = d_spCapable[i] || (z == 7 && flexible == 1 && budget >= 2);
       }
-    } else if (z == 6 && !triple && budget >= 1 && heteroNeighbours(mol, i) <= 1) {
+    } else if (z == 6 && !triple && budget >= 1 && d_hs[i] + 1u >= budget) {
       // A carbon site is sp3 with one hydrogen more or sp2 with one double bond more.
       d_potentialCarbon[i] = 1;
       d_minHs[i] = static_cast<std::uint8_t>(budget - 1);
       d_maxHs[i] = static_cast<std::uint8_t>(budget);
     }
+  }
+  // A carbon between two hetero sites (the carbon of an acid, ester, amide or amidine) never
+  // takes a hydrogen: its sp3 form would be a hemiacetal or hemiaminal.
+  for (unsigned int i = 0; i < n; ++i) {
+    if (!d_potentialCarbon[i]) continue;
+    unsigned int heteroSites = 0;
+    for (const AdjEntry &e : mol.atomAdjacency(i)) heteroSites += d_kind[e.atom] == KeySiteKind::Hetero;
+    if (heteroSites >= 2) d_potentialCarbon[i] = 0;
+  }
+}
+
+// An N-oxide ([N+][O-], N with three neighbours) and an N-hydroxy nitrogen (three single
+// bonds, the oxygen an OH) are one site at the nitrogen; the oxygen leaves the system.
+void TautomerKeySystem::findNOxides(const ROMol &mol, std::vector<char> &eligible) {
+  for (const Atom *a : mol.atoms()) {
+    const unsigned int i = a->getIdx();
+    if (!eligible[i] || a->getAtomicNum() != 7 || a->getTotalNumHs() != 0 || a->getDegree() != 3) continue;
+    const int q = a->getFormalCharge();
+    if (q != 0 && q != 1) continue;
+    unsigned int multiple = 0;
+    int oxygen = -1;
+    for (const AdjEntry &e : mol.atomAdjacency(i)) {
+      const Bond *b = mol.getBondWithIdx(e.bond);
+      multiple += b->getBondType() != Bond::SINGLE;
+      const Atom *o = mol.getAtomWithIdx(e.atom);
+      if (b->getBondType() == Bond::SINGLE && o->getAtomicNum() == 8 && o->getDegree() == 1 &&
+          o->getIsotope() == 0 && o->getFormalCharge() == -q && o->getTotalNumHs() == (q ? 0u : 1u))
+        oxygen = static_cast<int>(e.atom);
+    }
+    if (oxygen < 0 || multiple != (q ? 1u : 0u)) continue;
+    d_oxygenOf[i] = oxygen;
+    d_hs[i] = q ? 0 : 1;
+    eligible[oxygen] = 0;
   }
 }
 
@@ -107,11 +142,8 @@ void TautomerKeySystem::findSites(const ROMol &mol) {
 // cyclic ureides), so the alpha carbons of open-chain acids and amides keep their stereo.
 void TautomerKeySystem::findLinks(const ROMol &mol) {
   const unsigned int n = mol.getNumAtoms();
-  const RingInfo *rings = mol.getRingInfo();
   auto mayPass = [&](unsigned int a) {
-    if (!(d_piCapable[a] || d_potentialCarbon[a])) return false;
-    if (mol.getAtomWithIdx(a)->getAtomicNum() != 6 || heteroNeighbours(mol, a) < 2) return true;
-    return rings->isInitialized() && rings->numAtomRings(a) > 0;
+    return d_piCapable[a] || d_potentialCarbon[a];
   };
   auto flexibleBond = [&](unsigned int bond) { return flexibleType(mol.getBondWithIdx(bond)->getBondType()); };
   std::vector<unsigned int> path;
@@ -173,12 +205,15 @@ void TautomerKeySystem::findComponents(const ROMol &mol) {
     for (unsigned int k = 0; k < comp.atoms.size(); ++k) local[comp.atoms[k]] = k;
     std::vector<unsigned int> degree(comp.atoms.size(), 0);
     for (unsigned int k = 0; k < comp.atoms.size(); ++k) {
-      for (const AdjEntry &e : mol.atomAdjacency(comp.atoms[k])) {
-        if (!joins(e) || e.atom < comp.atoms[k]) continue;
+      const unsigned int a = comp.atoms[k];
+      for (const AdjEntry &e : mol.atomAdjacency(a)) {
+        if (!joins(e) || e.atom < a) continue;
+        const std::uint8_t cap = d_spCapable[a] && d_spCapable[e.atom] ? 2 : 1;
         comp.edges.emplace_back(k, local[e.atom]);
         comp.edgeBonds.push_back(e.bond);
-        ++degree[k];
-        ++degree[local[e.atom]];
+        comp.edgeCapacity.push_back(cap);
+        degree[k] += cap;
+        degree[local[e.atom]] += cap;
       }
     }
     // A site keeps at least as many hydrogens as its budget exceeds its bonds in the system.
@@ -233,9 +268,10 @@ bool KeyMatcher::feasible(const KeyPlacement &h, const std::vector<char> *edgeAl
     if (edgeAllowed && !(*edgeAllowed)[e]) continue;
     const auto [u, v] = d_comp.edges[e];
     if (!demand[u] || !demand[v]) continue;
-    // Two atoms that both need two double bonds share one copy pair, so no edge is used twice.
-    const int cu = demand[u] >= 2 && demand[v] >= 2 ? 1 : demand[u];
-    const int cv = demand[u] >= 2 && demand[v] >= 2 ? 1 : demand[v];
+    // Two atoms that both need two double bonds share one copy pair, so that an edge that
+    // may not be triple is used once.
+    const bool once = d_comp.edgeCapacity[e] < 2 && demand[u] >= 2 && demand[v] >= 2;
+    const int cu = once ? 1 : demand[u], cv = once ? 1 : demand[v];
     for (int i = 0; i < cu; ++i)
       for (int j = 0; j < cv; ++j) {
         d_copyEdges.emplace_back(d_offset[u] + i, d_offset[v] + j);
@@ -266,17 +302,20 @@ std::vector<unsigned int> KeyMatcher::orderedMatching(const KeyPlacement &h, con
   std::vector<std::uint8_t> placed(n, 0);
   std::vector<char> open(d_comp.edges.size(), 1);
   std::vector<unsigned int> chosen;
+  auto left = [&](unsigned int k) { return static_cast<int>(d_budgets[k]) - h[k] - placed[k]; };
   for (unsigned int e : edgeOrder) {
     open[e] = 0;
     const auto [u, v] = d_comp.edges[e];
-    if (d_budgets[u] - h[u] - placed[u] <= 0 || d_budgets[v] - h[v] - placed[v] <= 0) continue;
-    ++placed[u];
-    ++placed[v];
-    if (feasible(h, &open, &placed)) {
-      chosen.push_back(e);
-    } else {
-      --placed[u];
-      --placed[v];
+    // The highest order that still lets the rest be matched: a triple bond where it may be one.
+    for (int units = std::min({static_cast<int>(d_comp.edgeCapacity[e]), left(u), left(v)}); units > 0; --units) {
+      placed[u] = static_cast<std::uint8_t>(placed[u] + units);
+      placed[v] = static_cast<std::uint8_t>(placed[v] + units);
+      if (feasible(h, &open, &placed)) {
+        chosen.insert(chosen.end(), static_cast<std::size_t>(units), e);
+        break;
+      }
+      placed[u] = static_cast<std::uint8_t>(placed[u] - units);
+      placed[v] = static_cast<std::uint8_t>(placed[v] - units);
     }
   }
   std::sort(chosen.begin(), chosen.end());

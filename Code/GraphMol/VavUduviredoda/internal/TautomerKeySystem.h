@@ -28,6 +28,7 @@ struct KeyComponent {
   std::vector<unsigned int> atoms;                            //!< molecule indices, ascending
   std::vector<std::pair<unsigned int, unsigned int>> edges;  //!< local atom indices
   std::vector<unsigned int> edgeBonds;                        //!< molecule bond of each edge
+  std::vector<std::uint8_t> edgeCapacity;  //!< 2 where the bond may be triple (nitrile, alkyne), else 1
   std::vector<unsigned int> sites;                            //!< local indices of the sites
   bool anyHetero = false;
 };
@@ -43,7 +44,8 @@ class TautomerKeySystem {
 
   const std::vector<KeyComponent> &components() const { return d_components; }
   KeySiteKind kind(unsigned int atom) const { return d_kind[atom]; }
-  //! Hydrogens plus double bonds of the atom's flexible bonds; constant over its tautomers.
+  //! Hydrogens plus the extra orders of the atom's bonds in its system; constant over its
+  //! tautomers.
   unsigned int budget(unsigned int atom) const { return d_budget[atom]; }
   unsigned int minHs(unsigned int atom) const { return d_minHs[atom]; }
   unsigned int maxHs(unsigned int atom) const { return d_maxHs[atom]; }
@@ -51,11 +53,15 @@ class TautomerKeySystem {
   unsigned int hydrogens(unsigned int atom) const { return d_hs[atom]; }
   //! Whether a hydrogen may pass between carbon site `c` and hetero site `x` in one step.
   bool linked(unsigned int c, unsigned int x) const;
+  //! For the nitrogen of an N-oxide or N-hydroxy site, its oxygen, which carries the
+  //! site's hydrogen (and the negative charge when it has none); else -1.
+  int oxygenOf(unsigned int atom) const { return d_oxygenOf[atom]; }
   //! The molecule's own placement of a component.
   KeyPlacement placementOf(const KeyComponent &comp) const;
 
  private:
   void findSites(const ROMol &mol);
+  void findNOxides(const ROMol &mol, std::vector<char> &eligible);
   void findLinks(const ROMol &mol);
   void findComponents(const ROMol &mol);
 
@@ -63,6 +69,8 @@ class TautomerKeySystem {
   std::vector<std::uint8_t> d_budget, d_minHs, d_maxHs, d_hs;
   std::vector<char> d_piCapable;  //!< may carry a double bond in some tautomer
   std::vector<char> d_potentialCarbon;
+  std::vector<char> d_spCapable;  //!< may carry a triple bond
+  std::vector<int> d_oxygenOf;
   std::vector<std::pair<unsigned int, unsigned int>> d_links;  //!< (carbon, hetero), sorted
   std::vector<KeyComponent> d_components;
 };
@@ -76,7 +84,7 @@ class KeyMatcher {
   //! True when `h` (by local index) leaves a Kekulé form; `edgeAllowed` (per edge, or null)
   //! bars edges from being double, `demandOffset` (per local atom, or null) takes double
   //! bonds already placed off each atom's need. `doubles`, when given, receives the edges
-  //! made double.
+  //! made double, an edge listed twice where it is triple.
   bool feasible(const KeyPlacement &h, const std::vector<char> *edgeAllowed = nullptr,
                 const std::vector<std::uint8_t> *demandOffset = nullptr,
                 std::vector<unsigned int> *doubles = nullptr);
