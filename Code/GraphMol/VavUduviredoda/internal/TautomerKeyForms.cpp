@@ -29,6 +29,7 @@ KeyForms formsOf(const TautomerKeySystem &system, const KeyComponent &comp, KeyM
   forms.placements.push_back(start);
   if (!comp.anyHetero || comp.sites.size() < 2 || !matcher.feasible(start)) return forms;
   std::unordered_set<std::string> seen{stateKey(start)};
+  std::vector<unsigned int> scratch;
   std::deque<KeyPlacement> queue{start};
   while (!queue.empty()) {
     KeyPlacement h = std::move(queue.front());
@@ -39,7 +40,7 @@ KeyForms formsOf(const TautomerKeySystem &system, const KeyComponent &comp, KeyM
         if (a == d || h[a] >= system.maxHs(comp.atoms[a]) || !mayStep(system, comp.atoms[d], comp.atoms[a])) continue;
         --h[d];
         ++h[a];
-        if (seen.insert(stateKey(h)).second && matcher.feasible(h)) {
+        if (seen.insert(stateKey(h)).second && system.brokenRings(comp, h, scratch) <= 1 && matcher.feasible(h)) {
           if (forms.placements.size() >= limit) {
             forms.exhaustive = false;
             return forms;
@@ -68,34 +69,6 @@ std::vector<unsigned int> mobileSites(const KeyComponent &comp, const KeyForms &
 }
 
 namespace {
-
-// Carbon sites without a double bond in a ring whose other atoms all carry one or a lone pair.
-unsigned int ringPenalty(const TautomerKeySystem &system, const KeyComponent &comp, const KeyPlacement &h,
-                         const std::vector<int> &localOf, const ROMol &mol) {
-  const RingInfo *rings = mol.getRingInfo();
-  if (!rings->isInitialized()) return 0;
-  auto conjugated = [&](unsigned int atom) {
-    const int k = localOf[atom];
-    if (k >= 0 && system.budget(atom) > h[k]) return true;  // carries a double bond
-    const Atom *a = mol.getAtomWithIdx(atom);
-    const unsigned int z = a->getAtomicNum();
-    return (z == 7 || z == 8 || z == 16 || z == 34 || z == 52) && a->getFormalCharge() <= 0;  // a lone pair
-  };
-  unsigned int penalty = 0;
-  for (unsigned int s : comp.sites) {
-    const unsigned int atom = comp.atoms[s];
-    if (system.kind(atom) != KeySiteKind::Carbon || h[s] != system.budget(atom)) continue;
-    for (int r : rings->atomMembers(atom)) {
-      const auto &ring = rings->atomRings()[r];
-      if (std::all_of(ring.begin(), ring.end(),
-                      [&](int other) { return static_cast<unsigned int>(other) == atom || conjugated(other); })) {
-        ++penalty;
-        break;
-      }
-    }
-  }
-  return penalty;
-}
 
 unsigned int heteroHydrogens(const TautomerKeySystem &system, const KeyComponent &comp, const KeyPlacement &h,
                              const ROMol &mol) {
@@ -133,8 +106,7 @@ KeyPlacement chooseForm(const TautomerKeySystem &system, const KeyComponent &com
     }
     return h;
   }
-  std::vector<int> localOf(mol.getNumAtoms(), -1);
-  for (unsigned int k = 0; k < comp.atoms.size(); ++k) localOf[comp.atoms[k]] = static_cast<int>(k);
+  std::vector<unsigned int> scratch;
   const KeyPlacement *best = nullptr;
   std::tuple<unsigned int, unsigned int> bestScore{};
   auto lexGreater = [&](const KeyPlacement &a, const KeyPlacement &b) {
@@ -143,7 +115,7 @@ KeyPlacement chooseForm(const TautomerKeySystem &system, const KeyComponent &com
     return false;
   };
   for (const KeyPlacement &h : forms.placements) {
-    const std::tuple<unsigned int, unsigned int> score{ringPenalty(system, comp, h, localOf, mol),
+    const std::tuple<unsigned int, unsigned int> score{system.brokenRings(comp, h, scratch),
                                                        heteroHydrogens(system, comp, h, mol)};
     if (!best || score < bestScore || (score == bestScore && lexGreater(h, *best))) {
       best = &h;

@@ -19,6 +19,7 @@ TautomerKeySystem::TautomerKeySystem(const ROMol &kekule) {
   findSites(kekule);
   findLinks(kekule);
   findComponents(kekule);
+  findAromatizableRings(kekule);
 }
 
 // An atom takes part when it has no radical and only single, double and triple bonds, and
@@ -123,8 +124,11 @@ void TautomerKeySystem::findNOxides(const ROMol &mol, std::vector<char> &eligibl
     int oxygen = -1;
     for (const AdjEntry &e : mol.atomAdjacency(i)) {
       const Bond *b = mol.getBondWithIdx(e.bond);
-      multiple += b->getBondType() != Bond::SINGLE;
       const Atom *o = mol.getAtomWithIdx(e.atom);
+      if (b->getBondType() != Bond::SINGLE) {
+        ++multiple;
+        if (o->getAtomicNum() == 8) multiple += 2;  // a nitro group is no N-oxide
+      }
       if (b->getBondType() == Bond::SINGLE && o->getAtomicNum() == 8 && o->getDegree() == 1 &&
           o->getIsotope() == 0 && o->getFormalCharge() == -q && o->getTotalNumHs() == (q ? 0u : 1u))
         oxygen = static_cast<int>(e.atom);
@@ -230,6 +234,39 @@ void TautomerKeySystem::findComponents(const ROMol &mol) {
     }
     d_components.push_back(std::move(comp));
   }
+}
+
+// Rings whose atoms may all be conjugated at once: sites, atoms with a double bond, and
+// heteroatoms with a lone pair. A form with an sp3 carbon site in one of them has given up
+// that ring's aromaticity.
+void TautomerKeySystem::findAromatizableRings(const ROMol &mol) {
+  const unsigned int n = mol.getNumAtoms();
+  d_ringsOf.assign(n, {});
+  const RingInfo *rings = mol.getRingInfo();
+  if (!rings->isInitialized()) return;
+  auto conjugable = [&](int a) {
+    if (d_piCapable[a]) return true;
+    const Atom *atom = mol.getAtomWithIdx(a);
+    return isHeteroElement(atom->getAtomicNum()) && atom->getFormalCharge() <= 0;
+  };
+  const auto &atomRings = rings->atomRings();
+  for (unsigned int r = 0; r < atomRings.size(); ++r) {
+    if (!std::all_of(atomRings[r].begin(), atomRings[r].end(), conjugable)) continue;
+    for (int a : atomRings[r])
+      if (d_kind[a] == KeySiteKind::Carbon) d_ringsOf[a].push_back(r);
+  }
+}
+
+unsigned int TautomerKeySystem::brokenRings(const KeyComponent &comp, const KeyPlacement &h,
+                                            std::vector<unsigned int> &scratch) const {
+  scratch.clear();
+  for (unsigned int s : comp.sites) {
+    const unsigned int a = comp.atoms[s];
+    if (d_kind[a] != KeySiteKind::Carbon || h[s] != d_budget[a]) continue;
+    scratch.insert(scratch.end(), d_ringsOf[a].begin(), d_ringsOf[a].end());
+  }
+  std::sort(scratch.begin(), scratch.end());
+  return static_cast<unsigned int>(std::unique(scratch.begin(), scratch.end()) - scratch.begin());
 }
 
 KeyPlacement TautomerKeySystem::placementOf(const KeyComponent &comp) const {

@@ -56,6 +56,9 @@ class TautomerKeySystem {
   //! For the nitrogen of an N-oxide or N-hydroxy site, its oxygen, which carries the
   //! site's hydrogen (and the negative charge when it has none); else -1.
   int oxygenOf(unsigned int atom) const { return d_oxygenOf[atom]; }
+  //! The number of rings that could be aromatic (all their atoms conjugated at once) but
+  //! hold a carbon site without a double bond in placement `h`.
+  unsigned int brokenRings(const KeyComponent &comp, const KeyPlacement &h, std::vector<unsigned int> &scratch) const;
   //! The molecule's own placement of a component.
   KeyPlacement placementOf(const KeyComponent &comp) const;
 
@@ -64,6 +67,7 @@ class TautomerKeySystem {
   void findNOxides(const ROMol &mol, std::vector<char> &eligible);
   void findLinks(const ROMol &mol);
   void findComponents(const ROMol &mol);
+  void findAromatizableRings(const ROMol &mol);
 
   std::vector<KeySiteKind> d_kind;
   std::vector<std::uint8_t> d_budget, d_minHs, d_maxHs, d_hs;
@@ -71,6 +75,7 @@ class TautomerKeySystem {
   std::vector<char> d_potentialCarbon;
   std::vector<char> d_spCapable;  //!< may carry a triple bond
   std::vector<int> d_oxygenOf;
+  std::vector<std::vector<unsigned int>> d_ringsOf;  //!< aromatizable rings of each carbon site
   std::vector<std::pair<unsigned int, unsigned int>> d_links;  //!< (carbon, hetero), sorted
   std::vector<KeyComponent> d_components;
 };
