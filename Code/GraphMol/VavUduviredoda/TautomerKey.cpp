@@ -16,30 +16,12 @@ namespace Vorlan::VavUduviredoda {
 namespace {
 
 using detail::KeyComponent;
-using detail::KeyForms;
 using detail::KeyMatcher;
 using detail::KeyPlacement;
 using detail::TautomerKeySystem;
 
 bool definedDoubleBondStereo(const Bond &b) {
   return b.getBondType() == Bond::DOUBLE && b.getStereo() > Bond::STEREOANY;
-}
-
-// What the search found for one conjugated system.
-struct SystemForms {
-  std::unique_ptr<KeyMatcher> matcher;
-  KeyForms forms;
-  std::vector<char> mobile;  //!< by local index: a site whose hydrogen count varies
-};
-
-// Whether a double bond of the input with E/Z stereo is single in some form of its system.
-bool bondMoves(const KeyComponent &comp, SystemForms &sf, unsigned int edge) {
-  const auto [u, v] = comp.edges[edge];
-  if (sf.mobile[u] || sf.mobile[v] || !sf.forms.exhaustive) return true;
-  std::vector<char> allowed(comp.edges.size(), 1);
-  allowed[edge] = 0;
-  return std::any_of(sf.forms.placements.begin(), sf.forms.placements.end(),
-                     [&](const KeyPlacement &h) { return sf.matcher->feasible(h, &allowed); });
 }
 
 void clearAtomStereo(Atom &a) {
@@ -85,19 +67,23 @@ TautomerKey tautomerKey(const ROMol &mol) {
   const TautomerKeySystem system(kek);
   const std::vector<KeyComponent> &comps = system.components();
 
-  std::vector<SystemForms> found(comps.size());
+  // First what may change: the mobile sites of each system and the stereo double bonds some
+  // form makes single. The choice itself needs ranks that these decide.
+  std::vector<std::unique_ptr<KeyMatcher>> matchers(comps.size());
+  std::vector<std::vector<char>> mobile(comps.size());
   std::vector<char> movingBond(kek.getNumBonds(), 0);
   for (std::size_t c = 0; c < comps.size(); ++c) {
     const KeyComponent &comp = comps[c];
-    SystemForms &sf = found[c];
-    sf.matcher = std::make_unique<KeyMatcher>(system, comp);
-    sf.forms = detail::formsOf(system, comp, *sf.matcher, kMaxKeyForms);
-    sf.mobile.assign(comp.atoms.size(), 0);
-    if (sf.forms.placements.size() < 2 && sf.forms.exhaustive) continue;
-    for (unsigned int s : detail::mobileSites(comp, sf.forms)) sf.mobile[s] = 1;
-    for (unsigned int e = 0; e < comp.edges.size(); ++e)
-      if (definedDoubleBondStereo(*kek.getBondWithIdx(comp.edgeBonds[e])) && bondMoves(comp, sf, e))
-        movingBond[comp.edgeBonds[e]] = 1;
+    matchers[c] = std::make_unique<KeyMatcher>(system, comp);
+    mobile[c] = detail::mobileSites(system, comp, *matchers[c]);
+    if (std::none_of(mobile[c].begin(), mobile[c].end(), [](char m) { return m; })) continue;
+    for (unsigned int e = 0; e < comp.edges.size(); ++e) {
+      const auto [u, v] = comp.edges[e];
+      const Bond &b = *kek.getBondWithIdx(comp.edgeBonds[e]);
+      if (definedDoubleBondStereo(b) &&
+          (mobile[c][u] || mobile[c][v] || detail::someFormLacks(system, comp, *matchers[c], e)))
+        movingBond[b.getIdx()] = 1;
+    }
   }
 
   // Canonical ranks of the molecule with what tautomers change taken away: every bond of a
@@ -114,9 +100,9 @@ TautomerKey tautomerKey(const ROMol &mol) {
     }
     for (unsigned int k = 0; k < comp.atoms.size(); ++k) {
       Atom *a = bare.getAtomWithIdx(comp.atoms[k]);
-      const bool mobile = found[c].mobile[k];
-      setExplicitHs(*a, mobile ? 0 : a->getTotalNumHs());
-      if (!mobile) continue;
+      const bool isMobile = mobile[c][k];
+      setExplicitHs(*a, isMobile ? 0 : a->getTotalNumHs());
+      if (!isMobile) continue;
       clearAtomStereo(*a);
       if (const int oxygen = system.oxygenOf(comp.atoms[k]); oxygen >= 0) {
         Atom *o = bare.getAtomWithIdx(static_cast<unsigned int>(oxygen));
@@ -137,10 +123,9 @@ TautomerKey tautomerKey(const ROMol &mol) {
   for (std::size_t c = 0; c < comps.size(); ++c) {
     const KeyComponent &comp = comps[c];
     if (comp.edges.empty()) continue;
-    SystemForms &sf = found[c];
-    const bool several = sf.forms.placements.size() > 1 || !sf.forms.exhaustive;
-    const KeyPlacement h = several ? detail::chooseForm(system, comp, *sf.matcher, sf.forms, ranks, kek)
-                                   : sf.forms.placements.front();
+    const bool several = std::any_of(mobile[c].begin(), mobile[c].end(), [](char m) { return m; });
+    const KeyPlacement h = several ? detail::chooseForm(system, comp, *matchers[c], ranks, kek)
+                                   : system.placementOf(comp);
     // Double bonds by rank, so that one placement gives one Kekulé form.
     std::vector<unsigned int> order(comp.edges.size());
     for (unsigned int e = 0; e < order.size(); ++e) order[e] = e;
@@ -149,8 +134,8 @@ TautomerKey tautomerKey(const ROMol &mol) {
       return std::make_pair(std::min(ru, rv), std::max(ru, rv));
     };
     std::sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) { return rankPair(a) < rankPair(b); });
-    if (!sf.matcher->feasible(h)) continue;  // no Kekulé form to start from: left as it is
-    const std::vector<unsigned int> doubles = sf.matcher->orderedMatching(h, order);
+    if (!matchers[c]->feasible(h)) continue;  // no Kekulé form to start from: left as it is
+    const std::vector<unsigned int> doubles = matchers[c]->orderedMatching(h, order);
     for (unsigned int e = 0; e < comp.edges.size(); ++e) {
       Bond *b = rep.getBondWithIdx(comp.edgeBonds[e]);
       const auto units = std::count(doubles.begin(), doubles.end(), e);
@@ -159,17 +144,14 @@ TautomerKey tautomerKey(const ROMol &mol) {
     }
     setHydrogens(rep, system, comp, h);
     if (!several) continue;
-    for (unsigned int k = 0; k < comp.atoms.size(); ++k)
-      if (sf.mobile[k]) clearAtomStereo(*rep.getAtomWithIdx(comp.atoms[k]));
     TautomerKeyRegion region;
     region.atoms = comp.atoms;
     for (unsigned int k = 0; k < comp.atoms.size(); ++k) {
-      if (!sf.mobile[k]) continue;
+      if (!mobile[c][k]) continue;
+      clearAtomStereo(*rep.getAtomWithIdx(comp.atoms[k]));
       region.mobileAtoms.push_back(comp.atoms[k]);
       region.hydrogens += h[k];
     }
-    region.forms = sf.forms.placements.size();
-    region.exhaustive = sf.forms.exhaustive;
     out.regions.push_back(std::move(region));
   }
   // Directions are made again from the bond stereo that is kept.
@@ -190,7 +172,7 @@ std::string describeRegions(const ROMol &mol, const std::vector<TautomerKeyRegio
     if (i) os << "; ";
     for (std::size_t k = 0; k < r.mobileAtoms.size(); ++k)
       os << (k ? " " : "") << mol.getAtomWithIdx(r.mobileAtoms[k])->getSymbol() << r.mobileAtoms[k];
-    os << ": " << r.hydrogens << " H, " << r.forms << (r.exhaustive ? "" : "+") << " forms";
+    os << ": " << r.hydrogens << " H";
   }
   return os.str();
 }

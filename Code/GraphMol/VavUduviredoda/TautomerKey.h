@@ -34,14 +34,16 @@
 //! the forms, and the E/Z stereo of a double bond that is single in some form. Stereo
 //! elsewhere, isotopes and charges are kept.
 //!
-//! Method: the forms of each conjugated system are searched as placements of its hydrogens
-//! (a perfect matching of its double bonds decides whether a placement has a Kekulé form),
-//! not as molecules. The representative takes, for each system, the aromatic forms first,
-//! then the fewest hydrogens on heteroatoms (keto before enol, amide before imidic acid),
-//! then the placement that canonical ranks of the molecule without its mobile hydrogens
-//! prefer; its double bonds are placed by those ranks too. A system with more than
-//! kMaxKeyForms forms takes its hydrogens greedily by rank over every placement that has a
-//! Kekulé form. So the key is the same for every tautomer, atom order and Kekulé drawing.
+//! Method: the forms of a conjugated system are never listed. One perfect matching of its
+//! double bonds decides whether some placement of its hydrogens gives chosen sites chosen
+//! counts, so the representative fixes one site after the other: hydrogens go to carbons
+//! outside aromatizable rings first (keto before enol, imine before enamine), then to
+//! nitrogens (an amine before its imine, a lactam before its lactim), then to O, S, Se and
+//! Te, N-oxides, and last to carbons of rings that may be aromatic (a phenol before its
+//! cyclohexadienone); ties go by canonical ranks of the molecule with its mobile hydrogens
+//! and double bonds taken away. Its double bonds are placed by those ranks too. So the key is
+//! the same for every tautomer, atom order and Kekulé drawing, and its time grows with the
+//! size of the systems, not with the number of their forms.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -52,16 +54,12 @@
 
 namespace Vorlan::VavUduviredoda {
 
-//! The largest number of forms of one conjugated system that the key searches one by one.
-inline constexpr std::size_t kMaxKeyForms = 1000;
-
-//! One conjugated system with more than one form.
+//! One conjugated system with more than one form: some of its sites hold hydrogens in one
+//! form and not in another.
 struct TautomerKeyRegion {
   std::vector<unsigned int> atoms;        //!< the system, by atom index of the input
   std::vector<unsigned int> mobileAtoms;  //!< the sites whose hydrogen count differs between forms
   unsigned int hydrogens = 0;             //!< hydrogens on the mobile sites
-  std::size_t forms = 0;                  //!< forms found (kMaxKeyForms when the search stopped)
-  bool exhaustive = true;                 //!< false: more forms than kMaxKeyForms
 };
 
 struct TautomerKey {
@@ -77,7 +75,7 @@ struct TautomerKey {
 //! @throws what sanitizing the representative throws (a fault of the key, never expected).
 TautomerKey tautomerKey(const ROMol &mol);
 
-//! The regions of a key as one line: "N1 O3 C5: 1 H, 3 forms; ..." (element and atom index
+//! The regions of a key as one line: "N1 O3 C5: 1 H; ..." (element and atom index
 //! of each mobile atom, from 0 as in the toolkit's messages), empty when there is none.
 std::string describeRegions(const ROMol &mol, const std::vector<TautomerKeyRegion> &regions);
 

@@ -1,43 +1,33 @@
-//! The tautomeric forms of one conjugated system: every placement of its hydrogens that
-//! the system reaches by single steps from the molecule's own, and the choice of one of
-//! them. Private to the tautomer key.
+//! The tautomeric forms of one conjugated system and the choice of one of them. Private to
+//! the tautomer key.
 //!
-//! A step moves one hydrogen from a site to another along the conjugated system, so that a
-//! Kekulé form remains; at least one end is a hetero site, and a carbon end must be linked
-//! to the hetero end (a 1,3- or 1,5-shift). A carbon-to-carbon shift only happens as two
-//! steps through a heteroatom, so 1-butene and 2-butene stay apart.
+//! The forms of a system are the placements of its hydrogens over its sites, as many as the
+//! molecule has on them, each site within its range, that leave a Kekulé form. They are
+//! never listed: one perfect matching decides whether any form fixes a given set of sites to
+//! given counts (KeyMatcher::completes), so the choice fixes one site after the other.
 #pragma once
-#include <cstddef>
 #include <vector>
 
-#include "GraphMol/RingInfo.h"
+#include "GraphMol/ROMol.h"
 #include "GraphMol/VavUduviredoda/internal/TautomerKeySystem.h"
 
 namespace Vorlan::VavUduviredoda::detail {
 
-struct KeyForms {
-  std::vector<KeyPlacement> placements;  //!< the molecule's own first
-  //! False when the system has more forms than the search keeps; then any placement of its
-  //! hydrogens over its sites that leaves a Kekulé form counts as one of its forms.
-  bool exhaustive = true;
-};
-
-//! The forms of `comp` reached from the molecule's own placement, at most `limit` of them.
-KeyForms formsOf(const TautomerKeySystem &system, const KeyComponent &comp, KeyMatcher &matcher, std::size_t limit);
-
-//! The local indices of the sites whose hydrogen count is not the same in every form (all
-//! sites when the search was not exhaustive).
-std::vector<unsigned int> mobileSites(const KeyComponent &comp, const KeyForms &forms);
-
-//! The representative placement of the system. Among the forms found: fewest carbon sites
-//! that are sp3 in a ring whose other atoms are all conjugated (the aromatic forms first:
-//! a phenol, not its cyclohexadienone), then fewest hydrogens on heteroatoms, on O, S, Se
-//! and Te counting double (a ketone, not its enol; an amide, not its imidic acid), then the
-//! placement with the most hydrogens on the sites of lowest rank. When the search was not
-//! exhaustive, hydrogens are moved to the sites of lowest rank as long as a Kekulé form
-//! remains. `ranks` are canonical ranks of the molecule with its mobile hydrogens and double
-//! bonds taken away, so every tautomer and atom order makes the same choice.
+//! The representative form of `comp`, its hydrogen counts by local index. Sites take as many hydrogens as a form allows, one
+//! after the other: carbons outside aromatizable rings first (a ketone, not its enol; an
+//! imine, not its enamine), then nitrogens outside rings (an amine, not its imine), ring
+//! nitrogens (a lactam, not its lactim), O, S, Se and Te, N-oxides (the charge-separated
+//! form, not the N-hydroxy one), and last the carbons of aromatizable rings (a phenol, not
+//! its cyclohexadienone); within each class in the order of `ranks`, canonical ranks of the
+//! molecule with its mobile hydrogens and double bonds taken away, so every tautomer and
+//! atom order makes the same choice.
 KeyPlacement chooseForm(const TautomerKeySystem &system, const KeyComponent &comp, KeyMatcher &matcher,
-                        const KeyForms &forms, const std::vector<unsigned int> &ranks, const ROMol &mol);
+                        const std::vector<unsigned int> &ranks, const ROMol &mol);
+
+//! By local index: the sites whose hydrogen count differs between forms.
+std::vector<char> mobileSites(const TautomerKeySystem &system, const KeyComponent &comp, KeyMatcher &matcher);
+
+//! Whether some form of `comp` leaves edge `edge` without its double bond.
+bool someFormLacks(const TautomerKeySystem &system, const KeyComponent &comp, KeyMatcher &matcher, unsigned int edge);
 
 }  // namespace Vorlan::VavUduviredoda::detail

@@ -241,7 +241,7 @@ void TautomerKeySystem::findComponents(const ROMol &mol) {
 // that ring's aromaticity.
 void TautomerKeySystem::findAromatizableRings(const ROMol &mol) {
   const unsigned int n = mol.getNumAtoms();
-  d_ringsOf.assign(n, {});
+  d_aromatizable.assign(n, 0);
   const RingInfo *rings = mol.getRingInfo();
   if (!rings->isInitialized()) return;
   auto conjugable = [&](int a) {
@@ -252,21 +252,8 @@ void TautomerKeySystem::findAromatizableRings(const ROMol &mol) {
   const auto &atomRings = rings->atomRings();
   for (unsigned int r = 0; r < atomRings.size(); ++r) {
     if (!std::all_of(atomRings[r].begin(), atomRings[r].end(), conjugable)) continue;
-    for (int a : atomRings[r])
-      if (d_kind[a] == KeySiteKind::Carbon) d_ringsOf[a].push_back(r);
+    for (int a : atomRings[r]) d_aromatizable[a] = 1;
   }
-}
-
-unsigned int TautomerKeySystem::brokenRings(const KeyComponent &comp, const KeyPlacement &h,
-                                            std::vector<unsigned int> &scratch) const {
-  scratch.clear();
-  for (unsigned int s : comp.sites) {
-    const unsigned int a = comp.atoms[s];
-    if (d_kind[a] != KeySiteKind::Carbon || h[s] != d_budget[a]) continue;
-    scratch.insert(scratch.end(), d_ringsOf[a].begin(), d_ringsOf[a].end());
-  }
-  std::sort(scratch.begin(), scratch.end());
-  return static_cast<unsigned int>(std::unique(scratch.begin(), scratch.end()) - scratch.begin());
 }
 
 KeyPlacement TautomerKeySystem::placementOf(const KeyComponent &comp) const {
@@ -285,49 +272,116 @@ KeyMatcher::KeyMatcher(const TautomerKeySystem &system, const KeyComponent &comp
     const unsigned int lowHs = system.kind(a) == KeySiteKind::None ? system.hydrogens(a) : system.minHs(a);
     d_offset[k + 1] = d_offset[k] + static_cast<int>(system.budget(a) - lowHs);
   }
-  d_copyAtom.resize(d_offset[n]);
-  for (unsigned int k = 0; k < n; ++k)
-    for (int c = d_offset[k]; c < d_offset[k + 1]; ++c) d_copyAtom[c] = static_cast<int>(k);
+  d_minHs.resize(n);
+  d_maxHs.resize(n);
+  d_freeHs = 0;
+  for (unsigned int k = 0; k < n; ++k) {
+    const unsigned int a = comp.atoms[k];
+    const bool site = system.kind(a) != KeySiteKind::None;
+    d_minHs[k] = static_cast<int>(site ? system.minHs(a) : system.hydrogens(a));
+    d_maxHs[k] = static_cast<int>(site ? system.maxHs(a) : system.hydrogens(a));
+    d_freeHs += static_cast<int>(system.hydrogens(a));
+  }
 }
 
 bool KeyMatcher::feasible(const KeyPlacement &h, const std::vector<char> *edgeAllowed,
                           const std::vector<std::uint8_t> *demandOffset, std::vector<unsigned int> *doubles) {
   const unsigned int n = static_cast<unsigned int>(d_comp.atoms.size());
-  std::vector<int> demand(n);
+  d_mandatory.resize(n);
+  d_optional.assign(n, 0);
   for (unsigned int k = 0; k < n; ++k) {
     const int d = static_cast<int>(d_budgets[k]) - h[k] - (demandOffset ? (*demandOffset)[k] : 0);
     if (d < 0 || d > d_offset[k + 1] - d_offset[k]) return false;
-    demand[k] = d;
+    d_mandatory[k] = d;
   }
+  return perfect(0, edgeAllowed, doubles);
+}
+
+bool KeyMatcher::completes(const std::vector<int> &fixedHs, const std::vector<char> *edgeAllowed) {
+  const unsigned int n = static_cast<unsigned int>(d_comp.atoms.size());
+  d_mandatory.resize(n);
+  d_optional.assign(n, 0);
+  int slack = d_freeHs;
+  for (unsigned int k = 0; k < n; ++k) {
+    if (fixedHs[k] >= 0) {
+      const int d = static_cast<int>(d_budgets[k]) - fixedHs[k];
+      if (d < 0 || d > d_offset[k + 1] - d_offset[k]) return false;
+      d_mandatory[k] = d;
+      slack -= fixedHs[k];
+      continue;
+    }
+    // A free site: the copies its fewest hydrogens need, and one optional copy for each
+    // hydrogen it may hold beyond its fewest; a slack vertex takes each optional copy left over.
+    d_mandatory[k] = static_cast<int>(d_budgets[k]) - d_maxHs[k];
+    d_optional[k] = d_maxHs[k] - d_minHs[k];
+    slack -= d_minHs[k];
+  }
+  if (slack < 0) return false;
+  return perfect(slack, edgeAllowed, nullptr);
+}
+
+// Perfect matching over: each atom's mandatory copies and optional copies, `slack` vertices
+// joined to every optional copy, and for each allowed edge either copy-to-copy edges or, when
+// both ends have two copies or more and the bond may not be triple, a two-vertex gadget that
+// lets the bond be used once.
+bool KeyMatcher::perfect(int slack, const std::vector<char> *edgeAllowed, std::vector<unsigned int> *doubles) {
+  const unsigned int n = static_cast<unsigned int>(d_comp.atoms.size());
+  d_start.resize(n + 1);
+  d_start[0] = 0;
+  int optionalTotal = 0;
+  for (unsigned int k = 0; k < n; ++k) {
+    d_start[k + 1] = d_start[k] + d_mandatory[k] + d_optional[k];
+    optionalTotal += d_optional[k];
+  }
+  if (slack > optionalTotal) return false;
+  int next = d_start[n];
+  const int slackStart = next;
+  next += slack;
   d_copyEdges.clear();
   d_edgeOf.clear();
   for (unsigned int e = 0; e < d_comp.edges.size(); ++e) {
     if (edgeAllowed && !(*edgeAllowed)[e]) continue;
     const auto [u, v] = d_comp.edges[e];
-    if (!demand[u] || !demand[v]) continue;
-    // Two atoms that both need two double bonds share one copy pair, so that an edge that
-    // may not be triple is used once.
-    const bool once = d_comp.edgeCapacity[e] < 2 && demand[u] >= 2 && demand[v] >= 2;
-    const int cu = once ? 1 : demand[u], cv = once ? 1 : demand[v];
+    const int cu = d_start[u + 1] - d_start[u], cv = d_start[v + 1] - d_start[v];
+    if (!cu || !cv) continue;
+    if (d_comp.edgeCapacity[e] < 2 && cu >= 2 && cv >= 2) {
+      const int x = next++, y = next++;
+      d_copyEdges.emplace_back(x, y);
+      d_edgeOf.push_back(-1);
+      for (int i = 0; i < cu; ++i) {
+        d_copyEdges.emplace_back(d_start[u] + i, x);
+        d_edgeOf.push_back(static_cast<int>(e));
+      }
+      for (int j = 0; j < cv; ++j) {
+        d_copyEdges.emplace_back(y, d_start[v] + j);
+        d_edgeOf.push_back(-1);
+      }
+      continue;
+    }
     for (int i = 0; i < cu; ++i)
       for (int j = 0; j < cv; ++j) {
-        d_copyEdges.emplace_back(d_offset[u] + i, d_offset[v] + j);
+        d_copyEdges.emplace_back(d_start[u] + i, d_start[v] + j);
         d_edgeOf.push_back(static_cast<int>(e));
       }
   }
-  const int nCopies = d_offset[n];
-  d_matcher.reset(nCopies);
+  for (unsigned int k = 0; k < n; ++k)
+    for (int c = d_start[k] + d_mandatory[k]; c < d_start[k + 1]; ++c)
+      for (int s = 0; s < slack; ++s) {
+        d_copyEdges.emplace_back(c, slackStart + s);
+        d_edgeOf.push_back(-1);
+      }
+  if (next % 2) return false;
+  d_matcher.reset(next);
   for (const auto &[a, b] : d_copyEdges) d_matcher.addEdge(a, b);
   d_matcher.finalize();
   for (const auto &[a, b] : d_copyEdges)
     if (d_matcher.mate(a) < 0 && d_matcher.mate(b) < 0) d_matcher.setMate(a, b);
-  for (unsigned int k = 0; k < n; ++k)
-    for (int c = d_offset[k]; c < d_offset[k] + demand[k]; ++c)
-      if (!d_matcher.augmentFrom(c)) return false;
+  for (int v = 0; v < next; ++v)
+    if (!d_matcher.augmentFrom(v)) return false;
   if (doubles) {
     doubles->clear();
     for (std::size_t i = 0; i < d_copyEdges.size(); ++i)
-      if (d_matcher.mate(d_copyEdges[i].first) == d_copyEdges[i].second)
+      if (d_edgeOf[i] >= 0 && d_matcher.mate(d_copyEdges[i].first) == d_copyEdges[i].second)
         doubles->push_back(static_cast<unsigned int>(d_edgeOf[i]));
     std::sort(doubles->begin(), doubles->end());
   }

@@ -56,9 +56,9 @@ class TautomerKeySystem {
   //! For the nitrogen of an N-oxide or N-hydroxy site, its oxygen, which carries the
   //! site's hydrogen (and the negative charge when it has none); else -1.
   int oxygenOf(unsigned int atom) const { return d_oxygenOf[atom]; }
-  //! The number of rings that could be aromatic (all their atoms conjugated at once) but
-  //! hold a carbon site without a double bond in placement `h`.
-  unsigned int brokenRings(const KeyComponent &comp, const KeyPlacement &h, std::vector<unsigned int> &scratch) const;
+  //! Whether the atom lies in a ring whose atoms may all be conjugated at once (sites, atoms
+  //! with a double bond, heteroatoms with a lone pair): a ring that may be aromatic.
+  bool inAromatizableRing(unsigned int atom) const { return d_aromatizable[atom]; }
   //! The molecule's own placement of a component.
   KeyPlacement placementOf(const KeyComponent &comp) const;
 
@@ -75,14 +75,14 @@ class TautomerKeySystem {
   std::vector<char> d_potentialCarbon;
   std::vector<char> d_spCapable;  //!< may carry a triple bond
   std::vector<int> d_oxygenOf;
-  std::vector<std::vector<unsigned int>> d_ringsOf;  //!< aromatizable rings of each carbon site
+  std::vector<char> d_aromatizable;
   std::vector<std::pair<unsigned int, unsigned int>> d_links;  //!< (carbon, hetero), sorted
   std::vector<KeyComponent> d_components;
 };
 
 //! Perfect matchings of a component's double bonds for given hydrogen counts: each atom
-//! carries budget - hydrogens double bonds, each edge at most one. Reused between calls to
-//! keep its buffers.
+//! carries budget - hydrogens double bonds, each edge at most one (two where it may be
+//! triple). Reused between calls to keep its buffers.
 class KeyMatcher {
  public:
   KeyMatcher(const TautomerKeySystem &system, const KeyComponent &comp);
@@ -93,15 +93,25 @@ class KeyMatcher {
   bool feasible(const KeyPlacement &h, const std::vector<char> *edgeAllowed = nullptr,
                 const std::vector<std::uint8_t> *demandOffset = nullptr,
                 std::vector<unsigned int> *doubles = nullptr);
-  //! The double bonds of `h` chosen edge by edge in `edgeOrder`: each edge is made double
-  //! when the rest can still be matched. One answer for one order, whatever matching the
-  //! search meets first. Precondition: feasible(h).
+  //! True when some placement of the component's hydrogens (as many as the molecule has on
+  //! it) gives the sites with fixedHs[k] >= 0 those counts, every other site a count in its
+  //! range, and leaves a Kekulé form (with `edgeAllowed` as above). One matching decides it:
+  //! the hydrogens a free site may hold beyond its fewest are copies that slack vertices
+  //! take.
+  bool completes(const std::vector<int> &fixedHs, const std::vector<char> *edgeAllowed = nullptr);
+  //! The double bonds of `h` chosen edge by edge in `edgeOrder`: each edge gets the highest
+  //! order that lets the rest still be matched. One answer for one order, whatever matching
+  //! the search meets first. Precondition: feasible(h).
   std::vector<unsigned int> orderedMatching(const KeyPlacement &h, const std::vector<unsigned int> &edgeOrder);
 
  private:
+  bool perfect(int slack, const std::vector<char> *edgeAllowed, std::vector<unsigned int> *doubles);
+
   const KeyComponent &d_comp;
   std::vector<std::uint8_t> d_budgets;
-  std::vector<int> d_offset, d_copyAtom, d_edgeOf;
+  std::vector<int> d_offset, d_minHs, d_maxHs;
+  int d_freeHs = 0;  //!< hydrogens on the component's atoms
+  std::vector<int> d_mandatory, d_optional, d_start, d_edgeOf;
   std::vector<std::pair<int, int>> d_copyEdges;
   Vorlan::detail::BlossomMatcher d_matcher;
 };
