@@ -282,6 +282,49 @@ KeyMatcher::KeyMatcher(const TautomerKeySystem &system, const KeyComponent &comp
     d_maxHs[k] = static_cast<int>(site ? system.maxHs(a) : system.hydrogens(a));
     d_freeHs += static_cast<int>(system.hydrogens(a));
   }
+  buildLayout(system);
+}
+
+// The graph that completes() switches vertices of: every copy an atom may need, a gate
+// beside each copy that stands for one more hydrogen than the site's fewest, counters that
+// gates not taken by their copy must match (so the number of gates their copies take is the
+// number of free hydrogens), and a gadget for each edge that may be used once only.
+void KeyMatcher::buildLayout(const TautomerKeySystem &system) {
+  const unsigned int n = static_cast<unsigned int>(d_comp.atoms.size());
+  int next = d_offset[n];
+  d_gateOf.assign(d_offset[n], -1);
+  for (unsigned int k = 0; k < n; ++k) {
+    if (system.kind(d_comp.atoms[k]) == KeySiteKind::None) continue;
+    for (int c = d_offset[k] + d_budgets[k] - d_maxHs[k]; c < d_offset[k + 1]; ++c) d_gateOf[c] = next++;
+  }
+  d_gateStart = d_offset[n];
+  d_counterStart = next;
+  const int gates = next - d_gateStart;
+  next += gates;
+  std::vector<std::pair<int, int>> edges;
+  for (unsigned int e = 0; e < d_comp.edges.size(); ++e) {
+    const auto [u, v] = d_comp.edges[e];
+    const int cu = d_offset[u + 1] - d_offset[u], cv = d_offset[v + 1] - d_offset[v];
+    if (d_comp.edgeCapacity[e] < 2 && cu >= 2 && cv >= 2) {
+      const int x = next++, y = next++;
+      edges.emplace_back(x, y);
+      for (int i = 0; i < cu; ++i) edges.emplace_back(d_offset[u] + i, x);
+      for (int j = 0; j < cv; ++j) edges.emplace_back(y, d_offset[v] + j);
+      continue;
+    }
+    for (int i = 0; i < cu; ++i)
+      for (int j = 0; j < cv; ++j) edges.emplace_back(d_offset[u] + i, d_offset[v] + j);
+  }
+  for (int c = 0; c < d_offset[n]; ++c) {
+    if (d_gateOf[c] < 0) continue;
+    edges.emplace_back(c, d_gateOf[c]);
+    for (int t = 0; t < gates; ++t) edges.emplace_back(d_gateOf[c], d_counterStart + t);
+  }
+  d_layoutSize = next;
+  d_layout.reset(next);
+  for (const auto &[a, b] : edges) d_layout.addEdge(a, b);
+  d_layout.finalize();
+  d_layoutEdges = std::move(edges);
 }
 
 bool KeyMatcher::feasible(const KeyPlacement &h, const std::vector<char> *edgeAllowed,
@@ -298,6 +341,48 @@ bool KeyMatcher::feasible(const KeyPlacement &h, const std::vector<char> *edgeAl
 }
 
 bool KeyMatcher::completes(const std::vector<int> &fixedHs, const std::vector<char> *edgeAllowed) {
+  const unsigned int n = static_cast<unsigned int>(d_comp.atoms.size());
+  if (edgeAllowed) return completesRebuilt(fixedHs, edgeAllowed);
+  int absorbed = d_freeHs, gates = 0;
+  for (unsigned int k = 0; k < n; ++k) {
+    const int copies = d_offset[k + 1] - d_offset[k];
+    if (fixedHs[k] >= 0) {
+      const int d = static_cast<int>(d_budgets[k]) - fixedHs[k];
+      if (d < 0 || d > copies) return false;
+      absorbed -= fixedHs[k];
+      for (int i = 0; i < copies; ++i) {
+        const int c = d_offset[k] + i;
+        block(c, i >= d);
+        if (d_gateOf[c] >= 0) block(d_gateOf[c], true);
+      }
+      continue;
+    }
+    absorbed -= d_minHs[k];
+    for (int i = 0; i < copies; ++i) {
+      const int c = d_offset[k] + i;
+      block(c, false);
+      if (d_gateOf[c] >= 0) {
+        block(d_gateOf[c], false);
+        ++gates;
+      }
+    }
+  }
+  if (absorbed < 0 || absorbed > gates) return false;
+  const int totalGates = d_counterStart - d_gateStart;
+  for (int t = 0; t < totalGates; ++t) block(d_counterStart + t, t >= gates - absorbed);
+  for (const auto &[a, b] : d_layoutEdges)
+    if (!d_layout.blocked(a) && !d_layout.blocked(b) && d_layout.mate(a) < 0 && d_layout.mate(b) < 0)
+      d_layout.setMate(a, b);
+  for (int v = 0; v < d_layoutSize; ++v)
+    if (!d_layout.augmentFrom(v)) return false;
+  return true;
+}
+
+void KeyMatcher::block(int v, bool blocked) {
+  if (d_layout.blocked(v) != blocked) d_layout.setBlocked(v, blocked);
+}
+
+bool KeyMatcher::completesRebuilt(const std::vector<int> &fixedHs, const std::vector<char> *edgeAllowed) {
   const unsigned int n = static_cast<unsigned int>(d_comp.atoms.size());
   d_mandatory.resize(n);
   d_optional.assign(n, 0);

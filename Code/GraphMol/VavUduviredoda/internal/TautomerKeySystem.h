@@ -106,6 +106,9 @@ class KeyMatcher {
 
  private:
   bool perfect(int slack, const std::vector<char> *edgeAllowed, std::vector<unsigned int> *doubles);
+  bool completesRebuilt(const std::vector<int> &fixedHs, const std::vector<char> *edgeAllowed);
+  void buildLayout(const TautomerKeySystem &system);
+  void block(int v, bool blocked);
 
   const KeyComponent &d_comp;
   std::vector<std::uint8_t> d_budgets;
@@ -114,6 +117,11 @@ class KeyMatcher {
   std::vector<int> d_mandatory, d_optional, d_start, d_edgeOf;
   std::vector<std::pair<int, int>> d_copyEdges;
   Vorlan::detail::BlossomMatcher d_matcher;
+  // The graph of completes(), built once; its matching carries over from call to call.
+  Vorlan::detail::BlossomMatcher d_layout;
+  std::vector<std::pair<int, int>> d_layoutEdges;
+  std::vector<int> d_gateOf;
+  int d_gateStart = 0, d_counterStart = 0, d_layoutSize = 0;
 };
 
 }  // namespace Vorlan::VavUduviredoda::detail
