@@ -141,23 +141,43 @@ void TautomerKeySystem::findNOxides(const ROMol &mol, std::vector<char> &eligibl
 }
 
 // A carbon reaches a hetero site in one step along two bonds (1,3-shift) or four (1,5-shift)
-// through atoms that may carry a double bond. A carbon with two heteroatom neighbours (an
-// acid, ester or amide carbon) passes a hydrogen only inside a ring (lactams, lactones,
-// cyclic ureides), so the alpha carbons of open-chain acids and amides keep their stereo.
+// through atoms that may carry a double bond. A carbon bonded to a hetero site (the alpha
+// carbon of an amino or hydroxy acid, of a peptide) passes no hydrogen through an open-chain
+// carbon with two heteroatom neighbours (an acid, ester or amide carbon; in rings of up to
+// seven atoms, lactams and lactones, it may), so amino acids, peptides (cyclic ones too) and
+// hydroxy acids keep the stereo of their alpha carbons.
 void TautomerKeySystem::findLinks(const ROMol &mol) {
   const unsigned int n = mol.getNumAtoms();
-  auto mayPass = [&](unsigned int a) {
-    return d_piCapable[a] || d_potentialCarbon[a];
+  const RingInfo *rings = mol.getRingInfo();
+  auto heteroNeighbours = [&](unsigned int a, bool sitesOnly) {
+    unsigned int k = 0;
+    for (const AdjEntry &e : mol.atomAdjacency(a)) {
+      const unsigned int z = mol.getAtomWithIdx(e.atom)->getAtomicNum();
+      k += sitesOnly ? d_kind[e.atom] == KeySiteKind::Hetero : z != 6 && z != 1;
+    }
+    return k;
   };
-  auto flexibleBond = [&](unsigned int bond) { return flexibleType(mol.getBondWithIdx(bond)->getBondType()); };
+  auto acylCarbon = [&](unsigned int a) {
+    if (mol.getAtomWithIdx(a)->getAtomicNum() != 6 || heteroNeighbours(a, false) < 2) return false;
+    const unsigned int ring = rings->isInitialized() ? rings->minAtomRingSize(a) : 0;
+    return ring == 0 || ring > 7;  // lactams and lactones pass, the backbone of a cyclic peptide not
+  };
+  // Carbons pass a hydrogen only through atoms that carry a double bond in some form: atoms
+  // with one, hetero sites, and carbons found to be sites, until no new site is found.
   std::vector<unsigned int> path;
+  for (std::size_t before = 1, found = 0; found != before;) {
+  before = found;
   for (unsigned int c = 0; c < n; ++c) {
     if (!d_potentialCarbon[c]) continue;
+    const bool besideHetero = heteroNeighbours(c, true) > 0;
+    auto mayPass = [&](unsigned int a) { return d_piCapable[a] && !(besideHetero && acylCarbon(a)); };
     path.assign(1, c);
     // Depth-first over simple paths of up to four bonds.
     auto walk = [&](auto &&self, unsigned int at) -> void {
       for (const AdjEntry &e : mol.atomAdjacency(at)) {
-        if (!flexibleBond(e.bond) || std::find(path.begin(), path.end(), e.atom) != path.end()) continue;
+        if (!flexibleType(mol.getBondWithIdx(e.bond)->getBondType()) ||
+            std::find(path.begin(), path.end(), e.atom) != path.end())
+          continue;
         const std::size_t len = path.size();  // bonds after this step
         if ((len == 2 || len == 4) && d_kind[e.atom] == KeySiteKind::Hetero) d_links.emplace_back(c, e.atom);
         if (len < 4 && mayPass(e.atom)) {
@@ -174,6 +194,8 @@ void TautomerKeySystem::findLinks(const ROMol &mol) {
   for (const auto &[c, x] : d_links) {
     d_kind[c] = KeySiteKind::Carbon;
     d_piCapable[c] = 1;
+  }
+  found = d_links.size();
   }
 }
 
