@@ -22,6 +22,7 @@
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/VavUduviredoda/TautomerKey.h"
+#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
 #include "TestSupport/Parallel.h"
 #include "TestSupport/ReferenceMolecules.h"
 #include "TzGeneral/TzLog.h"
@@ -40,6 +41,19 @@ std::string keyOf(const std::string &smiles) {
   } catch (const std::exception &) {
   }
   return mol ? tautomerKey(*mol).key : std::string();
+}
+
+// The key of a SMILES as vorlan tautomer-key makes it: read, cleaned, keyed; "" when it
+// fails.
+std::string cleanedKeyOf(const std::string &smiles) {
+  try {
+    std::unique_ptr<RWMol> mol = SmilesToMol(smiles, 0, false);
+    if (!mol) return {};
+    cleanupInPlace(*mol);
+    return tautomerKey(*mol).key;
+  } catch (const std::exception &) {
+    return {};
+  }
 }
 
 std::string withoutStereo(const std::string &key) {
@@ -102,7 +116,8 @@ class QuietLogs {
 
 }  // namespace
 
-// Both sides of each measured pair, sanitized as read.
+// Both sides of each measured pair, cleaned first as the tool does (the cleanup turns
+// zwitterion drawings such as [O-]c1cc[nH+]cc1 into neutral ones).
 TEST(TautomerKeyProperties, TautobasePairs) {
   const auto pairs = TestSupport::tautobasePairs();
   if (pairs.empty()) GTEST_SKIP() << "no Tautobase pairs";
@@ -111,8 +126,8 @@ TEST(TautomerKeyProperties, TautobasePairs) {
   Failures apart;
   std::mutex mutex;
   TestSupport::parallelFor(pairs.size(), [&](std::size_t i) {
-    const std::string a = keyOf(pairs[i].first), b = keyOf(pairs[i].second);
-    const char *cls = a.empty() || b.empty()              ? "a side does not read"
+    const std::string a = cleanedKeyOf(pairs[i].first), b = cleanedKeyOf(pairs[i].second);
+    const char *cls = a.empty() || b.empty()              ? "a side fails (read or cleanup)"
                       : a == b                            ? "one key"
                       : withoutStereo(a) == withoutStereo(b) ? "stereo only"
                                                           : "apart";
