@@ -82,6 +82,16 @@ TEST(TautomerKey, StereoOnlyAtMobilePositions) {
   EXPECT_EQ(keyOf("C[C@@H]1CCCCC1=O"), "CC1CCCCC1=O");
   EXPECT_EQ(keyOf("C/C=C/C(C)=O"), keyOf("C/C=C\\C(C)=O"));   // the C=C moves in the dienol
   EXPECT_EQ(keyOf("C[C@@H](O)CC(C)=O"), "CC(=O)C[C@@H](C)O");  // a centre beside the alpha carbon stays
+  EXPECT_EQ(keyOf("N[C@@H](C)C(=O)N[C@@H](C)C(=O)O"), "C[C@H](NC(=O)[C@H](C)N)C(=O)O");  // peptide alpha carbons
+}
+
+// The representative is the form chemists draw.
+TEST(TautomerKey, RepresentativeForms) {
+  EXPECT_EQ(keyOf("CC(O)=C"), "CC(C)=O");
+  EXPECT_EQ(keyOf("CC(O)=N"), "CC(N)=O");
+  EXPECT_EQ(keyOf("CC(C)=C=N"), "CC(C)C#N");
+  EXPECT_EQ(keyOf("O=C1C=CC=CC1"), "Oc1ccccc1");
+  EXPECT_EQ(keyOf("N=c1cc[nH]cc1"), "Nc1ccncc1");
 }
 
 // The representative is a sanitizable molecule of the input's formula and net charge, and

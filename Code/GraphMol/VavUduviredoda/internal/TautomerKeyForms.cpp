@@ -16,10 +16,18 @@ std::vector<int> allSitesFree(const TautomerKeySystem &system, const KeyComponen
   return fixed;
 }
 
+// Whether local atom k has a bond that may be triple.
+bool mayBeTriple(const KeyComponent &comp, unsigned int k) {
+  for (unsigned int e = 0; e < comp.edges.size(); ++e)
+    if (comp.edgeCapacity[e] == 2 && (comp.edges[e].first == k || comp.edges[e].second == k)) return true;
+  return false;
+}
+
 // The order in which sites take hydrogens (lower first).
-unsigned int siteClass(const TautomerKeySystem &system, unsigned int atom, const ROMol &mol) {
+unsigned int siteClass(const TautomerKeySystem &system, const KeyComponent &comp, unsigned int k, const ROMol &mol) {
+  const unsigned int atom = comp.atoms[k];
   if (system.kind(atom) == KeySiteKind::Carbon) return system.inAromatizableRing(atom) ? 5 : 0;
-  if (system.oxygenOf(atom) >= 0) return 4;
+  if (system.oxygenOf(atom) >= 0 || mayBeTriple(comp, k)) return 4;  // N-oxides; nitrile N
   if (mol.getAtomWithIdx(atom)->getAtomicNum() != 7) return 3;
   const RingInfo *rings = mol.getRingInfo();
   return rings->isInitialized() && rings->numAtomRings(atom) ? 2 : 1;
@@ -37,7 +45,7 @@ KeyPlacement chooseForm(const TautomerKeySystem &system, const KeyComponent &com
   std::vector<unsigned int> order(comp.sites);
   auto key = [&](unsigned int s) {
     const unsigned int a = comp.atoms[s];
-    return std::make_pair(siteClass(system, a, mol), ranks[a]);
+    return std::make_pair(siteClass(system, comp, s, mol), ranks[a]);
   };
   std::sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) { return key(a) < key(b); });
   for (unsigned int s : order) {

@@ -17,7 +17,7 @@ namespace Vorlan::VavUduviredoda::detail {
 //! after the other: carbons outside aromatizable rings first (a ketone, not its enol; an
 //! imine, not its enamine), then nitrogens outside rings (an amine, not its imine), ring
 //! nitrogens (a lactam, not its lactim), O, S, Se and Te, N-oxides (the charge-separated
-//! form, not the N-hydroxy one), and last the carbons of aromatizable rings (a phenol, not
+//! form, not the N-hydroxy one) and nitrile nitrogens (a nitrile, not its ketenimine), and last the carbons of aromatizable rings (a phenol, not
 //! its cyclohexadienone); within each class in the order of `ranks`, canonical ranks of the
 //! molecule with its mobile hydrogens and double bonds taken away, so every tautomer and
 //! atom order makes the same choice.
