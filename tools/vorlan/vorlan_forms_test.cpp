@@ -159,7 +159,8 @@ TEST_F(VorlanForms, EverySubcommandWritesEveryForm) {
   const std::vector<std::string> commands = {"smiles",      "inchi",           "formula",
                                              "match C",     "validate",        "standardize",
                                              "uncharge",    "remove-fragments", "largest-fragment",
-                                             "tautomers",   "canonical-tautomer", "parent --kind charge"};
+                                             "tautomers",   "canonical-tautomer", "parent --kind charge",
+                                             "tautomer-key"};
   for (const std::string &cmd : commands) {
     SCOPED_TRACE(cmd);
     RunResult smi = run(cmd + " '" + sdf.string() + "'");
