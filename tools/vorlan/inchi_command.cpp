@@ -11,8 +11,8 @@ void InchiCommand::addOptions(CLI::App &cmd) {
                  "InChI library options as it spells them, e.g. \"FixedH RecMet SNon\"");
 }
 
-std::string InchiCommand::run(const std::string &smiles) {
-  std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles);
+std::string InchiCommand::run(const RecordInput &record) {
+  std::unique_ptr<Vorlan::RWMol> mol = record.molecule();
   Vorlan::ExtraInchiReturnValues rv;
   std::string inchi =
       Vorlan::MolToInchi(*mol, rv, d_options.empty() ? nullptr : d_options.c_str());

@@ -14,8 +14,8 @@ class InchiKeyCommand : public InchiCommand {
   const char *summary() const override {
     return "InChIKey of each record: standard unless --options says otherwise";
   }
-  std::string run(const std::string &smiles) override {
-    std::string inchi = InchiCommand::run(smiles);
+  std::string run(const RecordInput &record) override {
+    std::string inchi = InchiCommand::run(record);
     std::string key = Vorlan::InchiToInchiKey(inchi);
     if (key.empty()) throw Vorlan::ValueErrorException("no InChIKey for " + inchi);
     return key;
