@@ -330,7 +330,9 @@ TEST(KekuleForms, EveryPlacementOverTheSameAtoms) {
         EXPECT_FALSE(b->getIsAromatic());
         EXPECT_NE(b->getBondType(), Bond::AROMATIC);
         doubles.push_back(b->getBondType() == Bond::DOUBLE);
-        if (b->getStereo() != Bond::STEREONONE) EXPECT_EQ(b->getBondType(), Bond::DOUBLE);
+        if (b->getStereo() != Bond::STEREONONE) {
+          EXPECT_EQ(b->getBondType(), Bond::DOUBLE);
+        }
       }
       for (const Atom *a : f->atoms()) {
         EXPECT_FALSE(a->getIsAromatic());

@@ -33,7 +33,7 @@ class StepCommand : public StructureSubcommand {
   //! Builds the step from the parameters, once. @throws CLI::ValidationError for an option
   //! or rule source that cannot be used, naming it.
   virtual void prepareStep(const Vorlan::VavUduviredoda::CleanupParameters &params) = 0;
-  //! Applies the step; called from several threads at once with --threads.
+  //! Applies the step; called from several threads at once with --jobs above 1.
   virtual void applyStep(Vorlan::RWMol &mol) const = 0;
 };
 

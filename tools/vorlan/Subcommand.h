@@ -27,7 +27,7 @@ class Subcommand {
   //! check option values). Throws CLI::ValidationError for a bad option value.
   virtual void prepare() {}
   //! The result for one record. Throws (any std::exception) for a bad record; the
-  //! message becomes the record's ERROR result. With --threads above 1 it is called from
+  //! message becomes the record's ERROR result. With --jobs above 1 it is called from
   //! several threads at once, so it must only read the subcommand's own state.
   virtual std::string run(const RecordInput &record) = 0;
   //! True when the frame is to capture what run() writes to tzInfoLog for each record

@@ -20,6 +20,7 @@
 
 #include "RecordLoop.h"
 #include "Subcommand.h"
+#include "TzGeneral/Threads.h"
 #include "TzGeneral/TzLog.h"
 
 namespace VorlanCli {
@@ -66,7 +67,7 @@ struct FrameOptions {
   std::string in, out;
   VorlanCli::SourceOptions source;
   std::size_t maxSmilesBytes = VorlanCli::kDefaultMaxSmilesBytes;
-  unsigned int threads = 1;
+  int jobs = 1;
   bool progress = false;
 };
 
@@ -82,9 +83,9 @@ void addFrameOptions(CLI::App &sub, FrameOptions &o, std::vector<CLI::Option *> 
   sub.add_option("--max-record-bytes", o.source.maxRecordBytes,
                  "Refuse longer SD records and table rows with an ERROR result; 0 for no limit")
       ->capture_default_str();
-  sub.add_option("--threads", o.threads, "Worker threads; records are still written in input order")
-      ->capture_default_str()
-      ->check(CLI::Range(1u, 1024u));
+  sub.add_option("--jobs,--threads", o.jobs,
+                 "Worker threads (0: all hardware threads, -N: all but N); records are still written in input order")
+      ->capture_default_str();
   progressFlags.push_back(sub.add_flag("--progress,!--no-progress", o.progress,
                                        "Progress on standard error (default: when it is a terminal)"));
   sub.add_option("FILE", o.inputPath, "Input records; standard input when absent or -");
@@ -173,7 +174,8 @@ int main(int argc, char **argv) {
 
   VorlanCli::LoopOptions loop;
   loop.maxSmilesBytes = frame.maxSmilesBytes;
-  loop.threads = frame.threads;
+  // At most 1024 workers, however many the machine has.
+  loop.threads = TzThreads::threadsFor(frame.jobs, 1024);
   loop.sdOutput = outForm == VorlanCli::Form::Sdf;
   loop.sink.inputColumns = source->columns();
   loop.sink.resultColumn = std::string("vorlan_") + chosen->name();

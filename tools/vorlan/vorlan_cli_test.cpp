@@ -494,3 +494,23 @@ TEST_F(VorlanCli, ParentKinds) {
   for (const char *kind : {"fragment", "charge", "isotope", "stereo", "tautomer", "super"})
     EXPECT_NE(r.err.find(kind), std::string::npos) << r.err;
 }
+
+// --jobs counts as the batch forms do; every count gives the output of one job, byte for
+// byte, failing records and explanations included.
+TEST_F(VorlanCli, JobsGiveTheOutputOfOneJob) {
+  std::string text;
+  const char *records[] = {"[H]OC(=O)C", "CC(=O)O[Na]", "C1CC", "Oc1ccccn1", "C(C)(C)(C)(C)C", "CS(C)=O", "# note", ""};
+  for (int i = 0; i < 300; ++i) text += std::string(records[i % 8]) + " r" + std::to_string(i) + "\n";
+  fs::path in = writeInput(text);
+  for (const char *cmd : {"standardize --explain", "parent --kind super --status --time-budget-ms 0"}) {
+    SCOPED_TRACE(cmd);
+    const RunResult one = run(std::string(cmd) + " '" + in.string() + "'");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.lines().size(), 300u);
+    for (const char *jobs : {"--jobs 0", "--jobs -1", "--jobs 3", "--threads 2"}) {
+      const RunResult many = run(std::string(cmd) + " " + jobs + " '" + in.string() + "'");
+      EXPECT_EQ(many.status, 0) << jobs;
+      EXPECT_EQ(many.out, one.out) << jobs;
+    }
+  }
+}

@@ -17,23 +17,8 @@
 
 using namespace Vorlan;
 using namespace Vorlan::VavUduviredoda;
-using Vorlan::VavUduviredoda::detail::batchThreadCount;
 namespace batch = Vorlan::VavUduviredoda::detail;
 
-TEST(Batch, ThreadCount) {
-  struct Case {
-    int numThreads;
-    std::size_t n;
-    unsigned int hardware;
-    unsigned int expected;
-  };
-  const Case cases[] = {
-      {1, 10, 8, 1}, {4, 2, 8, 2}, {4, 0, 8, 0},   {0, 20, 8, 8},   {-2, 20, 8, 6},     {-7, 20, 8, 1},
-      {-8, 20, 8, 1}, {-9, 20, 8, 1}, {0, 20, 0, 1}, {-1, 20, 0, 1}, {INT_MIN, 20, 8, 1}, {INT_MAX, 3, 8, 3},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(batchThreadCount(c.numThreads, c.n, c.hardware), c.expected) << c.numThreads << " " << c.hardware;
-}
 
 // Worker t takes positions t, t + T, ...: with 0 threads on 8 hardware threads and 20
 // molecules, worker 0 has 0, 8, 16 and worker 3 has 3, 11, 19.
