@@ -7,7 +7,7 @@
 #include <exception>
 #include <thread>
 
-#include "RuleLog.h"
+#include "GraphMol/VavUduviredoda/RuleLog.h"
 #include "TzGeneral/TzLog.h"
 
 namespace VorlanCli {
@@ -158,7 +158,7 @@ RecordOutput resultFor(Subcommand &cmd, const Record &rec, std::size_t maxSmiles
   // One capture per record, on the thread that computes it.
   TzLog::ScopedCapture capture(tzInfoLog);
   RecordOutput out{runOrError(cmd, rec), {}};
-  if (cmd.explains()) out.explanation = explanationOf(capture.text());
+  if (cmd.explains()) out.explanation = Vorlan::VavUduviredoda::explanationOf(capture.text());
   return out;
 }
 

@@ -31,7 +31,7 @@ class Subcommand {
   //! (run() reads it with recordInfoLog()).
   virtual bool capturesInfoLog() const { return explains(); }
   //! True when the output gets a third column after the identifier: the lines of the
-  //! rules that fired for the record (see explanationOf), also for a record that failed.
+  //! rules that fired for the record (see VavUduviredoda::explanationOf), also for a record that failed.
   virtual bool explains() const { return false; }
 };
 

@@ -2,7 +2,6 @@
 // comes with the InChI library's message.
 #include "GraphMol/Inchi/inchi.h"
 #include "InchiCommand.h"
-#include "TzGeneral/Exceptions.h"
 
 namespace VorlanCli {
 
@@ -15,10 +14,7 @@ class InchiKeyCommand : public InchiCommand {
     return "InChIKey of each record: standard unless --options says otherwise";
   }
   std::string run(const std::string &smiles) override {
-    std::string inchi = InchiCommand::run(smiles);
-    std::string key = Vorlan::InchiToInchiKey(inchi);
-    if (key.empty()) throw Vorlan::ValueErrorException("no InChIKey for " + inchi);
-    return key;
+    return Vorlan::MolToInchiKeyOrThrow(*molFromRecord(smiles), inchiOptions());
   }
 };
 
