@@ -35,6 +35,12 @@ void sanitizeMol(RWMol &mol);
 //! propagates; on success it is SANITIZE_NONE.
 void sanitizeMol(RWMol &mol, unsigned int &operationThatFailed,
                  unsigned int sanitizeOps = SANITIZE_ALL);
+//! The same, but with keepRings the ring information already on the molecule is kept rather
+//! than found again (the ring steps then reuse it). Only for a caller that knows it is
+//! current: no atom or bond was added or removed and no bond became or stopped being dative
+//! since it was found (bond orders, H counts, charges and flags may have changed).
+void sanitizeMol(RWMol &mol, unsigned int &operationThatFailed, unsigned int sanitizeOps,
+                 bool keepRings);
 
 //! Step 0x1: rewrites neutral five-valent N=O (nitro) as [N+][O-] and hypervalent
 //! halogen oxides as charge-separated forms.

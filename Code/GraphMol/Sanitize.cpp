@@ -71,9 +71,15 @@ void sanitizeMol(RWMol &mol) {
 }
 
 void sanitizeMol(RWMol &mol, unsigned int &operationThatFailed, unsigned int sanitizeOps) {
+  sanitizeMol(mol, operationThatFailed, sanitizeOps, false);
+}
+
+void sanitizeMol(RWMol &mol, unsigned int &operationThatFailed, unsigned int sanitizeOps,
+                 bool keepRings) {
   operationThatFailed = SANITIZE_NONE;
-  // Computed properties of an earlier state (and its rings) are stale.
-  mol.clearComputedProps(true);
+  // Computed properties of an earlier state (and its rings, unless the caller vouches for
+  // them) are stale.
+  mol.clearComputedProps(!keepRings);
   auto step = [&](SanitizeFlags flag, auto &&fn) {
     if (!(sanitizeOps & flag)) return;
     operationThatFailed = flag;

@@ -24,7 +24,8 @@ std::string_view trimTrailing(std::string_view s) {
 // Output goes through one buffer written in large pieces.
 class OutputBuffer {
  public:
-  OutputBuffer(std::FILE *file, bool explains) : dp_file(file), d_explains(explains) {
+  OutputBuffer(std::FILE *file, bool explains, bool status)
+      : dp_file(file), d_explains(explains), d_status(status) {
     d_buf.reserve(kFlushAt + 4096);
   }
   void line(const RecordOutput &out, std::string_view identifier) {
@@ -34,6 +35,10 @@ class OutputBuffer {
     if (d_explains) {
       d_buf += '\t';
       d_buf.append(out.explanation);
+    }
+    if (d_status) {
+      d_buf += '\t';
+      d_buf.append(out.report.status);
     }
     d_buf += '\n';
     if (d_buf.size() >= kFlushAt) flush();
@@ -51,6 +56,7 @@ class OutputBuffer {
   static constexpr std::size_t kFlushAt = 1 << 16;
   std::FILE *dp_file;
   bool d_explains;
+  bool d_status;
   std::string d_buf;
   bool d_ok = true;
 };
@@ -152,15 +158,36 @@ RecordOutput resultFor(Subcommand &cmd, const Record &rec, std::size_t maxSmiles
     return {"ERROR: SMILES of " + std::to_string(rec.smiles.size()) +
                 " bytes is longer than the limit of " + std::to_string(maxSmilesBytes) +
                 " bytes (--max-smiles-bytes)",
-            {}};
+            {}, {}};
   }
-  if (!cmd.capturesInfoLog()) return {runOrError(cmd, rec), {}};
-  // One capture per record, on the thread that computes it.
-  TzLog::ScopedCapture capture(tzInfoLog);
-  RecordOutput out{runOrError(cmd, rec), {}};
-  if (cmd.explains()) out.explanation = Vorlan::VavUduviredoda::explanationOf(capture.text());
+  takeRecordReport();
+  RecordOutput out;
+  if (!cmd.capturesInfoLog()) {
+    out.result = runOrError(cmd, rec);
+  } else {
+    // One capture per record, on the thread that computes it.
+    TzLog::ScopedCapture capture(tzInfoLog);
+    out.result = runOrError(cmd, rec);
+    if (cmd.explains()) out.explanation = Vorlan::VavUduviredoda::explanationOf(capture.text());
+  }
+  out.report = takeRecordReport();
+  if (out.result.starts_with("ERROR: ")) out.report.status.clear();
   return out;
 }
+
+namespace {
+
+// The record's warnings on standard error, each naming the record by line and identifier.
+void warnAboutRecords(const Subcommand &cmd, const RecordOutput &out, std::size_t lineNumber,
+                      std::string_view identifier) {
+  for (const std::string &w : out.report.warnings) {
+    const std::string id = identifier.empty() ? "" : " (" + oneLineMessage(identifier) + ")";
+    std::fprintf(stderr, "vorlan %s: line %zu%s: %s\n", cmd.name(), lineNumber, id.c_str(),
+                 oneLineMessage(w).c_str());
+  }
+}
+
+}  // namespace
 
 namespace {
 
@@ -186,12 +213,15 @@ void computeChunk(Subcommand &cmd, const std::vector<std::string> &lines, std::s
 int runRecords(Subcommand &cmd, std::FILE *in, const std::string &inputName, std::FILE *out,
                std::size_t maxSmilesBytes, unsigned int threads) {
   LineReader reader(in);
-  OutputBuffer output(out, cmd.explains());
+  OutputBuffer output(out, cmd.explains(), cmd.writesStatus());
+  std::size_t lineNumber = 0;
   if (threads <= 1) {
     std::string line;
     while (reader.next(line)) {
       Record rec = splitRecord(line);
-      output.line(resultFor(cmd, rec, maxSmilesBytes), rec.identifier);
+      const RecordOutput result = resultFor(cmd, rec, maxSmilesBytes);
+      output.line(result, rec.identifier);
+      warnAboutRecords(cmd, result, ++lineNumber, rec.identifier);
     }
   } else {
     // Chunks keep memory bounded and the output streaming.
@@ -203,7 +233,11 @@ int runRecords(Subcommand &cmd, std::FILE *in, const std::string &inputName, std
       std::size_t count = 0;
       while (count < kChunk && (more = reader.next(lines[count]))) ++count;
       computeChunk(cmd, lines, count, maxSmilesBytes, threads, results);
-      for (std::size_t i = 0; i < count; ++i) output.line(results[i], splitRecord(lines[i]).identifier);
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view identifier = splitRecord(lines[i]).identifier;
+        output.line(results[i], identifier);
+        warnAboutRecords(cmd, results[i], ++lineNumber, identifier);
+      }
     }
   }
   if (!output.flush()) {

@@ -6,7 +6,9 @@
 //! tabs and a Windows '\r' removed). Lines may be of any length and hold any bytes.
 //!
 //! Output: exactly one line for every input line, in input order: the result, a tab, the
-//! identifier, and for a subcommand that explains (--explain) a tab and the explanation. A record that fails gives "ERROR: " and its message instead of the result;
+//! identifier, for a subcommand that explains (--explain) a tab and the explanation, and for
+//! one that writes a status a tab and the status. A record that fails gives "ERROR: " and
+//! its message instead of the result;
 //! messages are one line (tabs and newlines become spaces, other control bytes and bytes
 //! outside ASCII are written as \xNN) and at most kMaxMessageBytes long.
 //! A SMILES longer than the record limit (kDefaultMaxSmilesBytes unless set) is refused
@@ -60,16 +62,19 @@ Record splitRecord(std::string_view line);
 std::string oneLineMessage(std::string_view message);
 
 //! The output fields of one record: the subcommand's result, or "ERROR: " and the
-//! message; and, for a subcommand that explains, the explanation column.
+//! message; for a subcommand that explains, the explanation column; and what run()
+//! reported (the status column, warnings for standard error).
 struct RecordOutput {
   std::string result;
   std::string explanation;
+  RecordReport report;
 };
 RecordOutput resultFor(Subcommand &cmd, const Record &rec, std::size_t maxSmilesBytes);
 
 //! Runs `cmd` on every line of `in` and writes the lines to `out`; SMILES longer than
 //! maxSmilesBytes (0: no limit) are refused. With several threads, records are computed in
-//! parallel chunks and still written in input order. @returns 0 when all input was read and
+//! parallel chunks and still written in input order, and so are the records' warnings on
+//! standard error, each with its line number and identifier. @returns 0 when all input was read and
 //! written, 1 on a read or write error (reported on standard error with `inputName`).
 int runRecords(Subcommand &cmd, std::FILE *in, const std::string &inputName, std::FILE *out,
                std::size_t maxSmilesBytes = kDefaultMaxSmilesBytes, unsigned int threads = 1);

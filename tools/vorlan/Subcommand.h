@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -33,7 +34,25 @@ class Subcommand {
   //! True when the output gets a third column after the identifier: the lines of the
   //! rules that fired for the record (see VavUduviredoda::explanationOf), also for a record that failed.
   virtual bool explains() const { return false; }
+  //! True when the output gets a status column after the identifier (and after the
+  //! explanation, if any): what run() set with setRecordStatus, empty for a record that
+  //! failed.
+  virtual bool writesStatus() const { return false; }
 };
+
+//! What run() reports about its record besides the result, kept per thread.
+struct RecordReport {
+  std::string status;                 //!< the status column (Subcommand::writesStatus)
+  std::vector<std::string> warnings;  //!< messages for standard error
+};
+
+//! Sets the status column of the record run() is computing on this thread.
+void setRecordStatus(std::string status);
+//! A message about the record run() is computing on this thread; the frame writes it to
+//! standard error as "vorlan NAME: line N (IDENTIFIER): message", in input order.
+void warnAboutRecord(std::string message);
+//! The report of this thread's record so far, leaving it empty (for the frame).
+RecordReport takeRecordReport();
 
 //! Parses one record's SMILES, sanitized (and explicit H atoms removed) unless
 //! `sanitize` is false. @throws ValueErrorException with the parser's diagnostic

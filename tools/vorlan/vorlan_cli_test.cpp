@@ -382,3 +382,97 @@ TEST_F(VorlanCli, ValidateMessagesAndAtomLists) {
             "INFO: [DisallowedAtomsValidation] Atom Cl is in disallowedAtoms list\tring");
   EXPECT_EQ(run("validate --allowed C,Qq '" + in.string() + "'").status, 2);
 }
+
+TEST_F(VorlanCli, TautomersAndCanonicalTautomerPerRecord) {
+  fs::path in = writeInput("CC(C)=O acetone\nC1CC bad\n\n# note\nOc1ccccn1 hp\n[Na]OC(=O)CC(C)=O salt\n");
+  for (const char *threads : {"", "--threads 3 "}) {
+    SCOPED_TRACE(threads);
+    RunResult r = run(std::string("tautomers --status ") + threads + "'" + in.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[0], "C=C(C)O CC(C)=O\tacetone\tcompleted");
+    EXPECT_EQ(lines[1].rfind("ERROR: SMILES Parse Error", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 5), "\tbad\t");
+    EXPECT_EQ(lines[2], "\t\t");
+    EXPECT_EQ(lines[3], "\t# note\t");
+    EXPECT_EQ(lines[4], "O=C1CC=CC=N1 O=c1cccc[nH]1 Oc1ccccn1\thp\tcompleted");
+    // The cleanup disconnects the sodium first.
+    EXPECT_EQ(lines[5].rfind("[Na+].C=C(O)C=C([O-])O ", 0), 0u) << lines[5];
+    EXPECT_EQ(r.err, "");
+
+    r = run(std::string("canonical-tautomer ") + threads + "'" + in.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    lines = r.lines();
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[0], "CC(C)=O\tacetone");
+    EXPECT_EQ(lines[4], "O=c1cccc[nH]1\thp");
+    EXPECT_EQ(lines[5], "[Na+].CC(=O)CC([O-])=O\tsalt");
+  }
+  // Without the cleanup the sodium stays bound.
+  RunResult raw = run("canonical-tautomer --no-cleanup '" + in.string() + "'");
+  ASSERT_EQ(raw.status, 0) << raw.err;
+  EXPECT_EQ(raw.lines()[5], "CC(=O)CC(=O)O[Na]\tsalt");
+}
+
+// Limits and the time budget stop a record early: its status says why, and standard error
+// names it by line and identifier.
+TEST_F(VorlanCli, TautomerLimitsAndTimeBudget) {
+  std::string chain = "C";
+  for (int i = 0; i < 25; ++i) chain += "C(=O)NC";
+  fs::path in = writeInput("CC(C)=O acetone\n" + chain + "C(=O)O chain\n");
+  struct Case {
+    std::string args, acetone, chainStatus;
+  };
+  const Case cases[] = {
+      {"--max-tautomers 1", "max tautomers reached", "max tautomers reached"},
+      {"--max-transforms 0", "max transforms reached", "max transforms reached"},
+      {"--time-budget-ms 1", "", "time budget"},  // acetone may or may not finish in 1 ms
+      {"--time-budget-ms 0 --max-tautomers 40", "completed", "max tautomers reached"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult r = run("canonical-tautomer --status " + c.args + " '" + in.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    if (!c.acetone.empty()) {
+      EXPECT_EQ(lines[0], "CC(C)=O\tacetone\t" + c.acetone);
+    }
+    EXPECT_EQ(lines[1].substr(lines[1].find('\t')), "\tchain\t" + c.chainStatus);
+    EXPECT_NE(r.err.find("vorlan canonical-tautomer: line 2 (chain): tautomer enumeration stopped early: " +
+                         c.chainStatus + "\n"),
+              std::string::npos)
+        << r.err;
+    if (!c.acetone.empty()) {
+      EXPECT_EQ(r.err.find("line 1 (acetone)") != std::string::npos, c.acetone != "completed") << r.err;
+    }
+  }
+}
+
+TEST_F(VorlanCli, TautomerParameterDocument) {
+  fs::path in = writeInput("CC(C)=O a\n");
+  fs::path params = writeInput(
+      R"({"maxTautomers": 1, "tautomerTransformData": [{"name": "keto f", "smarts": "[CX4!H0]-[C]=[O]", "bonds": "", "charges": ""}]})",
+      "p.json");
+  RunResult r = run("tautomers --status --params '" + params.string() + "' '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "CC(C)=O\ta\tmax tautomers reached\n");
+  // The limit options override the document.
+  r = run("tautomers --status --max-tautomers 5 --params '" + params.string() + "' '" + in.string() + "'");
+  EXPECT_EQ(r.out, "C=C(C)O CC(C)=O\ta\tcompleted\n");
+
+  fs::path bad = writeInput(
+      R"({"tautomerTransformData": [{"name": "bad", "smarts": "[C", "bonds": "", "charges": ""}]})", "bad.json");
+  fs::path badRules = writeInput("bad\t[C\n", "rules.txt");
+  fs::path badFile = writeInput("{\"tautomerTransforms\": \"" + badRules.string() + "\"}", "file.json");
+  for (const fs::path &p : {bad, badFile}) {
+    for (const char *cmd : {"tautomers", "canonical-tautomer --no-cleanup"}) {
+      r = run(std::string(cmd) + " --params '" + p.string() + "' '" + in.string() + "'");
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find("cannot parse tautomer SMARTS: [C"), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_EQ(run("tautomers --max-tautomers -1 '" + in.string() + "'").status, 2);
+}

@@ -68,6 +68,26 @@ void stereoParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipS
   stereoOff(mol);
 }
 
+void tautomerParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipStandardize) {
+  leadingCleanup(mol, params, skipStandardize);
+  canonicalTautomerInPlace(mol, params);
+  cleanupInPlace(mol, params);
+}
+
+// The charge, isotope, stereo and tautomer chains in that order, each without its leading
+// cleanup, then one more cleanup.
+void superParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipStandardize) {
+  leadingCleanup(mol, params, skipStandardize);
+  largestFragment(mol, params);
+  uncharge(mol, params);
+  cleanupInPlace(mol, params);
+  isotopesOff(mol);
+  stereoOff(mol);
+  canonicalTautomerInPlace(mol, params);
+  cleanupInPlace(mol, params);
+  cleanupInPlace(mol, params);
+}
+
 std::unique_ptr<RWMol> fragmentParent(const RWMol &mol, const CleanupParameters &params, bool skipStandardize) {
   return copied(mol, [&](RWMol &m) { fragmentParentInPlace(m, params, skipStandardize); });
 }
@@ -82,6 +102,14 @@ std::unique_ptr<RWMol> isotopeParent(const RWMol &mol, const CleanupParameters &
 
 std::unique_ptr<RWMol> stereoParent(const RWMol &mol, const CleanupParameters &params, bool skipStandardize) {
   return copied(mol, [&](RWMol &m) { stereoParentInPlace(m, params, skipStandardize); });
+}
+
+std::unique_ptr<RWMol> tautomerParent(const RWMol &mol, const CleanupParameters &params, bool skipStandardize) {
+  return copied(mol, [&](RWMol &m) { tautomerParentInPlace(m, params, skipStandardize); });
+}
+
+std::unique_ptr<RWMol> superParent(const RWMol &mol, const CleanupParameters &params, bool skipStandardize) {
+  return copied(mol, [&](RWMol &m) { superParentInPlace(m, params, skipStandardize); });
 }
 
 void fragmentParentInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params,
@@ -102,6 +130,16 @@ void isotopeParentInPlace(const std::vector<RWMol *> &mols, int numThreads, cons
 void stereoParentInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params,
                          bool skipStandardize) {
   detail::runBatch(mols, numThreads, [&](RWMol &m) { stereoParentInPlace(m, params, skipStandardize); });
+}
+
+void tautomerParentInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params,
+                           bool skipStandardize) {
+  detail::runBatch(mols, numThreads, [&](RWMol &m) { tautomerParentInPlace(m, params, skipStandardize); });
+}
+
+void superParentInPlace(const std::vector<RWMol *> &mols, int numThreads, const CleanupParameters &params,
+                        bool skipStandardize) {
+  detail::runBatch(mols, numThreads, [&](RWMol &m) { superParentInPlace(m, params, skipStandardize); });
 }
 
 }  // namespace Vorlan::VavUduviredoda

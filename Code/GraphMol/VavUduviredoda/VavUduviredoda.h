@@ -17,6 +17,7 @@
 #include "GraphMol/VavUduviredoda/Fragment.h"
 #include "GraphMol/VavUduviredoda/MetalDisconnector.h"
 #include "GraphMol/VavUduviredoda/Normalize.h"
+#include "GraphMol/VavUduviredoda/Tautomer.h"
 #include "GraphMol/VavUduviredoda/Validate.h"
 
 namespace Vorlan::VavUduviredoda {
@@ -64,7 +65,11 @@ void removeFragmentsInPlace(RWMol &mol, const CleanupParameters &params = defaul
 //!   order when params.doCanonical), then cleaned;
 //! - isotope parent: every isotope cleared; hydrogens that were kept as atoms only for
 //!   their isotope go with it, so C[2H] and C have one isotope parent;
-//! - stereo parent: all stereochemistry removed.
+//! - stereo parent: all stereochemistry removed;
+//! - tautomer parent: the canonical tautomer (canonicalTautomerInPlace), then cleaned;
+//! - super parent: the charge, isotope, stereo and tautomer chains in that order, each
+//!   without its leading cleanup, then one more cleanup (four cleanups in all, three
+//!   with skipStandardize).
 //! Copying forms leave `mol` alone; in-place forms leave it as a failing step left it.
 void fragmentParentInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
                            bool skipStandardize = false);
@@ -74,6 +79,10 @@ void isotopeParentInPlace(RWMol &mol, const CleanupParameters &params = defaultC
                           bool skipStandardize = false);
 void stereoParentInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
                          bool skipStandardize = false);
+void tautomerParentInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                           bool skipStandardize = false);
+void superParentInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                        bool skipStandardize = false);
 std::unique_ptr<RWMol> fragmentParent(const RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
                                       bool skipStandardize = false);
 std::unique_ptr<RWMol> chargeParent(const RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
@@ -82,6 +91,11 @@ std::unique_ptr<RWMol> isotopeParent(const RWMol &mol, const CleanupParameters &
                                      bool skipStandardize = false);
 std::unique_ptr<RWMol> stereoParent(const RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
                                     bool skipStandardize = false);
+
+std::unique_ptr<RWMol> tautomerParent(const RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                                      bool skipStandardize = false);
+std::unique_ptr<RWMol> superParent(const RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
+                                   bool skipStandardize = false);
 
 //! Batch forms: the single-molecule in-place operation on every molecule of `mols`, spread
 //! over threads by position (numThreads 1 or more: that many; 0: all hardware threads;
@@ -108,5 +122,9 @@ void isotopeParentInPlace(const std::vector<RWMol *> &mols, int numThreads,
                           const CleanupParameters &params = defaultCleanupParameters, bool skipStandardize = false);
 void stereoParentInPlace(const std::vector<RWMol *> &mols, int numThreads,
                          const CleanupParameters &params = defaultCleanupParameters, bool skipStandardize = false);
+void tautomerParentInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                           const CleanupParameters &params = defaultCleanupParameters, bool skipStandardize = false);
+void superParentInPlace(const std::vector<RWMol *> &mols, int numThreads,
+                        const CleanupParameters &params = defaultCleanupParameters, bool skipStandardize = false);
 
 }  // namespace Vorlan::VavUduviredoda

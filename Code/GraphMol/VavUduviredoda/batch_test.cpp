@@ -132,39 +132,60 @@ TEST(Batch, EqualsSequentialOnReferenceMolecules) {
   }
   using Single = std::function<void(RWMol &)>;
   using Many = std::function<void(const std::vector<RWMol *> &, int)>;
-  const std::vector<std::pair<Single, Many>> forms = {
-      {[](RWMol &m) { cleanupInPlace(m); }, [](const auto &v, int t) { cleanupInPlace(v, t); }},
-      {[](RWMol &m) { normalizeInPlace(m); }, [](const auto &v, int t) { normalizeInPlace(v, t); }},
-      {[](RWMol &m) { reionizeInPlace(m); }, [](const auto &v, int t) { reionizeInPlace(v, t); }},
+  const CleanupParameters &p = defaultCleanupParameters;
+  struct Form {
+    const char *name;
+    Single single;
+    Many many;
+    std::size_t molecules = 2000;  //!< the first this many; the tautomer chains are slow
   };
-  // The molecules the cleanup accepts, sanitized for the two single steps.
+  const std::vector<Form> forms = {
+      {"cleanup", [](RWMol &m) { cleanupInPlace(m); }, [](const auto &v, int t) { cleanupInPlace(v, t); }},
+      {"normalize", [](RWMol &m) { normalizeInPlace(m); }, [](const auto &v, int t) { normalizeInPlace(v, t); }},
+      {"reionize", [](RWMol &m) { reionizeInPlace(m); }, [](const auto &v, int t) { reionizeInPlace(v, t); }},
+      {"remove fragments", [](RWMol &m) { removeFragmentsInPlace(m); },
+       [](const auto &v, int t) { removeFragmentsInPlace(v, t); }},
+      {"fragment parent", [&](RWMol &m) { fragmentParentInPlace(m, p, true); },
+       [&](const auto &v, int t) { fragmentParentInPlace(v, t, p, true); }},
+      {"charge parent", [&](RWMol &m) { chargeParentInPlace(m, p, true); },
+       [&](const auto &v, int t) { chargeParentInPlace(v, t, p, true); }},
+      {"isotope parent", [&](RWMol &m) { isotopeParentInPlace(m, p, true); },
+       [&](const auto &v, int t) { isotopeParentInPlace(v, t, p, true); }},
+      {"stereo parent", [&](RWMol &m) { stereoParentInPlace(m, p, true); },
+       [&](const auto &v, int t) { stereoParentInPlace(v, t, p, true); }},
+      {"tautomer parent", [&](RWMol &m) { tautomerParentInPlace(m, p, true); },
+       [&](const auto &v, int t) { tautomerParentInPlace(v, t, p, true); }, 400},
+      {"super parent", [&](RWMol &m) { superParentInPlace(m, p, true); },
+       [&](const auto &v, int t) { superParentInPlace(v, t, p, true); }, 400},
+  };
+  // The molecules the cleanup accepts, cleaned, so the parents may skip it.
   std::vector<std::unique_ptr<RWMol>> mols;
   for (auto &m : source) {
     try {
-      RWMol probe(*m);
-      cleanupInPlace(probe);
-      MolOps::sanitizeMol(*m);
+      cleanupInPlace(*m);
       mols.push_back(std::move(m));
     } catch (const std::exception &) {
     }
   }
-  for (std::size_t f = 0; f < forms.size(); ++f) {
+  for (const Form &form : forms) {
+    const std::size_t n = std::min(form.molecules, mols.size());
     std::vector<std::string> expected;
-    for (const auto &m : mols) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto &m = mols[i];
       RWMol copy(*m);
-      forms[f].first(copy);
+      form.single(copy);
       expected.push_back(MolToSmiles(copy));
     }
     for (int threads : {1, 2, 4}) {
       std::vector<std::unique_ptr<RWMol>> copies;
       std::vector<RWMol *> batch;
-      for (const auto &m : mols) {
-        copies.push_back(std::make_unique<RWMol>(*m));
+      for (std::size_t i = 0; i < n; ++i) {
+        copies.push_back(std::make_unique<RWMol>(*mols[i]));
         batch.push_back(copies.back().get());
       }
-      forms[f].second(batch, threads);
+      form.many(batch, threads);
       for (std::size_t i = 0; i < batch.size(); ++i)
-        ASSERT_EQ(MolToSmiles(*batch[i]), expected[i]) << "form " << f << ", " << threads << " threads, molecule " << i;
+        ASSERT_EQ(MolToSmiles(*batch[i]), expected[i]) << form.name << ", " << threads << " threads, molecule " << i;
     }
   }
 }

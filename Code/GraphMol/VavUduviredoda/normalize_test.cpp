@@ -19,11 +19,7 @@ namespace {
 
 const std::string kNitroRule = "Rule applied: Nitro to N+(O-)=O\n";
 
-std::size_t count(const std::string &text, const std::string &what) {
-  std::size_t n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using test_support::occurrences;
 
 struct Normalized {
   std::string smiles;
@@ -82,10 +78,10 @@ TEST(Normalizer, CopyingFormRepeatsOneRuleWithinOneStep) {
   auto mol = graph("O=N(=O)c1ccc(cc1)N(=O)=O");
   const Normalized copied = copying(normalizer, *mol);
   EXPECT_EQ(copied.smiles, "[O-][N+](=O)c1ccc(cc1)[N+]([O-])=O");
-  EXPECT_EQ(count(copied.log, kNitroRule), 1u);
+  EXPECT_EQ(occurrences(copied.log, kNitroRule), 1u);
   const Normalized edited = inPlace(normalizer, *mol);
   EXPECT_EQ(edited.smiles, copied.smiles);
-  EXPECT_EQ(count(edited.log, kNitroRule), 2u);
+  EXPECT_EQ(occurrences(edited.log, kNitroRule), 2u);
 }
 
 TEST(Normalizer, CopyingFormPutsTheLastFragmentFirstInPlaceKeepsTheOrder) {
@@ -118,7 +114,7 @@ TEST(Normalizer, ZeroRestartsChangesNothingAndGivesUp) {
   auto mol = graph("CN(=O)=O.CS(C)=O");
   const Normalized copied = copying(*normalizer, *mol);
   EXPECT_EQ(copied.smiles, MolToSmiles(*mol));
-  EXPECT_EQ(count(copied.log, "Gave up normalization after 0 restarts.\n"), 2u);  // per fragment
+  EXPECT_EQ(occurrences(copied.log, "Gave up normalization after 0 restarts.\n"), 2u);  // per fragment
   const Normalized edited = inPlace(*normalizer, *mol);
   EXPECT_EQ(edited.smiles, copied.smiles);
   EXPECT_EQ(edited.log, "Running Normalizer\nGave up normalization after 0 restarts.\n");
@@ -135,11 +131,11 @@ TEST(Normalizer, RulesThatUndoEachOther) {
   const Normalizer normalizer(flip, 7);
   auto mol = graph("CC=O");
   const Normalized copied = copying(normalizer, *mol);
-  EXPECT_EQ(count(copied.log, "Rule applied: "), 2u);
-  EXPECT_EQ(count(copied.log, "Gave up"), 0u);
+  EXPECT_EQ(occurrences(copied.log, "Rule applied: "), 2u);
+  EXPECT_EQ(occurrences(copied.log, "Gave up"), 0u);
   const Normalized edited = inPlace(normalizer, *mol);
-  EXPECT_EQ(count(edited.log, "Rule applied: "), 7u);
-  EXPECT_EQ(count(edited.log, "Gave up normalization after 7 restarts.\n"), 1u);
+  EXPECT_EQ(occurrences(edited.log, "Rule applied: "), 7u);
+  EXPECT_EQ(occurrences(edited.log, "Gave up normalization after 7 restarts.\n"), 1u);
 }
 
 TEST(Normalizer, InPlaceRefusesRulesItCannotApplyBeforeTouchingTheMolecule) {

@@ -3,6 +3,7 @@
 
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
+#include "GraphMol/VavUduviredoda/internal/TestSupport.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TzGeneral/TzLog.h"
 
@@ -21,11 +22,7 @@ std::string parentOf(ParentInPlace parent, const std::string &smiles, bool skip 
   return MolToSmiles(*mol);
 }
 
-std::size_t cleanups(const std::string &log) {
-  std::size_t n = 0;
-  for (auto at = log.find("Running Normalizer"); at != std::string::npos; at = log.find("Running Normalizer", at + 1)) ++n;
-  return n;
-}
+std::size_t cleanups(const std::string &log) { return test_support::occurrences(log, "Running Normalizer"); }
 
 }  // namespace
 
@@ -47,6 +44,9 @@ TEST(Parents, EachTakesAwayOneKindOfVariation) {
       {isotopeParentInPlace, "C[C@H]([2H])O", "CCO"},
       {stereoParentInPlace, "C[C@H](F)Cl", "CC(F)Cl"},
       {stereoParentInPlace, "F/C=C/F", "FC=CF"},
+      {tautomerParentInPlace, "Oc1ccccn1", "O=c1cccc[nH]1"},
+      {tautomerParentInPlace, "CC(O)=C", "CC(C)=O"},
+      {superParentInPlace, "[O-]C(=O)C[C@H](N)c1cccc[nH+]1.[Na+].[2H]O[2H]", "NC(CC(=O)O)c1ccccn1"},
   };
   for (const Case &c : cases) EXPECT_EQ(parentOf(c.parent, c.input), c.expected) << c.input;
   EXPECT_EQ(parentOf(isotopeParentInPlace, "C"), parentOf(isotopeParentInPlace, "C[2H]"));
@@ -54,7 +54,8 @@ TEST(Parents, EachTakesAwayOneKindOfVariation) {
 
 TEST(Parents, SkipStandardizeLeavesOutOnlyTheLeadingCleanup) {
   const std::pair<ParentInPlace, std::size_t> chains[] = {
-      {fragmentParentInPlace, 0}, {chargeParentInPlace, 1}, {isotopeParentInPlace, 0}, {stereoParentInPlace, 0}};
+      {fragmentParentInPlace, 0}, {chargeParentInPlace, 1}, {isotopeParentInPlace, 0},
+      {stereoParentInPlace, 0},   {tautomerParentInPlace, 1}, {superParentInPlace, 3}};
   for (const auto &[parent, trailing] : chains) {
     for (bool skip : {false, true}) {
       // A caller that skips the cleanup hands in a sanitized molecule.

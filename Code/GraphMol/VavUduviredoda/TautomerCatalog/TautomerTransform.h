@@ -27,10 +27,23 @@ struct TautomerTransform {
       : queryMol(std::move(mol)), bondTypes(std::move(bondTypes)), charges(std::move(charges)) {}
   //! Copies the query molecule in full (properties and conformers) and both lists.
   TautomerTransform(const TautomerTransform &) = default;
-  TautomerTransform &operator=(const TautomerTransform &) = default;
+  //! Copies into a temporary and swaps, so a failed copy leaves the rule as it was.
+  TautomerTransform &operator=(const TautomerTransform &other) {
+    if (this != &other) {
+      TautomerTransform copy(other);
+      swap(copy);
+    }
+    return *this;
+  }
   TautomerTransform(TautomerTransform &&) noexcept = default;
   TautomerTransform &operator=(TautomerTransform &&) noexcept = default;
   ~TautomerTransform() = default;
+
+  void swap(TautomerTransform &other) noexcept {
+    queryMol.swap(other.queryMol);
+    bondTypes.swap(other.bondTypes);
+    charges.swap(other.charges);
+  }
 };
 
 }  // namespace Vorlan::VavUduviredoda

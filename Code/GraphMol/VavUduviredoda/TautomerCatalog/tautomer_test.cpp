@@ -190,6 +190,16 @@ TEST(TautomerTransform, CopiesOwnTheirQuery) {
   EXPECT_TRUE(copy.bondTypes.empty());
   copy = copy;
   EXPECT_EQ(copy.queryMol, nullptr);
+  // Assignment gives the target its own query and lists; a self-assignment keeps them.
+  copy = src;
+  EXPECT_NE(copy.queryMol.get(), src.queryMol.get());
+  EXPECT_EQ(nameOf(copy), nameOf(src));
+  EXPECT_EQ(copy.bondTypes, src.bondTypes);
+  const ROMol *held = copy.queryMol.get();
+  const TautomerTransform &self = copy;
+  copy = self;
+  EXPECT_EQ(copy.queryMol.get(), held);
+  EXPECT_EQ(copy.charges, src.charges);
 }
 
 TEST(TautomerCatalogEntry, StreamForm) {

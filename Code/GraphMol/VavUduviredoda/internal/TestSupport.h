@@ -72,6 +72,13 @@ void expectInvariant(F f, const std::string &prefix, const std::string &mess,
   }
 }
 
+//! How often `what` stands in `text`.
+inline std::size_t occurrences(const std::string &text, const std::string &what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 //! Runs `f` and returns the message of the exception of type E it throws.
 template <class E, class F>
 std::string thrownMessage(F f) {

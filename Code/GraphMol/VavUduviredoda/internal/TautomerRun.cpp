@@ -1,0 +1,353 @@
+#include "GraphMol/VavUduviredoda/internal/TautomerRun.h"
+
+#include <boost/make_shared.hpp>
+
+#include "GraphMol/MolOps.h"
+#include "GraphMol/PeriodicTable.h"
+#include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TzGeneral/TzLog.h"
+
+namespace Vorlan::VavUduviredoda::detail {
+
+namespace {
+
+// The operations that sanitize a product: Kekulé form, aromaticity, conjugation,
+// hybridization and H adjustment.
+constexpr unsigned int kProductSanitizeOps =
+    MolOps::SANITIZE_KEKULIZE | MolOps::SANITIZE_SETAROMATICITY | MolOps::SANITIZE_SETCONJUGATION |
+    MolOps::SANITIZE_SETHYBRIDIZATION | MolOps::SANITIZE_ADJUSTHS;
+
+// A full copy kekulized without clearing the aromatic flags: the form the rules match.
+ROMOL_SPTR kekuleFormOf(const ROMol &mol) {
+  auto kek = boost::make_shared<RWMol>(mol);
+  MolOps::Kekulize(*kek, false, 100);
+  return kek;
+}
+
+bool isDative(Bond::BondType t) { return t >= Bond::DATIVEONE && t <= Bond::DATIVER; }
+
+// Whether an atom of a molecule in Kekulé form carries more than its element allows: bond
+// orders, counted hydrogens and radicals above its largest valence. Elements without a
+// fixed valence are not judged.
+bool exceedsValence(const ROMol &mol, unsigned int idx) {
+  const Atom &a = *mol.getAtomWithIdx(idx);
+  const auto &valences = PeriodicTable::getTable()->getValenceList(a.getAtomicNum(), a.getFormalCharge());
+  if (valences.front() < 0) return false;
+  unsigned int twice = 0;
+  for (const AdjEntry &e : mol.atomAdjacency(idx)) {
+    const Bond *b = mol.getBondWithIdx(e.bond);
+    twice += b->getTwiceValenceContribAt(idx);
+  }
+  const unsigned int used = twice / 2 + a.getNumExplicitHs() + a.getNumRadicalElectrons();
+  return static_cast<int>(used) > valences.back();
+}
+
+// Whether any atom the change touched exceeds its valence.
+bool changeExceedsValence(const ROMol &kekulized, const ProductChange &change) {
+  if (exceedsValence(kekulized, change.donor) || exceedsValence(kekulized, change.acceptor)) return true;
+  for (const auto &[bond, type] : change.bonds) {
+    const Bond *b = kekulized.getBondWithIdx(bond);
+    if (exceedsValence(kekulized, b->getBeginAtomIdx()) || exceedsValence(kekulized, b->getEndAtomIdx())) return true;
+  }
+  for (const auto &[atom, inc] : change.charges)
+    if (exceedsValence(kekulized, atom)) return true;
+  return false;
+}
+
+void put(std::string &out, std::uint32_t v) { out.append(reinterpret_cast<const char *>(&v), sizeof v); }
+
+std::uint32_t packAtom(unsigned int hs, bool noImplicit, int charge, const Atom &a) {
+  return (hs & 0xFFu) | (static_cast<std::uint32_t>(charge + 128) & 0xFFu) << 8 |
+         static_cast<std::uint32_t>(a.getChiralTag()) << 16 | static_cast<std::uint32_t>(noImplicit) << 24 |
+         static_cast<std::uint32_t>(a.getIsAromatic()) << 25;
+}
+
+std::uint32_t packBond(unsigned int type, const Bond &b) {
+  return type | static_cast<std::uint32_t>(b.getStereo()) << 8 | static_cast<std::uint32_t>(b.getBondDir()) << 12 |
+         static_cast<std::uint32_t>(b.getIsAromatic()) << 16 |
+         static_cast<std::uint32_t>(b.getStereoAtoms().size() & 0xFF) << 17;
+}
+
+}  // namespace
+
+TautomerEnumeratorResult TautomerRun::run() {
+  start();
+  while (!d_completed && !d_stop) {
+    pass();
+    sweep();
+    repairStatus();
+  }
+  d_res.rebuildTautomersItVec();
+  if (d_res.d_status != TautomerEnumeratorStatus::Completed || !d_completed) {
+    TZ_LOG(tzWarningLog) << "Tautomer enumeration stopped at " << d_res.d_tautomers.size()
+                         << " tautomers: " << tautomerEnumeratorStatusText(d_res.d_status) << "\n";
+  }
+  return std::move(d_res);
+}
+
+// The first tautomer: a full copy of the input with its caches and rings ready. Its key comes
+// from the copy, so the caller's molecule is only read.
+void TautomerRun::start() {
+  auto first = boost::make_shared<RWMol>(d_mol);
+  if (first->needsUpdatePropertyCache()) first->updatePropertyCache(false);
+  if (!first->getRingInfo()->isInitialized()) MolOps::symmetrizeSSSR(*first, false);
+  ROMOL_SPTR kek = kekuleFormOf(*first);
+  d_reference = kek;
+  std::string key = MolToSmiles(*first);
+  d_res.d_tautomers.emplace(std::move(key), Tautomer(std::move(first), std::move(kek), 0, 0));
+  d_res.d_modifiedAtoms.resize(d_mol.getNumAtoms());
+  d_res.d_modifiedBonds.resize(d_mol.getNumBonds());
+  d_chargeScratch.assign(d_mol.getNumAtoms(), 0);
+  d_bondScratch.assign(d_mol.getNumBonds(), -1);
+}
+
+// Expands every unprocessed tautomer in key order; tautomers inserted behind the walk wait for
+// the next pass.
+void TautomerRun::pass() {
+  auto &map = d_res.d_tautomers;
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    Tautomer &taut = it->second;
+    if (taut.processed) continue;
+    for (const TautomerTransform &rule : d_rules) {
+      if (d_stop) break;
+      applyRule(taut, rule);
+    }
+    // Marked even when the rules were not all tried, as a stopped pass does; such tautomers
+    // are expanded after all if the status repair resumes the run.
+    if (d_stop) d_unexpanded.insert(taut.molecule.get());
+    taut.processed = true;
+  }
+}
+
+void TautomerRun::applyRule(const Tautomer &taut, const TautomerTransform &rule) {
+  const SubstructMatchParameters params;  // unique, recursive, no chirality, 1000 matches, 1 thread
+  const std::vector<MatchVectType> matches = SubstructMatch(*taut.kekulizedMolecule, *rule.queryMol, params);
+  if (matches.empty()) return;
+  ++d_transforms;
+  for (const MatchVectType &match : matches) {
+    if (!mayApply()) return;
+    applyMatch(taut, rule, match);
+  }
+}
+
+// The checks before each application: the two limits, then the callback.
+bool TautomerRun::mayApply() {
+  if (d_transforms >= d_enum.d_maxTransforms) return halt(TautomerEnumeratorStatus::MaxTransformsReached);
+  if (d_res.d_tautomers.size() >= d_enum.d_maxTautomers) return halt(TautomerEnumeratorStatus::MaxTautomersReached);
+  if (d_enum.d_callback) {
+    // The callback may read the result: its position index covers every tautomer so far.
+    if (d_indexStale) {
+      d_res.rebuildTautomersItVec();
+      d_indexStale = false;
+    }
+    if (!(*d_enum.d_callback)(d_mol, d_res)) return halt(TautomerEnumeratorStatus::Canceled);
+  }
+  return true;
+}
+
+bool TautomerRun::halt(TautomerEnumeratorStatus status) {
+  d_res.d_status = status;
+  d_stop = true;
+  return false;
+}
+
+void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule, const MatchVectType &match) {
+  // The donor (first query atom) gives up a hydrogen, the acceptor (last) takes one; every
+  // matched bond swaps single and double or takes the rule's type.
+  const ROMol &kek = *taut.kekulizedMolecule;
+  ProductChange change;
+  change.donor = static_cast<unsigned int>(match.front().second);
+  change.acceptor = static_cast<unsigned int>(match.back().second);
+  const unsigned int donorHs = kek.getAtomWithIdx(change.donor)->getTotalNumHs();
+  change.donorHs = donorHs > 0 ? donorHs - 1 : 0;
+  change.acceptorHs = kek.getAtomWithIdx(change.acceptor)->getTotalNumHs() + 1;
+  d_res.d_modifiedAtoms.set(change.donor);
+  d_res.d_modifiedAtoms.set(change.acceptor);
+  std::size_t k = 0;
+  for (const Bond *qb : rule.queryMol->bonds()) {
+    const Bond *b = kek.getBondBetweenAtoms(static_cast<unsigned int>(match[qb->getBeginAtomIdx()].second),
+                                            static_cast<unsigned int>(match[qb->getEndAtomIdx()].second));
+    Bond::BondType type = b->getBondType();
+    if (!rule.bondTypes.empty()) {
+      type = rule.bondTypes[k];
+    } else if (type == Bond::SINGLE) {
+      type = Bond::DOUBLE;
+    } else if (type == Bond::DOUBLE) {
+      type = Bond::SINGLE;
+    }
+    change.bonds.emplace_back(b->getIdx(), type);
+    d_res.d_modifiedBonds.set(b->getIdx());
+    ++k;
+  }
+  if (!rule.charges.empty()) {
+    for (std::size_t i = 0; i < match.size(); ++i)
+      change.charges.emplace_back(static_cast<unsigned int>(match[i].second), rule.charges[i]);
+  }
+
+  auto &map = d_res.d_tautomers;
+  encodeProductState(kek, change);
+  auto seen = d_seen.find(d_state);
+  if (seen != d_seen.end() && (!seen->second.kekulizes || map.count(seen->second.key))) return;
+
+  boost::shared_ptr<RWMol> product = makeProduct(kek, change);
+  if (!product) {
+    d_seen.insert_or_assign(d_state, SeenProduct{false, {}});
+    return;
+  }
+  std::string key = MolToSmiles(*product);
+  d_seen.insert_or_assign(d_state, SeenProduct{true, key});
+  auto pos = map.lower_bound(key);
+  if (pos != map.end() && pos->first == key) return;
+
+  for (const Bond *b : d_mol.bonds()) {
+    if (b->getBondType() != product->getBondWithIdx(b->getIdx())->getBondType())
+      d_res.d_modifiedBonds.set(b->getIdx());
+  }
+  // A product without a Kekulé form to match against, or with an atom above its valence
+  // where the rule changed it, is no tautomer: dropped like one whose sanitization fails.
+  ROMOL_SPTR kekulized;
+  try {
+    kekulized = kekuleFormOf(*product);
+  } catch (const KekulizeException &) {
+  }
+  if (!kekulized || changeExceedsValence(*kekulized, change)) {
+    d_seen.insert_or_assign(d_state, SeenProduct{false, {}});
+    return;
+  }
+  map.emplace_hint(pos, std::move(key),
+                   Tautomer(std::move(product), std::move(kekulized), d_res.d_modifiedAtoms.count(),
+                            d_res.d_modifiedBonds.count()));
+  d_indexStale = true;
+}
+
+boost::shared_ptr<RWMol> TautomerRun::makeProduct(const ROMol &kekulized, const ProductChange &change) {
+  auto product = boost::make_shared<RWMol>(kekulized);
+  Atom *d = product->getAtomWithIdx(change.donor);
+  d->setNumExplicitHs(change.donorHs);
+  d->setNoImplicit(true);
+  Atom *a = product->getAtomWithIdx(change.acceptor);
+  a->setNumExplicitHs(change.acceptorHs);
+  a->setNoImplicit(true);
+  for (const auto &[bond, type] : change.bonds) product->getBondWithIdx(bond)->setBondType(type);
+  for (const auto &[atom, inc] : change.charges) {
+    Atom *at = product->getAtomWithIdx(atom);
+    at->setFormalCharge(at->getFormalCharge() + inc);
+  }
+  // The bonds that were aromatic in the tautomer go to sanitization as aromatic bonds, so
+  // that its kekulization places the double bonds of the aromatic system around the moved
+  // hydrogen, or fails when there is no way (then the product is dropped).
+  for (Bond *b : product->bonds()) {
+    if (b->getIsAromatic()) b->setBondType(Bond::AROMATIC);
+  }
+  // The rings stay those of the tautomer (only bond orders, H counts and charges changed),
+  // unless a dative bond changed or they are not the symmetrized rings sanitization finds.
+  bool keepRings = kekulized.getRingInfo()->kind() == RingInfo::Kind::SYMMETRIZED_SSSR;
+  for (const auto &[bond, type] : change.bonds)
+    keepRings = keepRings && !isDative(kekulized.getBondWithIdx(bond)->getBondType()) && !isDative(type);
+  try {
+    unsigned int failed = 0;
+    MolOps::sanitizeMol(*product, failed, kProductSanitizeOps, keepRings);
+  } catch (const KekulizeException &) {
+    return nullptr;
+  }
+  d_enum.setTautomerStereoAndIsoHs(d_mol, *product, d_res);
+  return product;
+}
+
+// Sanitization and reconciliation read only what is encoded here (per atom: H count,
+// no-implicit flag, charge, chiral tag, aromatic flag; per bond: type, stereo, direction,
+// aromatic flag, stereo atoms) plus what all tautomers share (elements, isotopes, radicals,
+// the graph) and the modified sets, so equal states make equal products.
+void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange &change) {
+  d_state.clear();
+  put(d_state, static_cast<std::uint32_t>(d_res.d_modifiedAtoms.count()));
+  put(d_state, static_cast<std::uint32_t>(d_res.d_modifiedBonds.count()));
+  for (const auto &[atom, inc] : change.charges) d_chargeScratch[atom] += inc;
+  for (const auto &[bond, type] : change.bonds) d_bondScratch[bond] = type;
+
+  const ROMol &ref = *d_reference;
+  const unsigned int nAtoms = kekulized.getNumAtoms();
+  for (unsigned int i = 0; i < nAtoms; ++i) {
+    const Atom &a = *kekulized.getAtomWithIdx(i);
+    const bool moved = i == change.donor || i == change.acceptor;
+    const unsigned int hs =
+        i == change.donor ? change.donorHs : (i == change.acceptor ? change.acceptorHs : a.getNumExplicitHs());
+    const std::uint32_t v = packAtom(hs, moved || a.getNoImplicit(), a.getFormalCharge() + d_chargeScratch[i], a);
+    const Atom &r = *ref.getAtomWithIdx(i);
+    if (v != packAtom(r.getNumExplicitHs(), r.getNoImplicit(), r.getFormalCharge(), r)) {
+      put(d_state, i);
+      put(d_state, v);
+    }
+  }
+  put(d_state, ~0u);
+  const unsigned int nBonds = kekulized.getNumBonds();
+  for (unsigned int i = 0; i < nBonds; ++i) {
+    const Bond &b = *kekulized.getBondWithIdx(i);
+    const unsigned int type = d_bondScratch[i] >= 0 ? static_cast<unsigned int>(d_bondScratch[i]) : static_cast<unsigned int>(b.getBondType());
+    const std::uint32_t v = packBond(type, b);
+    const Bond &r = *ref.getBondWithIdx(i);
+    if (v != packBond(r.getBondType(), r) || b.getStereoAtoms() != r.getStereoAtoms()) {
+      put(d_state, i);
+      put(d_state, v);
+      for (int s : b.getStereoAtoms()) put(d_state, static_cast<std::uint32_t>(s));
+    }
+  }
+  for (const auto &[atom, inc] : change.charges) d_chargeScratch[atom] = 0;
+  for (const auto &[bond, type] : change.bonds) d_bondScratch[bond] = -1;
+}
+
+// Reconciles every tautomer made before the latest modified atoms and bonds were known,
+// re-keying those whose stereo changed; afterwards every tautomer's counts are those of the
+// sets. A re-keyed tautomer whose new key is taken is dropped. The walk always goes on at the
+// successor it remembered, so no tautomer is skipped, and `completed` holds only when every
+// tautomer is processed.
+void TautomerRun::sweep() {
+  const std::size_t atoms = d_res.d_modifiedAtoms.count();
+  const std::size_t bonds = d_res.d_modifiedBonds.count();
+  auto &map = d_res.d_tautomers;
+  d_completed = true;
+  for (auto it = map.begin(); it != map.end();) {
+    Tautomer &taut = it->second;
+    if (!taut.processed) d_completed = false;
+    if (taut.modifiedAtomCount == atoms && taut.modifiedBondCount == bonds) {
+      ++it;
+      continue;
+    }
+    if (!d_enum.setTautomerStereoAndIsoHs(d_mol, *taut.molecule, d_res)) {
+      // Reconciled against the current sets, even though nothing changed.
+      taut.modifiedAtomCount = atoms;
+      taut.modifiedBondCount = bonds;
+      ++it;
+      continue;
+    }
+    auto next = std::next(it);
+    Tautomer moved = std::move(taut);
+    map.erase(it);
+    moved.modifiedAtomCount = atoms;
+    moved.modifiedBondCount = bonds;
+    std::string key = MolToSmiles(*moved.molecule);
+    map.emplace(std::move(key), std::move(moved));
+    d_indexStale = true;
+    it = next;
+  }
+}
+
+// A run stopped by the tautomer limit goes on when the sweep merged tautomers and left the map
+// below the limit; the tautomers the stopped pass marked without expanding them are then
+// expanded after all.
+void TautomerRun::repairStatus() {
+  if (d_stop && d_res.d_tautomers.size() < d_enum.d_maxTautomers &&
+      d_res.d_status == TautomerEnumeratorStatus::MaxTautomersReached) {
+    d_res.d_status = TautomerEnumeratorStatus::Completed;
+    d_stop = false;
+    for (auto &[key, taut] : d_res.d_tautomers) {
+      if (d_unexpanded.count(taut.molecule.get())) {
+        taut.processed = false;
+        d_completed = false;
+      }
+    }
+  }
+  d_unexpanded.clear();
+}
+
+}  // namespace Vorlan::VavUduviredoda::detail

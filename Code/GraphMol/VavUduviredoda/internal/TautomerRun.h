@@ -1,0 +1,75 @@
+//! One tautomer enumeration: the result being built and the state of its loop of passes,
+//! sweeps and status repairs. Private to TautomerEnumerator::enumerate.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "GraphMol/Substruct/SubstructMatch.h"
+#include "GraphMol/VavUduviredoda/Tautomer.h"
+
+namespace Vorlan::VavUduviredoda::detail {
+
+//! What applying one match of a rule does to a tautomer's Kekulé form.
+struct ProductChange {
+  unsigned int donor = 0, acceptor = 0;
+  unsigned int donorHs = 0, acceptorHs = 0;  //!< their new explicit H counts
+  std::vector<std::pair<unsigned int, Bond::BondType>> bonds;  //!< matched bonds, new types
+  std::vector<std::pair<unsigned int, int>> charges;          //!< matched atoms, increments
+};
+
+class TautomerRun {
+ public:
+  TautomerRun(const TautomerEnumerator &enumerator, const ROMol &mol,
+              const std::vector<TautomerTransform> &rules)
+      : d_enum(enumerator), d_mol(mol), d_rules(rules) {}
+  TautomerRun(const TautomerRun &) = delete;
+  TautomerRun &operator=(const TautomerRun &) = delete;
+
+  TautomerEnumeratorResult run();
+
+ private:
+  void start();
+  void pass();
+  void applyRule(const Tautomer &taut, const TautomerTransform &rule);
+  bool mayApply();
+  bool halt(TautomerEnumeratorStatus status);
+  void applyMatch(const Tautomer &taut, const TautomerTransform &rule, const MatchVectType &match);
+  //! The product of a change, sanitized and reconciled; null when it has no Kekulé form.
+  boost::shared_ptr<RWMol> makeProduct(const ROMol &kekulized, const ProductChange &change);
+  //! Writes into d_state what tells the product of `change` apart: the atoms and bonds in
+  //! which it differs from the first tautomer's Kekulé form, and the modified-set counts.
+  void encodeProductState(const ROMol &kekulized, const ProductChange &change);
+  void sweep();
+  void repairStatus();
+
+  const TautomerEnumerator &d_enum;
+  const ROMol &d_mol;
+  const std::vector<TautomerTransform> &d_rules;
+  TautomerEnumeratorResult d_res;
+  bool d_completed = false;
+  bool d_stop = false;
+  std::uint32_t d_transforms = 0;
+  bool d_indexStale = true;
+  //! Tautomers a stopped pass marked processed without trying every rule on them; compared
+  //! only by address, and cleared before any tautomer is made again.
+  std::unordered_set<const ROMol *> d_unexpanded;
+
+  //! Products already made, by their state before sanitization: the key each got, or
+  //! none when it had no Kekulé form. The same state and modified sets always give the same
+  //! key, so a repeated product is recognised without being built again.
+  struct SeenProduct {
+    bool kekulizes;
+    std::string key;
+  };
+  std::unordered_map<std::string, SeenProduct> d_seen;
+  ROMOL_SPTR d_reference;  //!< the first tautomer's Kekulé form, kept when that tautomer goes
+  std::string d_state;                  //!< scratch of encodeProductState
+  std::vector<int> d_chargeScratch;     //!< per atom: charge increment of the current change
+  std::vector<int> d_bondScratch;       //!< per bond: new type of the current change, or -1
+};
+
+}  // namespace Vorlan::VavUduviredoda::detail
