@@ -1,6 +1,7 @@
 #include "Operations.h"
 
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
+#include "GraphMol/MolOps.h"
 #include "TzGeneral/types.h"
 #include "TzGeneral/Exceptions.h"
 
@@ -25,8 +26,7 @@ Operation inPlace(std::function<void(RWMol &)> step, bool readsSanitized = true,
   return op;
 }
 
-}  // namespace
-
+// The cleanup's rule sources: a transform the in-place normalizer cannot use is named.
 void checkCleanupRules(const vs::CleanupParameters &params) {
   const auto normalizer = vs::normalizerFromParams(params);
   if (const Vorlan::ChemicalReaction *rule = normalizer->firstTransformUnfitForInPlace()) {
@@ -39,17 +39,44 @@ void checkCleanupRules(const vs::CleanupParameters &params) {
   vs::reionizerFromParams(params);
 }
 
-namespace {
-
 // An operation that runs the cleanup pipeline, `readsSanitized` when it is skipped.
-Operation cleaning(std::function<void(RWMol &)> step, bool readsSanitized = false, Output output = Output::Molecule) {
-  return inPlace(std::move(step), readsSanitized, true, output);
+Operation cleaning(const ParamsPtr &params, std::function<void(RWMol &)> step, bool readsSanitized = false,
+                   Output output = Output::Molecule) {
+  Operation op = inPlace(std::move(step), readsSanitized, true, output);
+  op.checkSources = [params] { checkCleanupRules(*params); };
+  return op;
 }
 
-// A parent: read without sanitization unless the leading cleanup is skipped.
-Builder parent(void (*chain)(RWMol &, const vs::CleanupParameters &, bool)) {
-  return [chain](const ParamsPtr &params, bool skip) {
-    return cleaning([chain, params, skip](RWMol &m) { chain(m, *params, skip); }, skip);
+// The tautomer operations take the molecule cleaned and sanitized again, as
+// enumerateTautomerSmiles does, unless the cleanup is skipped.
+void prepareForTautomers(RWMol &mol, const vs::CleanupParameters &params, bool skipStandardize) {
+  if (skipStandardize) return;
+  vs::cleanupInPlace(mol, params);
+  Vorlan::MolOps::sanitizeMol(mol);
+}
+
+Operation tautomerOperation(const ParamsPtr &params, bool skip, Output output,
+                            std::function<void(const vs::TautomerEnumerator &, MolSlot &)> last) {
+  auto enumerator = std::make_shared<const vs::TautomerEnumerator>(*params);
+  Operation op = cleaning(params, {}, skip, output);
+  op.apply = [params, skip, enumerator, last = std::move(last)](MolSlot &mol) {
+    prepareForTautomers(*mol, *params, skip);
+    if (last) last(*enumerator, mol);
+  };
+  op.enumerate = [enumerator](const RWMol &m) { return enumerator->enumerate(m); };
+  return op;
+}
+
+// A parent: read without sanitization unless the leading cleanup is skipped. The tautomer
+// chains build their enumerators per molecule, so a batch checks the tautomer rules first.
+Builder parent(void (*chain)(RWMol &, const vs::CleanupParameters &, bool), bool tautomers = false) {
+  return [chain, tautomers](const ParamsPtr &params, bool skip) {
+    Operation op = cleaning(params, [chain, params, skip](RWMol &m) { chain(m, *params, skip); }, skip);
+    if (tautomers) op.checkSources = [params] {
+      checkCleanupRules(*params);
+      vs::TautomerEnumerator enumerator(*params);
+    };
+    return op;
   };
 }
 
@@ -57,11 +84,11 @@ const std::vector<std::pair<std::string, Builder>> &builders() {
   static const std::vector<std::pair<std::string, Builder>> table = {
       {"standardize",
        [](const ParamsPtr &params, bool) {
-         return cleaning([params](RWMol &m) { vs::cleanupInPlace(m, *params); }, false, Output::Smiles);
+         return cleaning(params, [params](RWMol &m) { vs::cleanupInPlace(m, *params); }, false, Output::Smiles);
        }},
       {"cleanup",
        [](const ParamsPtr &params, bool) {
-         return cleaning([params](RWMol &m) { vs::cleanupInPlace(m, *params); });
+         return cleaning(params, [params](RWMol &m) { vs::cleanupInPlace(m, *params); });
        }},
       {"normalize",
        [](const ParamsPtr &params, bool) {
@@ -100,6 +127,15 @@ const std::vector<std::pair<std::string, Builder>> &builders() {
       {"charge_parent", parent(vs::chargeParentInPlace)},
       {"isotope_parent", parent(vs::isotopeParentInPlace)},
       {"stereo_parent", parent(vs::stereoParentInPlace)},
+      {"tautomer_parent", parent(vs::tautomerParentInPlace, true)},
+      {"super_parent", parent(vs::superParentInPlace, true)},
+      {"tautomers", [](const ParamsPtr &params, bool skip) { return tautomerOperation(params, skip, Output::Tautomers, {}); }},
+      {"canonical_tautomer",
+       [](const ParamsPtr &params, bool skip) {
+         return tautomerOperation(params, skip, Output::Molecule, [](const vs::TautomerEnumerator &e, MolSlot &mol) {
+           mol = std::make_unique<RWMol>(*e.canonicalize(*mol));
+         });
+       }},
       {"validate",
        [](const ParamsPtr &, bool) {
          Operation op;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GraphMol/RWMol.h"
+#include "GraphMol/VavUduviredoda/TautomerResult.h"
 #include "Params.h"
 
 namespace VorlanPy {
@@ -18,7 +19,8 @@ struct Operation {
   enum class Output {
     Molecule,  //!< a molecule: a Mol for a Mol given, its canonical SMILES for a SMILES given
     Smiles,    //!< always the canonical SMILES
-    Messages,  //!< a list of texts (the validation messages)
+    Messages,   //!< a list of texts (the validation messages)
+    Tautomers,  //!< the tautomers (Mols or canonical SMILES, as for Molecule) and the status
   };
   bool readsSanitized = true;  //!< a SMILES given is sanitized when read (else the cleanup does it)
   //! The cleanup pipeline runs: a result that a normalization rule left unsanitizable is refused.
@@ -28,6 +30,13 @@ struct Operation {
   std::function<void(std::unique_ptr<Vorlan::RWMol> &)> apply;
   //! Messages output.
   std::function<std::vector<std::string>(const Vorlan::RWMol &)> messages;
+  //! Tautomers output: the enumeration of the molecule that apply() left.
+  std::function<Vorlan::VavUduviredoda::TautomerEnumeratorResult(const Vorlan::RWMol &)> enumerate;
+  //! Loads (into the rule memo) and checks the rule sources the records will use, so that a
+  //! batch reports a rule file that cannot be read, or a transform the in-place normalizer
+  //! cannot use, once as the call's error rather than as every record's. Null when the
+  //! operation's own standardizer, built with it, already did.
+  std::function<void()> checkSources;
 };
 
 //! The names, in the order the module documents them.
@@ -37,10 +46,5 @@ const std::vector<std::string> &operationNames();
 //! sources of the operation's own standardizer (normalizer, reionizer, fragment remover).
 Operation makeOperation(const std::string &how, const ParamsPtr &params, bool skipStandardize);
 
-//! Loads (into the rule memo) and checks the cleanup's rule sources, so that a batch reports a
-//! rule file that cannot be read, or a transform the in-place normalizer cannot use, once as
-//! the call's error rather than as every record's.
-//! @throws the loaders' errors; ValueErrorException naming a transform unfit for in-place use.
-void checkCleanupRules(const Vorlan::VavUduviredoda::CleanupParameters &params);
 
 }  // namespace VorlanPy

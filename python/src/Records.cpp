@@ -35,7 +35,11 @@ struct Record {
   std::unique_ptr<RWMol> mol;
   std::string text;  //!< the SMILES result
   std::vector<std::string> messages;
+  std::vector<std::string> tautomerSmiles;            //!< the keys, ascending
+  std::vector<std::unique_ptr<RWMol>> tautomerMols;   //!< for a Mol given
+  std::string status;                                 //!< how the enumeration ended
   std::vector<std::string> explanation;
+  std::string warnings;  //!< what the toolkit wrote to its warning log meanwhile
   std::exception_ptr error;
 };
 
@@ -79,11 +83,20 @@ std::unique_ptr<RWMol> readSmiles(const std::string &smiles, bool sanitize) {
   return Vorlan::SmilesToMolOrThrow(smiles, params);
 }
 
+void takeTautomers(const vs::TautomerEnumeratorResult &res, Record &rec) {
+  for (const auto &[key, tautomer] : res.smilesTautomerMap()) {
+    rec.tautomerSmiles.push_back(key);
+    if (rec.givenMol) rec.tautomerMols.push_back(std::make_unique<RWMol>(*tautomer.molecule));
+  }
+  rec.status = vs::tautomerEnumeratorStatusText(res.status());
+}
+
 // One record, on any thread, without the GIL.
 void runRecord(const Operation &op, Record &rec, bool explain) {
   if (rec.error) return;
   // Every failure comes back as the record's error; the error log would only repeat it.
   TzLog::ScopedCapture quiet(tzErrorLog);
+  TzLog::ScopedCapture warnings(tzWarningLog);
   std::optional<TzLog::ScopedCapture> info;
   if (explain || op.runsCleanup) info.emplace(tzInfoLog);
   try {
@@ -93,7 +106,9 @@ void runRecord(const Operation &op, Record &rec, bool explain) {
     } else {
       op.apply(mol);
       if (op.runsCleanup) vs::refuseUnsanitizedResult(info->text());
-      if (rec.givenMol && op.output == Output::Molecule) {
+      if (op.output == Output::Tautomers) {
+        takeTautomers(op.enumerate(*mol), rec);
+      } else if (rec.givenMol && op.output == Output::Molecule) {
         rec.mol = std::move(mol);
       } else {
         rec.text = Vorlan::MolToSmiles(*mol);
@@ -103,12 +118,49 @@ void runRecord(const Operation &op, Record &rec, bool explain) {
     rec.error = std::current_exception();
   }
   if (explain) rec.explanation = vs::appliedRuleLines(info->text());
+  rec.warnings = warnings.text();
+}
+
+// The toolkit's warnings of a record (an enumeration stopped by a limit, say), through
+// Python's logging as the logger "vorlan", so that callers can route or silence them.
+void logWarnings(const Record &rec, const std::string &prefix) {
+  if (rec.warnings.empty()) return;
+  const py::object log = py::module_::import("logging").attr("getLogger")("vorlan");
+  std::size_t start = 0;
+  while (start < rec.warnings.size()) {
+    std::size_t end = rec.warnings.find('\n', start);
+    if (end == std::string::npos) end = rec.warnings.size();
+    if (end > start) log.attr("warning")("%s%s", prefix, toPython(rec.warnings.substr(start, end - start)));
+    start = end + 1;
+  }
+}
+
+// The named tuple Tautomers(tautomers, status), made once at import.
+py::object &tautomersType() {
+  static py::object *type = nullptr;
+  if (!type) {
+    type = new py::object(py::module_::import("collections").attr("namedtuple")(
+        "Tautomers", py::make_tuple("tautomers", "status"), py::arg("module") = "vorlan"));
+    type->attr("__doc__") =
+        "The tautomers of a structure, ascending by canonical SMILES (Mols for a Mol given, the SMILES for\n"
+        "a SMILES), and how the enumeration ended: \"completed\", \"max tautomers reached\", \"max\n"
+        "transforms reached\" or \"canceled\".";
+  }
+  return *type;
 }
 
 py::object resultOf(const Operation &op, Record &rec, bool explain) {
   py::object value;
   if (op.output == Output::Messages) {
     value = toPython(rec.messages);
+  } else if (op.output == Output::Tautomers) {
+    py::list tautomers;
+    if (rec.givenMol) {
+      for (auto &mol : rec.tautomerMols) tautomers.append(py::cast(MolPtr(std::move(mol))));
+    } else {
+      tautomers = toPython(rec.tautomerSmiles);
+    }
+    value = tautomersType()(tautomers, toPython(rec.status));
   } else if (rec.mol) {
     value = py::cast(MolPtr(std::move(rec.mol)));
   } else {
@@ -136,6 +188,7 @@ py::object run(const std::string &how, const py::handle &item, const py::handle 
     op = makeOperation(how, p, skipStandardize);
     runRecord(op, rec, explain);
   }
+  logWarnings(rec, "");
   if (rec.error) std::rethrow_exception(rec.error);
   return resultOf(op, rec, explain);
 }
@@ -150,7 +203,7 @@ py::tuple runMany(const std::string &how, const py::iterable &items, int nJobs, 
   {
     py::gil_scoped_release released;
     op = makeOperation(how, p, skipStandardize);
-    if (op.runsCleanup) checkCleanupRules(*p);
+    if (op.checkSources) op.checkSources();
     const auto failures =
         vs::runEachInBatch(records.size(), threads, [&](std::size_t i) { runRecord(op, records[i], explain); });
     for (std::size_t i = 0; i < records.size(); ++i)
@@ -159,6 +212,7 @@ py::tuple runMany(const std::string &how, const py::iterable &items, int nJobs, 
   py::list results, errors;
   for (std::size_t i = 0; i < records.size(); ++i) {
     Record &rec = records[i];
+    logWarnings(rec, "record " + std::to_string(i) + ": ");
     if (!rec.error) {
       results.append(resultOf(op, rec, explain));
       errors.append(py::none());
@@ -177,6 +231,7 @@ py::tuple runMany(const std::string &how, const py::iterable &items, int nJobs, 
 }  // namespace
 
 void registerRecords(py::module_ &m) {
+  m.attr("Tautomers") = tautomersType();
   m.def("operations", [] { return py::tuple(py::cast(operationNames())); },
         "The names of the operations, as standardize_many(how=...) takes them.");
   m.def("run", &run, py::arg("how"), py::arg("item"), py::arg("params"), py::arg("options"),

@@ -69,7 +69,8 @@ def test_thread_counts_give_one_result(sample_smiles):
 @pytest.mark.parametrize("how", vorlan.OPERATIONS)
 def test_each_operation_in_a_batch_equals_its_function(how, sample_smiles):
     function = vorlan.standardize_smiles if how == "standardize" else getattr(vorlan, how)
-    smiles = sample_smiles[::3]
+    # The tautomer operations take milliseconds a molecule: fewer of them.
+    smiles = sample_smiles[::(20 if "tautomer" in how or how == "super_parent" else 3)]
     expected = []
     for s in smiles:
         try:

@@ -25,6 +25,10 @@ CASES = [
     ("charge_parent", "[Na]OC(=O)C.O", "CC(=O)O"),
     ("isotope_parent", "[13CH3]C(=O)O", "CC(=O)O"),
     ("stereo_parent", "C[C@H](N)C(=O)O", "CC(N)C(=O)O"),
+    ("tautomer_parent", "Oc1ccccn1", "O=c1cccc[nH]1"),
+    ("super_parent", "[Na+].[O-]c1ccccn1.[2H]C", "O=c1cccc[nH]1"),
+    ("super_parent", "C[C@H](N)C(=O)[O-].[Na+]", "CC(N)C(=O)O"),
+    ("canonical_tautomer", "CC(=O)C", "CC(C)=O"),
     ("validate", "CC(=O)[O-].[Na+]", ["INFO: [FragmentValidation] sodium is present",
                                       "INFO: [FragmentValidation] acetate/acetic acid is present"]),
     ("validate", "CCO", []),
@@ -41,6 +45,28 @@ def test_each_function_on_smiles_and_on_mol(name, smiles, expected):
         assert isinstance(result, Mol) and result.to_smiles() == expected
     else:
         assert result == expected
+
+
+def test_tautomers_come_with_their_status():
+    result = vorlan.tautomers("Oc1ccccn1")
+    assert isinstance(result, vorlan.Tautomers)
+    assert result == (["O=C1CC=CC=N1", "O=c1cccc[nH]1", "Oc1ccccn1"], "completed")
+    from_mol = vorlan.tautomers(Mol.from_smiles("Oc1ccccn1"))
+    assert [m.to_smiles() for m in from_mol.tautomers] == result.tautomers and from_mol.status == "completed"
+    # A limit stops the enumeration, says so in the status, and warns through logging.
+    import logging
+    records = []
+    handler = logging.Handler()
+    handler.emit = records.append
+    logging.getLogger("vorlan").addHandler(handler)
+    try:
+        limited = vorlan.tautomers("CC(=O)CC(=O)C", max_tautomers=2)
+    finally:
+        logging.getLogger("vorlan").removeHandler(handler)
+    assert limited.status == "max tautomers reached" and len(limited.tautomers) == 2
+    assert [r.getMessage() for r in records] == ["Tautomer enumeration stopped at 2 tautomers: max tautomers reached"]
+    # Without the cleanup the structure is taken as given.
+    assert vorlan.tautomers("CC(=O)O[Na]", skip_standardize=True).tautomers[-1] == "CC(=O)O[Na]"
 
 
 def test_docstring_examples():
@@ -141,17 +167,25 @@ def test_parse_and_sanitization_errors():
         vorlan.cleanup(42)
 
 
-def test_standardize_agrees_with_the_vorlan_command(reference_smiles, tmp_path):
-    """Every reference molecule: the module's result or error is the command's."""
+@pytest.mark.parametrize("how, command", [
+    ("standardize", ["standardize"]),
+    ("canonical_tautomer", ["canonical-tautomer", "--time-budget-ms", "0", "--threads", "2"]),
+    ("tautomers", ["tautomers", "--time-budget-ms", "0", "--threads", "2"]),
+])
+def test_agrees_with_the_vorlan_command(how, command, reference_smiles, sample_smiles, tmp_path):
+    """The module's result or error is the command's: for every reference molecule, and for
+    half the sample for the tautomer operations (milliseconds a molecule)."""
     cli = os.environ.get("VORLAN_CLI")
     if not cli:
         pytest.skip("VORLAN_CLI names no vorlan command")
+    smiles = reference_smiles if how == "standardize" else sample_smiles[::2]
     path = tmp_path / "molecules.smi"
-    path.write_text("\n".join(reference_smiles) + "\n")
-    lines = subprocess.run([cli, "standardize", str(path)], capture_output=True, text=True, check=True).stdout
+    path.write_text("\n".join(smiles) + "\n")
+    lines = subprocess.run([cli, *command, str(path)], capture_output=True, text=True, check=True).stdout
     expected = [line.split("\t")[0] for line in lines.splitlines()]
-    batch = vorlan.standardize_many(reference_smiles, n_jobs=2)
-    got = [r if e is None else "ERROR: " + " ".join(e.split()) for r, e in zip(batch.results, batch.errors)]
+    batch = vorlan.standardize_many(smiles, how=how, n_jobs=2)
+    got = ["ERROR: " + " ".join(e.split()) if e else " ".join(r.tautomers) if how == "tautomers" else r
+           for r, e in zip(batch.results, batch.errors)]
     assert len(got) == len(expected)
-    differ = [(s, g, x) for s, g, x in zip(reference_smiles, got, expected) if g != x]
+    differ = [(s, g, x) for s, g, x in zip(smiles, got, expected) if g != x]
     assert differ == []

@@ -23,9 +23,9 @@ def test_four_threads_one_shared_parameter_record(sample_smiles):
 
 def test_batches_from_several_threads_at_once(sample_smiles):
     shared = vorlan.CleanupParameters(do_canonical=True)
-    chunks = [sample_smiles[i::4] for i in range(4)]
-    sequential = [vorlan.standardize_many(c, how="charge_parent", params=shared) for c in chunks]
+    chunks = [sample_smiles[i::16] for i in range(4)]  # super parents are slow: a quarter of the sample
+    sequential = [vorlan.standardize_many(c, how="super_parent", params=shared) for c in chunks]
     with ThreadPoolExecutor(max_workers=4) as pool:
-        threaded = list(pool.map(lambda c: vorlan.standardize_many(c, how="charge_parent", n_jobs=2, params=shared),
+        threaded = list(pool.map(lambda c: vorlan.standardize_many(c, how="super_parent", n_jobs=2, params=shared),
                                  chunks))
     assert threaded == sequential

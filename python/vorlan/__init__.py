@@ -27,7 +27,7 @@ sanitized, OSError for rule files that cannot be read.
 from typing import NamedTuple
 
 from . import _vorlan as _core
-from ._vorlan import CleanupParameters, KekulizeError, Mol, SanitizationError, ValenceError
+from ._vorlan import CleanupParameters, KekulizeError, Mol, SanitizationError, Tautomers, ValenceError
 
 __version__ = _core.__version__
 
@@ -35,7 +35,7 @@ __version__ = _core.__version__
 OPERATIONS = _core.operations()
 
 __all__ = [
-    "Mol", "CleanupParameters", "SanitizationError", "ValenceError", "KekulizeError", "OPERATIONS",
+    "Mol", "CleanupParameters", "SanitizationError", "ValenceError", "KekulizeError", "Tautomers", "OPERATIONS",
     "BatchResult", "standardize_smiles", "standardize_many", "validate",
 ]
 
@@ -120,6 +120,27 @@ The cleaned structure without isotopes (hydrogen atoms kept only for their isoto
 """, parent=True)
 stereo_parent = _operation("stereo_parent", """
 The cleaned structure without stereochemistry.
+""", parent=True)
+tautomer_parent = _operation("tautomer_parent", """
+The canonical tautomer of the cleaned structure, cleaned again. Options: the tautomer
+limits, flags and rules (max_tautomers, max_transforms, tautomer_transforms,
+tautomer_transform_data, tautomer_remove_*), and the cleanup's.
+""", parent=True)
+super_parent = _operation("super_parent", """
+All parents at once: the largest fragment, uncharged, without isotopes and stereo, as its
+canonical tautomer, cleaned. Two structures with one super parent differ only in salts,
+charge, isotopes, stereo or tautomer.
+""", parent=True)
+tautomers = _operation("tautomers", """
+Every tautomer the tautomer rules reach from the cleaned structure (skip_standardize=True:
+from the structure as given), as Tautomers(tautomers, status): the tautomers ascending by
+canonical SMILES (Mols for a Mol given), and "completed", "max tautomers reached" or "max
+transforms reached". Options: max_tautomers, max_transforms, tautomer_transforms,
+tautomer_transform_data, the four tautomer_* flags, and the cleanup's.
+""", parent=True)
+canonical_tautomer = _operation("canonical_tautomer", """
+The canonical tautomer (best score, ties to the smallest canonical SMILES) of the cleaned
+structure (skip_standardize=True: of the structure as given). Options as for tautomers.
 """, parent=True)
 
 

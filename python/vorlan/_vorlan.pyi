@@ -1,5 +1,5 @@
 """Types of the compiled core of vorlan (Mol, CleanupParameters, the exceptions)."""
-from typing import Any, Iterable, Mapping, Sequence
+from typing import Any, Iterable, Mapping, NamedTuple, Sequence
 
 __version__: str
 
@@ -12,6 +12,11 @@ class ValenceError(SanitizationError):
 
 class KekulizeError(SanitizationError):
     """An aromatic system (or atom) that has no Kekule form."""
+
+class Tautomers(NamedTuple):
+    """The tautomers, ascending by canonical SMILES (Mols for a Mol given), and the status."""
+    tautomers: list[Any]
+    status: str
 
 class Mol:
     """A molecule, never changed after it is made; equal when the canonical SMILES are."""
