@@ -3,6 +3,9 @@
 //! benchmark targets define.
 #pragma once
 #include <cstddef>
+#include <cstdlib>
+#include <fstream>
+#include <utility>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -69,6 +72,33 @@ inline std::vector<ReferenceMolecule> readReferenceMolecules(const ReferenceOpti
   }
   tzErrorLog->clearTee();
   return out;
+}
+
+//! The SMILES pairs of the Tautobase table (the two sides of each measured tautomer pair),
+//! in file order; empty when the file cannot be read.
+inline std::vector<std::pair<std::string, std::string>> tautobasePairs() {
+  std::ifstream in(VORLAN_SHARED_DATA "/raw/tautobase_pairs.tsv");
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    std::stringstream ss(line);
+    std::string row, a, b;
+    std::getline(ss, row, '\t');
+    std::getline(ss, a, '\t');
+    std::getline(ss, b, '\t');
+    pairs.emplace_back(a, b);
+  }
+  return pairs;
+}
+
+//! Which records a whole-file property test checks: every n-th, where n is the
+//! VORLAN_SAMPLE_STRIDE environment variable when set (1 checks every record), else
+//! `ciStride`, the sample a CI run can afford.
+inline std::size_t sampleStride(std::size_t ciStride) {
+  const char *env = std::getenv("VORLAN_SAMPLE_STRIDE");
+  const long v = env ? std::strtol(env, nullptr, 10) : 0;
+  return v > 0 ? static_cast<std::size_t>(v) : ciStride;
 }
 
 //! The molecules alone of readReferenceMolecules.

@@ -67,16 +67,22 @@ Operation tautomerOperation(const ParamsPtr &params, bool skip, Output output,
   return op;
 }
 
-// A parent: read without sanitization unless the leading cleanup is skipped. The tautomer
-// chains build their enumerators per molecule, so a batch checks the tautomer rules first.
-Builder parent(void (*chain)(RWMol &, const vs::CleanupParameters &, bool), bool tautomers = false) {
-  return [chain, tautomers](const ParamsPtr &params, bool skip) {
-    Operation op = cleaning(params, [chain, params, skip](RWMol &m) { chain(m, *params, skip); }, skip);
-    if (tautomers) op.checkSources = [params] {
-      checkCleanupRules(*params);
-      vs::TautomerEnumerator enumerator(*params);
-    };
-    return op;
+// A parent: read without sanitization unless the leading cleanup is skipped.
+Builder parent(void (*chain)(RWMol &, const vs::CleanupParameters &, bool)) {
+  return [chain](const ParamsPtr &params, bool skip) {
+    return cleaning(params, [chain, params, skip](RWMol &m) { chain(m, *params, skip); }, skip);
+  };
+}
+
+// The tautomer and super parents, with one enumerator built from the parameters for all
+// records (which also checks the tautomer rules once).
+using EnumeratingChain = void (*)(RWMol &, const vs::CleanupParameters &, bool, const vs::TautomerEnumerator &,
+                                  vs::TautomerEnumeratorStatus *);
+Builder enumeratingParent(EnumeratingChain chain) {
+  return [chain](const ParamsPtr &params, bool skip) {
+    auto enumerator = std::make_shared<const vs::TautomerEnumerator>(*params);
+    return cleaning(
+        params, [chain, params, skip, enumerator](RWMol &m) { chain(m, *params, skip, *enumerator, nullptr); }, skip);
   };
 }
 
@@ -127,8 +133,8 @@ const std::vector<std::pair<std::string, Builder>> &builders() {
       {"charge_parent", parent(vs::chargeParentInPlace)},
       {"isotope_parent", parent(vs::isotopeParentInPlace)},
       {"stereo_parent", parent(vs::stereoParentInPlace)},
-      {"tautomer_parent", parent(vs::tautomerParentInPlace, true)},
-      {"super_parent", parent(vs::superParentInPlace, true)},
+      {"tautomer_parent", enumeratingParent(vs::tautomerParentInPlace)},
+      {"super_parent", enumeratingParent(vs::superParentInPlace)},
       {"tautomers", [](const ParamsPtr &params, bool skip) { return tautomerOperation(params, skip, Output::Tautomers, {}); }},
       {"canonical_tautomer",
        [](const ParamsPtr &params, bool skip) {

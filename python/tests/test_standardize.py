@@ -171,10 +171,12 @@ def test_parse_and_sanitization_errors():
     ("standardize", ["standardize"]),
     ("canonical_tautomer", ["canonical-tautomer", "--time-budget-ms", "0", "--threads", "2"]),
     ("tautomers", ["tautomers", "--time-budget-ms", "0", "--threads", "2"]),
+    ("charge_parent", ["parent", "--kind", "charge", "--threads", "2"]),
+    ("super_parent", ["parent", "--kind", "super", "--time-budget-ms", "0", "--threads", "2"]),
 ])
 def test_agrees_with_the_vorlan_command(how, command, reference_smiles, sample_smiles, tmp_path):
     """The module's result or error is the command's: for every reference molecule, and for
-    half the sample for the tautomer operations (milliseconds a molecule)."""
+    half the sample for the others (the tautomer operations take milliseconds a molecule)."""
     cli = os.environ.get("VORLAN_CLI")
     if not cli:
         pytest.skip("VORLAN_CLI names no vorlan command")

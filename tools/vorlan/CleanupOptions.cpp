@@ -36,8 +36,8 @@ void CleanupOptions::addFragmentFileOption(CLI::App &cmd) {
   cmd.add_option("--fragment-file", d_fragmentFile, "Fragment pattern file (default: the built-in patterns)");
 }
 
-void CleanupOptions::addNoCleanupOption(CLI::App &cmd) {
-  cmd.add_flag("--no-cleanup", d_noCleanup, "Only parse and sanitize each record; no cleanup first");
+void CleanupOptions::addNoCleanupOption(CLI::App &cmd, const std::string &name) {
+  cmd.add_flag(name, d_noCleanup, "Only parse and sanitize each record; no cleanup first");
 }
 
 void CleanupOptions::prepare() {

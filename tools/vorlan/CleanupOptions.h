@@ -28,8 +28,8 @@ class CleanupOptions {
   void addExplainOption(CLI::App &cmd);
   //! --fragment-file FILE: the fragment patterns.
   void addFragmentFileOption(CLI::App &cmd);
-  //! --no-cleanup: records are only parsed and sanitized.
-  void addNoCleanupOption(CLI::App &cmd);
+  //! --no-cleanup (or another name): records are only parsed and sanitized.
+  void addNoCleanupOption(CLI::App &cmd, const std::string &name = "--no-cleanup");
 
   //! Builds the parameters from the options. @throws CLI::ValidationError naming the file
   //! or option at fault.

@@ -11,8 +11,13 @@ namespace VorlanCli {
 namespace vs = Vorlan::VavUduviredoda;
 
 void TautomerOptions::addOptions(CLI::App &cmd) {
-  constexpr int kMax = std::numeric_limits<int>::max();
   d_cleanup.addNoCleanupOption(cmd);
+  addLimitOptions(cmd);
+  d_cleanup.addParamsOption(cmd);
+}
+
+void TautomerOptions::addLimitOptions(CLI::App &cmd) {
+  constexpr int kMax = std::numeric_limits<int>::max();
   cmd.add_option("--max-tautomers", d_maxTautomers, "Stop at this many tautomers (default 1000)")
       ->check(CLI::Range(0, kMax));
   cmd.add_option("--max-transforms", d_maxTransforms,
@@ -22,7 +27,6 @@ void TautomerOptions::addOptions(CLI::App &cmd) {
                  "Stop a record's enumeration after this many milliseconds; 0 for no budget")
       ->capture_default_str()
       ->check(CLI::Range(0, kMax));
-  d_cleanup.addParamsOption(cmd);
   cmd.add_flag("--status", d_status,
                "Add a column after the identifier: how the enumeration ended (completed, max "
                "tautomers reached, max transforms reached, time budget)");
@@ -34,7 +38,10 @@ void TautomerOptions::prepare() {
   } else {
     d_cleanup.prepare();
   }
-  vs::CleanupParameters params = d_cleanup.params();
+  prepareEnumerator(d_cleanup.params());
+}
+
+void TautomerOptions::prepareEnumerator(vs::CleanupParameters params) {
   if (d_maxTautomers >= 0) params.maxTautomers = d_maxTautomers;
   if (d_maxTransforms >= 0) params.maxTransforms = d_maxTransforms;
   const std::string source = !params.tautomerTransformData.empty() ? std::string("in the parameter document")

@@ -30,6 +30,12 @@ class TautomerOptions {
   //! Builds the parameters and the enumerator and checks every rule source a record will
   //! use (the cleanup's too, unless --no-cleanup). @throws CLI::ValidationError naming it.
   void prepare();
+  //! Only the limits, the time budget and --status, for a subcommand that sets its
+  //! parameters itself and builds the enumerator with prepareEnumerator.
+  void addLimitOptions(CLI::App &cmd);
+  //! The enumerator from `params` with the limit options applied.
+  //! @throws CLI::ValidationError naming a tautomer rule source that cannot be used.
+  void prepareEnumerator(Vorlan::VavUduviredoda::CleanupParameters params);
   bool writesStatus() const { return d_status; }
   //! Whether records are cleaned first (the frame then captures the info log, which the
   //! check for a rule that left an unsanitizable structure reads).

@@ -476,3 +476,32 @@ TEST_F(VorlanCli, TautomerParameterDocument) {
   }
   EXPECT_EQ(run("tautomers --max-tautomers -1 '" + in.string() + "'").status, 2);
 }
+
+TEST_F(VorlanCli, ParentKinds) {
+  fs::path in = writeInput("[O-]C(=O)C[C@H](N)c1cccc[nH+]1.[Na+].[2H]O[2H] d\nOc1ccccn1 pyridone\nC1CC bad\n");
+  const std::pair<const char *, const char *> kinds[] = {
+      {"fragment", "N[C@@H](CC([O-])=O)c1cccc[nH+]1"},
+      {"charge", "N[C@@H](CC(=O)O)c1ccccn1"},
+      {"isotope", "O.[Na+].N[C@@H](CC([O-])=O)c1cccc[nH+]1"},
+      {"stereo", "[Na+].[2H]O[2H].NC(CC([O-])=O)c1cccc[nH+]1"},
+      {"tautomer", "[Na+].[2H]O[2H].N[C@@H](CC([O-])=O)c1cccc[nH+]1"},
+      {"super", "NC(CC(=O)O)c1ccccn1"},
+  };
+  for (const auto &[kind, expected] : kinds) {
+    SCOPED_TRACE(kind);
+    RunResult r = run(std::string("parent --kind ") + kind + " '" + in.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::string(expected) + "\td");
+    EXPECT_EQ(lines[2].rfind("ERROR: SMILES Parse Error", 0), 0u);
+  }
+  RunResult r = run("parent --kind super --status --time-budget-ms 0 '" + in.string() + "'");
+  EXPECT_EQ(r.lines()[1], "O=c1cccc[nH]1\tpyridone\tcompleted");
+  r = run("parent --kind stereo --skip-standardize '" + in.string() + "'");
+  EXPECT_EQ(r.lines()[0], "[Na+].[2H]O[2H].NC(CC([O-])=O)c1cccc[nH+]1\td");
+  r = run("parent --kind bogus '" + in.string() + "'");
+  EXPECT_EQ(r.status, 2);
+  for (const char *kind : {"fragment", "charge", "isotope", "stereo", "tautomer", "super"})
+    EXPECT_NE(r.err.find(kind), std::string::npos) << r.err;
+}

@@ -68,24 +68,34 @@ void stereoParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipS
   stereoOff(mol);
 }
 
-void tautomerParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipStandardize) {
+void tautomerParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipStandardize,
+                           const TautomerEnumerator &enumerator, TautomerEnumeratorStatus *status) {
   leadingCleanup(mol, params, skipStandardize);
-  canonicalTautomerInPlace(mol, params);
+  enumerator.canonicalizeInPlace(mol, TautomerScoringFunctions::scoreAll, status);
   cleanupInPlace(mol, params);
+}
+
+void tautomerParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipStandardize) {
+  tautomerParentInPlace(mol, params, skipStandardize, TautomerEnumerator(params));
 }
 
 // The charge, isotope, stereo and tautomer chains in that order, each without its leading
 // cleanup, then one more cleanup.
-void superParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipStandardize) {
+void superParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipStandardize,
+                        const TautomerEnumerator &enumerator, TautomerEnumeratorStatus *status) {
   leadingCleanup(mol, params, skipStandardize);
   largestFragment(mol, params);
   uncharge(mol, params);
   cleanupInPlace(mol, params);
   isotopesOff(mol);
   stereoOff(mol);
-  canonicalTautomerInPlace(mol, params);
+  enumerator.canonicalizeInPlace(mol, TautomerScoringFunctions::scoreAll, status);
   cleanupInPlace(mol, params);
   cleanupInPlace(mol, params);
+}
+
+void superParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipStandardize) {
+  superParentInPlace(mol, params, skipStandardize, TautomerEnumerator(params));
 }
 
 std::unique_ptr<RWMol> fragmentParent(const RWMol &mol, const CleanupParameters &params, bool skipStandardize) {

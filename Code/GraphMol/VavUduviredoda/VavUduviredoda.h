@@ -83,6 +83,13 @@ void tautomerParentInPlace(RWMol &mol, const CleanupParameters &params = default
                            bool skipStandardize = false);
 void superParentInPlace(RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
                         bool skipStandardize = false);
+//! The tautomer and super parents with the canonical tautomer step run by `enumerator`
+//! (its rules, limits and callback, such as a time budget) instead of one built from
+//! `params`; `status`, when given, receives how that enumeration ended.
+void tautomerParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipStandardize,
+                           const TautomerEnumerator &enumerator, TautomerEnumeratorStatus *status = nullptr);
+void superParentInPlace(RWMol &mol, const CleanupParameters &params, bool skipStandardize,
+                        const TautomerEnumerator &enumerator, TautomerEnumeratorStatus *status = nullptr);
 std::unique_ptr<RWMol> fragmentParent(const RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,
                                       bool skipStandardize = false);
 std::unique_ptr<RWMol> chargeParent(const RWMol &mol, const CleanupParameters &params = defaultCleanupParameters,

@@ -10,7 +10,7 @@
 // swept to the end, and a run stopped by a small limit and resumed giving the whole set.
 //
 // CI checks a fixed sample of the reference molecules (every 50th; each run gets a time
-// budget so that a huge molecule cannot stall the suite); VORLAN_TAUTOMER_SAMPLE_STRIDE=1
+// budget so that a huge molecule cannot stall the suite); VORLAN_SAMPLE_STRIDE=1
 // checks the whole file.
 #include <gtest/gtest.h>
 
@@ -237,11 +237,7 @@ void expectProperties(const std::vector<std::string> &smiles, std::size_t stride
   std::cout << "order-dependent:\n" << r.orderDependent.report();
 }
 
-std::size_t sampleStride() {
-  const char *env = std::getenv("VORLAN_TAUTOMER_SAMPLE_STRIDE");
-  const long v = env ? std::strtol(env, nullptr, 10) : 0;
-  return v > 0 ? static_cast<std::size_t>(v) : 50;
-}
+std::size_t sampleStride() { return TestSupport::sampleStride(50); }
 
 }  // namespace
 
@@ -294,18 +290,9 @@ PairSide enumerateSide(const TautomerEnumerator &te, const std::string &smiles) 
 // Both sides of each measured pair, sanitized as read: how many get one canonical tautomer,
 // and why the others do not. Equal complete tautomer sets must give one choice.
 TEST(TautomerProperties, TautobasePairs) {
-  std::ifstream in(VORLAN_SHARED_DATA "/raw/tautobase_pairs.tsv");
-  if (!in) GTEST_SKIP() << "no Tautobase pairs";
-  std::string line;
-  std::getline(in, line);
-  std::vector<std::pair<std::string, std::string>> pairs;
-  while (std::getline(in, line)) {
-    std::stringstream ss(line);
-    std::string row, a, b;
-    std::getline(ss, row, '\t');
-    std::getline(ss, a, '\t');
-    std::getline(ss, b, '\t');
-    pairs.emplace_back(a, b);
+  const auto pairs = TestSupport::tautobasePairs();
+  if (pairs.empty()) {
+    GTEST_SKIP() << "no Tautobase pairs";
   }
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
