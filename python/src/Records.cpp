@@ -2,6 +2,8 @@
 
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -204,10 +206,24 @@ py::tuple runMany(const std::string &how, const py::iterable &items, int nJobs, 
     py::gil_scoped_release released;
     op = makeOperation(how, p, skipStandardize);
     if (op.checkSources) op.checkSources();
-    const auto failures =
-        vs::runEachInBatch(records.size(), threads, [&](std::size_t i) { runRecord(op, records[i], explain); });
-    for (std::size_t i = 0; i < records.size(); ++i)
-      if (failures[i] && !records[i].error) records[i].error = failures[i];
+  }
+  // In chunks of about a quarter of a second, so that Ctrl-C (or any signal handler that
+  // raises) stops a long batch soon, whatever its records cost.
+  std::size_t chunk = 64;
+  for (std::size_t begin = 0; begin < records.size();) {
+    const std::size_t n = std::min(chunk, records.size() - begin);
+    const auto start = std::chrono::steady_clock::now();
+    {
+      py::gil_scoped_release released;
+      const auto failures =
+          vs::runEachInBatch(n, threads, [&](std::size_t i) { runRecord(op, records[begin + i], explain); });
+      for (std::size_t i = 0; i < n; ++i)
+        if (failures[i] && !records[begin + i].error) records[begin + i].error = failures[i];
+    }
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    begin += n;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    chunk = static_cast<std::size_t>(std::clamp(0.25 * static_cast<double>(n) / std::max(seconds, 1e-6), 64.0, 65536.0));
   }
   py::list results, errors;
   for (std::size_t i = 0; i < records.size(); ++i) {

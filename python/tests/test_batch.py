@@ -91,3 +91,21 @@ def test_mols_in_mols_out_and_explanations():
     assert ethanol == Mol.from_smiles("OCC") and nothing == []
     # The Mols given are not changed.
     assert mols[0].num_atoms == 5
+
+
+def test_ctrl_c_stops_a_long_batch(sample_smiles):
+    """A batch of a minute or more answers SIGINT with KeyboardInterrupt within seconds."""
+    import subprocess
+    import sys
+    script = """
+import os, signal, sys, threading, vorlan
+smiles = sys.stdin.read().split()
+threading.Timer(0.5, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
+try:
+    vorlan.standardize_many(smiles, how="super_parent", n_jobs=1)
+except KeyboardInterrupt:
+    print("interrupted")
+"""
+    out = subprocess.run([sys.executable, "-c", script], input="\n".join(sample_smiles * 20), capture_output=True,
+                         text=True, timeout=40)
+    assert out.stdout.strip() == "interrupted"

@@ -172,7 +172,8 @@ def standardize_many(items, *, how="standardize", n_jobs=1, errors="coerce", ski
     "record <index>: ".
 
     Returns BatchResult(results, errors). With explain=True each result is (result,
-    rule_lines).
+    rule_lines). The records run in chunks of about a quarter of a second, so that Ctrl-C
+    (KeyboardInterrupt) stops a long batch soon.
     """
     if errors not in ("coerce", "raise"):
         raise ValueError(f"errors must be 'coerce' or 'raise', not {errors!r}")
