@@ -47,30 +47,34 @@ Operation cleaning(const ParamsPtr &params, std::function<void(RWMol &)> step, b
   return op;
 }
 
-// The tautomer operations take the molecule cleaned and sanitized again, as
-// enumerateTautomerSmiles does, unless the cleanup is skipped.
-void prepareForTautomers(RWMol &mol, const vs::CleanupParameters &params, bool skipStandardize) {
-  if (skipStandardize) return;
-  vs::cleanupInPlace(mol, params);
-  Vorlan::MolOps::sanitizeMol(mol);
-}
-
+// The tautomer operations take the molecule cleaned (unless skipped) and, once the cleanup's
+// result was checked, sanitized again, as enumerateTautomerSmiles does.
 Operation tautomerOperation(const ParamsPtr &params, bool skip, Output output,
                             std::function<void(const vs::TautomerEnumerator &, MolSlot &)> last) {
   auto enumerator = std::make_shared<const vs::TautomerEnumerator>(*params);
-  Operation op = cleaning(params, {}, skip, output);
-  op.apply = [params, skip, enumerator, last = std::move(last)](MolSlot &mol) {
-    prepareForTautomers(*mol, *params, skip);
+  Operation op = skip ? inPlace([](RWMol &) {}, true, false, output)
+                      : cleaning(params, [params](RWMol &m) { vs::cleanupInPlace(m, *params); }, false, output);
+  op.finish = [skip, enumerator, last = std::move(last)](MolSlot &mol) {
+    if (!skip) Vorlan::MolOps::sanitizeMol(*mol);
     if (last) last(*enumerator, mol);
   };
   op.enumerate = [enumerator](const RWMol &m) { return enumerator->enumerate(m); };
   return op;
 }
 
-// A parent: read without sanitization unless the leading cleanup is skipped.
+// A parent: its leading cleanup (unless skipped; the SMILES is then read sanitized) is
+// checked before the rest of the chain runs, as the vorlan command does.
+Operation parentOperation(const ParamsPtr &params, bool skip, std::function<void(RWMol &)> chain) {
+  Operation op = cleaning(params, [params, skip](RWMol &m) {
+    if (!skip) vs::cleanupInPlace(m, *params);
+  }, skip);
+  op.finish = [chain = std::move(chain)](MolSlot &mol) { chain(*mol); };
+  return op;
+}
+
 Builder parent(void (*chain)(RWMol &, const vs::CleanupParameters &, bool)) {
   return [chain](const ParamsPtr &params, bool skip) {
-    return cleaning(params, [chain, params, skip](RWMol &m) { chain(m, *params, skip); }, skip);
+    return parentOperation(params, skip, [chain, params](RWMol &m) { chain(m, *params, true); });
   };
 }
 
@@ -81,8 +85,8 @@ using EnumeratingChain = void (*)(RWMol &, const vs::CleanupParameters &, bool, 
 Builder enumeratingParent(EnumeratingChain chain) {
   return [chain](const ParamsPtr &params, bool skip) {
     auto enumerator = std::make_shared<const vs::TautomerEnumerator>(*params);
-    return cleaning(
-        params, [chain, params, skip, enumerator](RWMol &m) { chain(m, *params, skip, *enumerator, nullptr); }, skip);
+    return parentOperation(params, skip,
+                           [chain, params, enumerator](RWMol &m) { chain(m, *params, true, *enumerator, nullptr); });
   };
 }
 

@@ -26,8 +26,11 @@ struct Operation {
   //! The cleanup pipeline runs: a result that a normalization rule left unsanitizable is refused.
   bool runsCleanup = false;
   Output output = Output::Molecule;
-  //! Molecule and Smiles outputs: changes (or replaces) the molecule.
+  //! Molecule, Smiles and Tautomers outputs: changes (or replaces) the molecule.
   std::function<void(std::unique_ptr<Vorlan::RWMol> &)> apply;
+  //! When set, runs after apply() once its result was checked: the rest of a parent's chain
+  //! or the tautomer step after the leading cleanup.
+  std::function<void(std::unique_ptr<Vorlan::RWMol> &)> finish;
   //! Messages output.
   std::function<std::vector<std::string>(const Vorlan::RWMol &)> messages;
   //! Tautomers output: the enumeration of the molecule that apply() left.

@@ -108,6 +108,10 @@ void runRecord(const Operation &op, Record &rec, bool explain) {
     } else {
       op.apply(mol);
       if (op.runsCleanup) vs::refuseUnsanitizedResult(info->text());
+      if (op.finish) {
+        op.finish(mol);
+        if (op.runsCleanup) vs::refuseUnsanitizedResult(info->text());
+      }
       if (op.output == Output::Tautomers) {
         takeTautomers(op.enumerate(*mol), rec);
       } else if (rec.givenMol && op.output == Output::Molecule) {

@@ -43,3 +43,12 @@ def test_bad_arguments_fail_on_the_client(client):
         vorlan.dask.standardize(ddf, "smiles", max_restart=3)
     with pytest.raises(ValueError, match="unknown operation"):
         vorlan.dask.standardize(ddf, "smiles", how="tidy")
+
+
+def test_a_parameter_record_travels_to_the_workers(client):
+    smiles = ["C[S+2]([O-])([O-])C", "CC(=O)O[Na]", "C1CC"]
+    params = vorlan.CleanupParameters(max_restarts=0)
+    ddf = dd.from_pandas(pd.DataFrame({"smiles": smiles}), npartitions=2)
+    out = client.compute(vorlan.dask.standardize(ddf, "smiles", params=params)).result(timeout=60)
+    assert out["smiles_standardize"].tolist() == vorlan.standardize_many(smiles, params=params).results
+    assert out["smiles_standardize"].tolist()[0] == "C[S+2](C)([O-])[O-]"

@@ -153,9 +153,12 @@ def test_skip_standardize():
     assert vorlan.isotope_parent(mixture, skip_standardize=True) == "C.C[S+2](C)([O-])[O-]"
 
 
-def test_a_rule_that_leaves_an_unsanitizable_structure_is_refused():
+@pytest.mark.parametrize("name", ["standardize_smiles", "cleanup", "charge_parent", "tautomer_parent", "super_parent",
+                                  "tautomers", "canonical_tautomer"])
+def test_a_rule_that_leaves_an_unsanitizable_structure_is_refused(name):
+    """Every function that cleans refuses, naming the rule, before a later step fails on it."""
     with pytest.raises(ValueError, match="normalization rule 'lose NH' made a structure that fails sanitization"):
-        vorlan.standardize_smiles("Cc1cc[nH]c1", normalization_data=[("lose NH", "[nH:1]>>[nH0:1]")])
+        getattr(vorlan, name)("Cc1cc[nH]c1", normalization_data=[("lose NH", "[nH:1]>>[nH0:1]")])
 
 
 def test_parse_and_sanitization_errors():
