@@ -10,7 +10,9 @@
 // it and, when the two branches close a ring, one of those elements shares a ring with it;
 // two open branches must also differ in their elements' ranks and labels ((R,R)-pentane-
 // 2,3,4-triol has no centre in the middle, (R,S) has one). They are pruned until that holds
-// for all. Dependent centres get no _CIPCode, dependent bonds get STEREOCIS/STEREOTRANS
+// for all. A tied branch may also lead to an untagged atom that could be a centre: as in the
+// InChI, the element is then stereo relative to that undefined centre (C[C@H]1CCC(C)CC1
+// keeps its tag). Dependent centres get no _CIPCode, dependent bonds get STEREOCIS/STEREOTRANS
 // instead of E/Z.
 #include <algorithm>
 #include <array>
@@ -125,9 +127,11 @@ bool branchesDiffer(const std::vector<unsigned int> &a, const std::vector<unsign
 }
 
 // Drops dependent centres and double bonds that other stereo elements do not back, until
-// all that are left are backed.
+// all that are left are backed. `possible` lists untagged atoms that could be centres: like
+// the InChI, an element counts as stereo when such an undefined centre backs it (the C=C of
+// a 1,3-dithietane whose ring sulfurs differ only through the centre across the ring).
 void pruneDependentElements(const ROMol &mol, const CipRanking &cip, std::vector<Centre> &centres,
-                            detail::DoubleBondPerception &bonds) {
+                            const std::vector<unsigned int> &possible, detail::DoubleBondPerception &bonds) {
   detail::StereoDependency dependency(mol);
   std::vector<char> codes(mol.getNumAtoms(), NO_ELEMENT);
   auto markBond = [&](unsigned int bi, char code) {
@@ -146,6 +150,7 @@ void pruneDependentElements(const ROMol &mol, const CipRanking &cip, std::vector
   while (changed) {
     changed = false;
     std::fill(codes.begin(), codes.end(), NO_ELEMENT);
+    for (unsigned int a : possible) codes[a] = OTHER;
     for (const Centre &c : centres) {
       if (c.kind == CentreKind::None) continue;
       std::string label;
@@ -235,7 +240,18 @@ void assignStereochemistry(ROMol &mol, bool cleanIt, bool force, bool flagPossib
   const bool anyDependent =
       !bonds.dependent.empty() ||
       std::any_of(centres.begin(), centres.end(), [](const Centre &c) { return c.kind == CentreKind::Dependent; });
-  if (anyDependent) pruneDependentElements(mol, cip, centres, bonds);
+  if (anyDependent) {
+    // With dependent elements the ranking never stopped early: every atom's ranks are final.
+    std::vector<unsigned int> possible;
+    for (const Atom *a : mol.atoms()) {
+      if (isTetrahedralTag(a->getChiralTag())) continue;
+      unsigned int tied[2];
+      if (tetrahedralPositions(mol, *a, cip, pos) && classify(mol, *a, pos, tied) != CentreKind::None) {
+        possible.push_back(a->getIdx());
+      }
+    }
+    pruneDependentElements(mol, cip, centres, possible, bonds);
+  }
   if (cleanIt) {
     for (const Centre &c : centres) {
       if (c.kind == CentreKind::None) mol.getAtomWithIdx(c.atom)->setChiralTag(Atom::CHI_UNSPECIFIED);

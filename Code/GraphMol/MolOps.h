@@ -1,6 +1,7 @@
 //! MolOps: whole-molecule operations: sanitization and its steps, rings, hydrogens,
 //! fragments, charge and stereo. Each operation documents what it reads and writes.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -131,5 +132,16 @@ void setDoubleBondNeighborDirections(ROMol &mol);
 //! each centre's geometry, stereo atoms and conformers follow the new numbering. Ring
 //! information is left empty and molecule properties are copied unchanged.
 std::unique_ptr<ROMol> renumberAtoms(const ROMol &mol, const std::vector<unsigned int> &newOrder);
+//! A random permutation of 0..numAtoms-1 for renumberAtoms, the same for a seed on every
+//! platform and standard library (for tests that an output does not depend on atom order).
+std::vector<unsigned int> randomAtomOrder(unsigned int numAtoms, std::uint32_t seed);
+
+//! The Kekulé forms of `mol`: every way of placing the double bonds of its conjugated
+//! systems, aromatic or not, over the same atoms and bonds, each atom keeping its one double
+//! bond (double bonds with defined stereo stay where they are). The form Kekulize finds comes
+//! first; at most maxForms. Each form is a copy in Kekulé form with the aromatic flags
+//! cleared, not sanitized: sanitizing it gives the molecule back, in that drawing.
+//! @throws KekulizeException when an aromatic system of `mol` has no Kekulé form.
+std::vector<std::unique_ptr<RWMol>> kekuleForms(const ROMol &mol, unsigned int maxForms = 64);
 
 }  // namespace Vorlan::MolOps

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
 
 #include "GraphMol/MolOps.h"
@@ -75,6 +77,15 @@ std::unique_ptr<ROMol> renumberAtoms(const ROMol &mol, const std::vector<unsigne
     res->addConformer(std::move(c), false);
   }
   return res;
+}
+
+std::vector<unsigned int> randomAtomOrder(unsigned int numAtoms, std::uint32_t seed) {
+  std::vector<unsigned int> order(numAtoms);
+  std::iota(order.begin(), order.end(), 0u);
+  // Fisher-Yates on the engine's raw output: std::shuffle may differ between libraries.
+  std::mt19937 rng(seed);
+  for (unsigned int i = numAtoms; i > 1; --i) std::swap(order[i - 1], order[rng() % i]);
+  return order;
 }
 
 }  // namespace Vorlan::MolOps

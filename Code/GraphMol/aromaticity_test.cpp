@@ -304,4 +304,47 @@ TEST(Kekulize, DonorsAndDummiesPlaceTheDoubleBonds) {
   }
 }
 
+// Every placement of the double bonds over the same atoms, the molecule's own first, each
+// atom keeping its one double bond; a double bond with stereo stays where it is.
+TEST(KekuleForms, EveryPlacementOverTheSameAtoms) {
+  struct Case {
+    const char *smiles;
+    unsigned int forms;
+  };
+  const Case cases[] = {
+      {"c1ccccc1", 2},          {"c1ccc2ccccc2c1", 3},          {"c1ccc2cc3ccccc3cc2c1", 4},
+      {"c1ccc2c(c1)ccc1ccccc12", 5}, {"c1ccc2c(c1)-c1ccccc1-2", 5}, {"c1cc[nH]c1", 1},
+      {"C1=CC=CC=CC=C1", 2},    {"CC1=NC2=CC=CC=C(C=C1)C2", 2}, {"C/C=C/c1ccccc1", 2},
+      {"C1=CCCCC1", 1},         {"CCO", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.smiles);
+    auto m = TestSupport::parse(c.smiles);
+    const auto forms = MolOps::kekuleForms(*m);
+    ASSERT_EQ(forms.size(), c.forms);
+    std::vector<std::vector<char>> placements;
+    for (const auto &f : forms) {
+      std::vector<char> doubles;
+      for (const Bond *b : f->bonds()) {
+        EXPECT_FALSE(b->getIsAromatic());
+        EXPECT_NE(b->getBondType(), Bond::AROMATIC);
+        doubles.push_back(b->getBondType() == Bond::DOUBLE);
+        if (b->getStereo() != Bond::STEREONONE) EXPECT_EQ(b->getBondType(), Bond::DOUBLE);
+      }
+      for (const Atom *a : f->atoms()) {
+        EXPECT_FALSE(a->getIsAromatic());
+        unsigned int n = 0, first = 0;
+        for (const Bond *b : f->getAtomBonds(a)) n += b->getBondType() == Bond::DOUBLE;
+        for (const Bond *b : forms.front()->getAtomBonds(forms.front()->getAtomWithIdx(a->getIdx())))
+          first += b->getBondType() == Bond::DOUBLE;
+        EXPECT_EQ(n, first) << "atom " << a->getIdx();
+      }
+      EXPECT_EQ(std::count(placements.begin(), placements.end(), doubles), 0);
+      placements.push_back(doubles);
+    }
+  }
+  EXPECT_EQ(MolOps::kekuleForms(*TestSupport::parse("c1ccc2c(c1)ccc1ccccc12"), 2).size(), 2u);
+  EXPECT_TRUE(MolOps::kekuleForms(*TestSupport::parse("c1ccccc1"), 0).empty());
+}
+
 }  // namespace

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
-#include <random>
 
 #include "GraphMol/Canon.h"
 #include "GraphMol/MolOps.h"
@@ -19,13 +17,7 @@ namespace {
 
 using TestSupport::parse;
 
-std::vector<unsigned int> shuffled(unsigned int n, unsigned int seed) {
-  std::vector<unsigned int> order(n);
-  std::iota(order.begin(), order.end(), 0u);
-  std::mt19937 rng(seed);
-  std::shuffle(order.begin(), order.end(), rng);
-  return order;
-}
+std::vector<unsigned int> shuffled(unsigned int n, unsigned int seed) { return MolOps::randomAtomOrder(n, seed); }
 
 unsigned int numClasses(const std::vector<unsigned int> &ranks) {
   std::vector<unsigned int> r = ranks;
@@ -143,4 +135,15 @@ TEST(RenumberAtoms, KeepsStereoAndRejectsBadOrders) {
   EXPECT_THROW(MolOps::renumberAtoms(*m, {0, 1}), ValueErrorException);
   std::vector<unsigned int> repeated(m->getNumAtoms(), 0);
   EXPECT_THROW(MolOps::renumberAtoms(*m, repeated), ValueErrorException);
+}
+
+// The same permutation for a seed everywhere: tests that compare atom orders are repeatable.
+TEST(RandomAtomOrder, APermutationFixedBySeed) {
+  EXPECT_EQ(MolOps::randomAtomOrder(8, 1), (std::vector<unsigned int>{7, 2, 1, 4, 6, 0, 3, 5}));
+  std::vector<unsigned int> order = MolOps::randomAtomOrder(100, 7);
+  EXPECT_EQ(order, MolOps::randomAtomOrder(100, 7));
+  EXPECT_NE(order, MolOps::randomAtomOrder(100, 8));
+  std::sort(order.begin(), order.end());
+  for (unsigned int i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
+  EXPECT_TRUE(MolOps::randomAtomOrder(0, 1).empty());
 }

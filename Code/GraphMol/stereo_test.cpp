@@ -105,6 +105,7 @@ TEST(Stereo, CleanUpDropsTagsOnAtomsThatAreNoCentres) {
       {"[C@H](Cl)(F)Br", 1},                // H first in the graph, still a centre
       {"C[C@H]1CC[C@@H](C)CC1", 2},         // cis/trans ring stereo: both kept
       {"C[C@H]1CC[C@@H](C)CC1.C[C@H]1CCCC1", 2},  // a lone ring tie elsewhere does not count
+      {"C[C@H]1CCC(C)CC1", 1},              // relative to the undefined centre across the ring
       {"O[C@H]1[C@H](O)[C@@H](O)[C@H](O)[C@@H](O)[C@H]1O", 6},  // inositol
       {"C[C@@H](O)[C@H](O)[C@H](C)O", 3},   // (2R,4S)-pentane-2,3,4-triol: C3 pseudo-asymmetric
       {"C[C@@H](O)[C@H](O)[C@@H](C)O", 2},  // (2R,4R): the two halves are alike, C3 is no centre

@@ -49,6 +49,19 @@ TEST(Inchi, StandardInchiOfKnownMolecules) {
   }
 }
 
+// A stereo element whose sides differ only through a centre left undefined still counts, as
+// the InChI library counts it: the C=C on a 1,3-dithietane (bbbp row 780 of the reference
+// set) and one centre of a 1,4-disubstituted cyclohexane.
+TEST(Inchi, StereoRelativeToAnUndefinedCentre) {
+  EXPECT_EQ(inchiOf("CO[C@]1(NC(=O)C2S\\C(S2)=C(\\C(N)=O)C(O)=O)[C@H]3SCC(=C(N3C1=O)C(O)=O)CSc4nnnn4C"),
+            "InChI=1S/C17H17N7O8S4/c1-23-16(20-21-22-23)34-4-5-3-33-15-17(32-2,14(31)24(15)7(5)11(29)30)19-"
+            "9(26)13-35-12(36-13)6(8(18)25)10(27)28/h13,15H,3-4H2,1-2H3,(H2,18,25)(H,19,26)(H,27,28)(H,29,30)"
+            "/b12-6-/t13?,15-,17+/m1/s1");
+  EXPECT_EQ(inchiOf("OC(=O)C1S\\C(S1)=C(\\C(N)=O)C(O)=O"),
+            "InChI=1S/C6H5NO5S2/c7-2(8)1(3(9)10)5-13-6(14-5)4(11)12/h6H,(H2,7,8)(H,9,10)(H,11,12)/b5-1-");
+  EXPECT_EQ(inchiOf("C[C@H]1CCC(C)CC1"), "InChI=1S/C8H16/c1-7-3-5-8(2)6-4-7/h7-8H,3-6H2,1-2H3/t7-,8?");
+}
+
 TEST(Inchi, OptionsWithOrWithoutPrefix) {
   const char *fixedH = "InChI=1/C2H4O2/c1-2(3)4/h1H3,(H,3,4)/f/h3H";
   EXPECT_EQ(inchiOf("CC(=O)O", "FixedH RecMet SNon"), fixedH);

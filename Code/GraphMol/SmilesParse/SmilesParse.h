@@ -28,7 +28,9 @@ struct SmilesParserParams {
   std::string *diagnostic = nullptr;
 };
 
-//! Parses SMILES. @returns null on a syntax error.
+//! Parses SMILES (OpenSMILES, with dative bonds '->' and '<-'). '~' between two atoms reads as
+//! a zero-order bond: it is what MolToSmiles writes for bonds that have no symbol of their own.
+//! @returns null on a syntax error.
 //! @throws MolSanitizeException (and subclasses) when sanitization fails.
 std::unique_ptr<RWMol> SmilesToMol(const std::string &smiles, const SmilesParserParams &params);
 std::unique_ptr<RWMol> SmilesToMol(const std::string &smiles, int debugParse = 0,

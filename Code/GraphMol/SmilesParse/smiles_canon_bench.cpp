@@ -5,6 +5,7 @@
 #include "GraphMol/Canon.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TestSupport/LargeSmiles.h"
 #include "TestSupport/ReferenceMolecules.h"
 
 using namespace Vorlan;
@@ -100,6 +101,37 @@ void BM_ParseSanitizeCanonical(benchmark::State &state) {
   });
 }
 BENCHMARK(BM_ParseSanitizeCanonical);
+
+using TestSupport::ladderOfRings;
+using TestSupport::repeat;
+
+// Large symmetric graphs, where ranking must stay near n log n: the canonical SMILES of one
+// molecule per iteration (ranking and writing), and the ranking alone.
+void largeGraph(benchmark::State &state, const std::string &smiles, bool rankOnly) {
+  auto m = SmilesToMol(smiles);
+  if (!m) {
+    state.SkipWithError("does not parse");
+    return;
+  }
+  std::vector<unsigned int> ranks;
+  for (auto _ : state) {
+    if (rankOnly) {
+      Canon::rankMolAtoms(*m, ranks);
+      benchmark::DoNotOptimize(ranks.data());
+    } else {
+      std::string s = MolToSmiles(*m);
+      benchmark::DoNotOptimize(s.data());
+    }
+  }
+  state.counters["atoms"] = m->getNumAtoms();
+}
+BENCHMARK_CAPTURE(largeGraph, chain40000, repeat("C", 40000), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeGraph, chain400000, repeat("C", 400000), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeGraph, ladder1000rings, ladderOfRings(1000), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeGraph, branches1000deep, repeat("C(", 1000) + "C" + repeat(")", 1000), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeGraph, chain40000RankOnly, repeat("C", 40000), true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeGraph, chain400000RankOnly, repeat("C", 400000), true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -310,6 +310,9 @@ TEST(SmilesBonds, TypesDirectionsAndEnds) {
       {"F\\C", 0, Bond::SINGLE, Bond::ENDDOWNRIGHT, 0, 1, false},
       {"C->[Fe]", 0, Bond::DATIVE, Bond::NONE, 0, 1, false},
       {"[Fe]<-N", 0, Bond::DATIVE, Bond::NONE, 1, 0, false},
+      // '~' is what the writer writes for ionic, hydrogen and other bonds without a symbol.
+      {"[Na+]~[Cl-]", 0, Bond::ZERO, Bond::NONE, 0, 1, false},
+      {"[Fe]~1.O~1", 0, Bond::ZERO, Bond::NONE, 0, 1, false},
       {"C(F)=O", 1, Bond::DOUBLE, Bond::NONE, 0, 2, false},
       // Ring closures: the bond runs from the opening atom to the closing one; a symbol
       // written at the closing digit is read from there, so a direction flips.

@@ -13,11 +13,15 @@
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/internal/ReferenceTable.h"
+#include "TestSupport/LargeSmiles.h"
 #include "TzGeneral/TzLog.h"
 
 namespace {
 
 using namespace Vorlan;
+using TestSupport::chainOpeningRings;
+using TestSupport::ladderOfRings;
+using TestSupport::repeat;
 
 // Collects what a logger writes while it lives.
 class LogCapture {
@@ -112,27 +116,6 @@ TEST(SmilesEdgeCases, AcceptedCasesRoundTrip) {
       EXPECT_EQ(MolToSmiles(*again), canonical) << written;
     }
   }
-}
-
-std::string repeat(const std::string &s, unsigned int n) {
-  std::string out;
-  out.reserve(s.size() * n);
-  for (unsigned int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-// A chain of n atoms that opens ring labels %(1)..%(n).
-std::string chainOpeningRings(unsigned int n) {
-  std::string s;
-  for (unsigned int i = 1; i <= n; ++i) s += "C%(" + std::to_string(i) + ")";
-  return s;
-}
-
-// Ring labels opened along one chain and closed in reverse along a second: n rings.
-std::string ladderOfRings(unsigned int n) {
-  std::string s = chainOpeningRings(n) + "C";
-  for (unsigned int i = n; i >= 1; --i) s += "C%(" + std::to_string(i) + ")";
-  return s;
 }
 
 struct LimitCase {

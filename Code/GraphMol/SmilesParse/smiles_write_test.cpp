@@ -6,14 +6,14 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <numeric>
-#include <random>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TestSupport/Parallel.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TestSupport/ReferenceMolecules.h"
 #include "TzGeneral/Exceptions.h"
@@ -36,36 +36,57 @@ std::string nonCanonical(const ROMol &m) {
   return MolToSmiles(m, p);
 }
 
-// The canonical text reached from `m` through a random atom order: renumber, write in input
-// order, parse again. Odd seeds write a random order with doRandom instead of renumbering.
-std::string canonicalViaRandomOrder(const ROMol &m, std::mt19937 &rng, unsigned int seed) {
+// `smiles` read without sanitizing, renumbered by `seed`, then sanitized as SmilesToMol does:
+// the canonical text of that SMILES as if typed in another atom order (the Kekulé form and
+// the stereo are found afresh).
+std::string canonicalAsTypedInOrder(const std::string &smiles, unsigned int seed) {
+  auto g = SmilesToMol(smiles, 0, false);
+  if (!g) return "<no molecule: " + smiles + ">";
+  RWMol m(*MolOps::renumberAtoms(*g, MolOps::randomAtomOrder(g->getNumAtoms(), seed)));
+  MolOps::sanitizeMol(m);
+  MolOps::removeHs(m, false, false, false);
+  MolOps::assignStereochemistry(m, true, true);
+  return MolToSmiles(m);
+}
+
+// The canonical text reached from `m` through the atom order of `seed`, by seed in turn:
+// renumbered and written in that order, then read again; written in a random order by the
+// writer, then read again; or, given the SMILES `typed` it came from, that SMILES as typed
+// in another order.
+std::string canonicalViaAtomOrder(const ROMol &m, unsigned int seed, const std::string *typed = nullptr) {
+  if (seed % 3 == 2 && typed) return canonicalAsTypedInOrder(*typed, seed);
   std::string text;
-  if (seed % 2) {
+  if (seed % 3 == 1) {
     SmilesWriteParams p;
     p.doRandom = true;
     text = MolToSmiles(m, p);
   } else {
-    std::vector<unsigned int> order(m.getNumAtoms());
-    std::iota(order.begin(), order.end(), 0u);
-    std::shuffle(order.begin(), order.end(), rng);
-    text = nonCanonical(*MolOps::renumberAtoms(m, order));
+    text = nonCanonical(*MolOps::renumberAtoms(m, MolOps::randomAtomOrder(m.getNumAtoms(), seed)));
   }
   auto again = SmilesToMol(text);
   return again ? MolToSmiles(*again) : "<unparsable: " + text + ">";
 }
 
+// The canonical text of each Kekulé form of `m` (the same molecule drawn with its double
+// bonds elsewhere), each sanitized as it stands, with the atoms it finds aromatic.
+struct KekuleFormText {
+  std::string canonical, aromaticAtoms;
+};
+std::vector<KekuleFormText> kekuleFormTexts(const ROMol &m, unsigned int maxForms) {
+  std::vector<KekuleFormText> out;
+  for (auto &form : MolOps::kekuleForms(m, maxForms)) {
+    MolOps::sanitizeMol(*form);
+    KekuleFormText t{MolToSmiles(*form), ""};
+    for (const Atom *a : form->atoms()) t.aromaticAtoms += a->getIsAromatic() ? 'a' : '.';
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
 // Runs job(i) for i in [0, n) on a few threads.
 template <class Job>
 void parallelFor(std::size_t n, Job job) {
-  unsigned int threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> pool;
-  for (unsigned int t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
-      for (std::size_t i = next++; i < n; i = next++) job(i);
-    });
-  }
-  for (auto &th : pool) th.join();
+  TestSupport::parallelFor(n, job, 4);
 }
 
 // Failures collected from worker threads: a count and the first few for the message.
@@ -110,13 +131,104 @@ TEST(SmilesWrite, CanonicalTextIgnoresAtomOrder) {
            "CCC1/C=C(/C(C/C=C/C=C(\\C(=O)OC(C/C=C(/C=C(/C1O)\\C)\\C)C(C)O)/CO)O)\\C",
            "C/N=c1/oc(C)c(O)n1C", "CC/C(C)=C(\\C)/C(CC)=C(/C)C",
            "C[C@@H]1C[C@H](C)C[C@@H](C)C1", "C12C3C1C23", "[Na+].[Na+].[O-]C(=O)C([O-])=O",
-           "c1ccc2c(c1)ccc1ccccc12", "N1=C(C)C(C)=NC(C)=C1C"}) {
+           "c1ccc2c(c1)ccc1ccccc12", "N1=C(C)C(C)=NC(C)=C1C",
+           // a dative bond between atoms that rank alike points one way
+           "C[Fe]->[Fe]C", "[Cu]1<-NCCN->1"}) {
     SCOPED_TRACE(smi);
     auto m = parse(smi);
     std::string ref = MolToSmiles(*m);
     EXPECT_EQ(canonical(ref), ref);
-    std::mt19937 rng(7);
-    for (unsigned int seed = 0; seed < 20; ++seed) EXPECT_EQ(canonicalViaRandomOrder(*m, rng, seed), ref);
+    const std::string typed = smi;
+    for (unsigned int seed = 0; seed < 20; ++seed) EXPECT_EQ(canonicalViaAtomOrder(*m, seed, &typed), ref);
+  }
+}
+
+// Where refinement cannot tell apart atoms that no symmetry exchanges (the six CH of these
+// cages look alike to it, but fall into two classes), the tie must not be broken by atom
+// order. Each text also reads back to itself.
+TEST(SmilesWrite, SymmetricCagesGiveOneText) {
+  for (const char *smi : {
+           "CN2C3C4N(C)C2C2N(C)C(C(N2C)N4C)N3C",  // hexamethylhexaazaisowurtzitane
+           "CCN2C3C4N(CC)C2C2N(CC)C(C(N2CC)N4CC)N3CC",
+           "c1ccccc1CN2C3C4N(Cc5ccccc5)C2C2N(Cc5ccccc5)C(C(N2Cc5ccccc5)N4Cc5ccccc5)N3Cc5ccccc5",
+           "O=[N+]([O-])N2C3C4N([N+](=O)[O-])C2C2N([N+](=O)[O-])C(C(N2[N+](=O)[O-])N4[N+](=O)[O-])"
+           "N3[N+](=O)[O-]",  // CL-20
+           "CN2C3C4N(C)C2C2N(C(C)=O)C(C(N2C)N4C)N3C", "CC12C3C4C1(C)C5C2C3C45"}) {
+    SCOPED_TRACE(smi);
+    auto m = parse(smi);
+    const std::string ref = MolToSmiles(*m);
+    EXPECT_EQ(canonical(ref), ref);
+    const std::string typed = smi;
+    for (unsigned int seed = 0; seed < 30; ++seed) EXPECT_EQ(canonicalViaAtomOrder(*m, seed, &typed), ref);
+  }
+}
+
+// A conjugated system outside the aromatic rings is written with one placement of its
+// double bonds, whichever Kekulé form (or atom order, which decides the Kekulé form found
+// for aromatic input) it comes in; which atoms are aromatic never depends on the form.
+TEST(SmilesWrite, EveryKekuleDrawingGivesOneText) {
+  for (const char *smi : {
+           "Cc1nc2ccc3nc(C)c4ccc1c2c34",  // diaza-pyracylenes: their five-rings are not aromatic
+           "Nc1nc2ccc3nc(N)c4ccc1c2c34",
+           "CC1=NC2=CC=CC=C(C=C1)C2",  // a bridged aza-annulene, not aromatic
+           "c1ccc2c(c1)-c1ccccc1-2",    // biphenylene: its four-ring bonds can be double
+           "CC1=CC2=CC=CC2=C1",         // a pentalene
+           "C1=CC2=CC3=CC=CC3=CC2=C1",  // s-indacene: a benzene ring between two five-rings
+           "C1CN(P2(N3CC3)=NP(N3CC3)(N3CC3)=NP(N3CC3)(N3CC3)=N2)CCO1",  // a cyclotriphosphazene
+           "CC1=CC2=[N+]3C1=Cc1cc(C)c4n1[Ni-2]31n3c(c(C)c(CCC(=O)O)c3=CC3=[N+]1C(=C4)C(C)=C3CCC(=O)O)=C2",
+           "c1ccc2c(c1)Cc1ccccc1-2"}) {  // fluorene: nothing outside its benzene rings moves
+    SCOPED_TRACE(smi);
+    auto m = parse(smi);
+    const std::string ref = MolToSmiles(*m);
+    EXPECT_EQ(canonical(ref), ref);
+    const std::vector<KekuleFormText> forms = kekuleFormTexts(*m, 64);
+    EXPECT_GE(forms.size(), 2u);
+    for (const KekuleFormText &f : forms) {
+      EXPECT_EQ(f.canonical, ref);
+      EXPECT_EQ(f.aromaticAtoms, forms.front().aromaticAtoms);
+    }
+    for (unsigned int seed = 0; seed < 12; ++seed) EXPECT_EQ(canonicalAsTypedInOrder(smi, seed), ref);
+  }
+}
+
+// The canonical Kekulé text places the double bonds of aromatic rings by the ranks too, so it
+// does not depend on the Kekulé form the atom order led to.
+TEST(SmilesWrite, CanonicalKekuleTextIgnoresAtomOrder) {
+  SmilesWriteParams kekule;
+  kekule.doKekule = true;
+  for (const char *smi : {"c1ccc2ccccc2c1", "Cn1cnc2c1c(=O)n(C)c(=O)n2C", "c1ccc2[nH]ccc2c1",
+                          "c1ccc(cc1)-c1ccccn1", "Cc1nc2ccc3nc(C)c4ccc1c2c34", "Oc1ccc2ccc3cccc4ccc1c2c34"}) {
+    SCOPED_TRACE(smi);
+    auto m = parse(smi);
+    const std::string ref = MolToSmiles(*m, kekule);
+    EXPECT_EQ(canonical(ref), MolToSmiles(*m));
+    for (unsigned int seed = 1; seed <= 12; ++seed) {
+      auto r = MolOps::renumberAtoms(*m, MolOps::randomAtomOrder(m->getNumAtoms(), seed));
+      EXPECT_EQ(MolToSmiles(*r, kekule), ref);
+    }
+  }
+}
+
+// Bonds without a SMILES symbol of their own are written '~' and read back as zero-order
+// bonds: the text reads back to the same graph and the same text, in any atom order.
+TEST(SmilesWrite, BondsWithoutASymbolRoundTrip) {
+  for (Bond::BondType kind : {Bond::ZERO, Bond::IONIC, Bond::HYDROGEN, Bond::OTHER, Bond::UNSPECIFIED}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    RWMol m(*parse("CC(=O)[O-].[Na+].[Cu+2].O"));
+    m.addBond(3u, 4u, kind);
+    m.addBond(5u, 6u, kind);
+    m.updatePropertyCache(false);
+    const std::string text = MolToSmiles(m);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '~'), 2);
+    auto again = SmilesToMol(text);
+    ASSERT_TRUE(again) << text;
+    EXPECT_EQ(again->getNumAtoms(), m.getNumAtoms());
+    EXPECT_EQ(again->getNumBonds(), m.getNumBonds());
+    unsigned int zero = 0;
+    for (const Bond *b : again->bonds()) zero += b->getBondType() == Bond::ZERO;
+    EXPECT_EQ(zero, 2u);
+    EXPECT_EQ(MolToSmiles(*again), text);
+    for (unsigned int seed = 0; seed < 6; ++seed) EXPECT_EQ(canonicalViaAtomOrder(m, seed), text);
   }
 }
 
@@ -184,8 +296,10 @@ TEST(SmilesWrite, DativeBondsPointFromTheDonor) {
   SmilesWriteParams p;
   p.rootedAtAtom = 1;
   EXPECT_EQ(MolToSmiles(m, p), "[Cu]<-N");
+  // Written as a single bond, the donor keeps its three H in brackets: a bare N would read
+  // back as NH2.
   p.includeDativeBonds = false;
-  EXPECT_EQ(MolToSmiles(m, p), "[Cu]N");
+  EXPECT_EQ(MolToSmiles(m, p), "[Cu][NH3]");
 }
 
 TEST(SmilesWrite, RingLabelsBeyondNine) {
@@ -243,9 +357,11 @@ TEST(SmilesWrite, BadRootIsAnError) {
   EXPECT_EQ(MolToSmiles(RWMol()), "");
 }
 
-// The strongest check there is: every real molecule, in many atom orders, gives one text
-// that reads back to itself, and its Kekulé form reads back to the same molecule.
-TEST(SmilesWriteData, AtomOrderNeverChangesTheCanonicalText) {
+// The strongest check there is: every real molecule, in ten atom orders (renumbered, written
+// in a random order, or its SMILES as typed in another order) and in each of its Kekulé
+// forms, gives one text that reads back to itself, and its Kekulé text reads back to the
+// same molecule.
+TEST(SmilesWriteData, AtomOrderAndKekuleFormNeverChangeTheCanonicalText) {
   const std::pair<const char *, const char *> files[] = {
       {VORLAN_SHARED_DATA "/reference/molecules.tsv", "smiles"},
       {VORLAN_SHARED_DATA "/raw/metal_containing_from_moleculenet.tsv", "smiles"},
@@ -260,8 +376,8 @@ TEST(SmilesWriteData, AtomOrderNeverChangesTheCanonicalText) {
       if (static_cast<int>(row.size()) > c) smiles.push_back(row[c]);
     }
   }
-  Failures orderFailures, roundTripFailures;
-  std::atomic<std::size_t> written{0};
+  Failures orderFailures, kekuleFailures, roundTripFailures;
+  std::atomic<std::size_t> written{0}, withForms{0};
   parallelFor(smiles.size(), [&](std::size_t i) {
     std::unique_ptr<RWMol> m;
     try {
@@ -280,11 +396,18 @@ TEST(SmilesWriteData, AtomOrderNeverChangesTheCanonicalText) {
       std::string kekuleText = MolToSmiles(*m, kekule);
       std::string fromKekule = canonical(kekuleText);
       if (fromKekule != ref) roundTripFailures.add(smiles[i] + " -> " + kekuleText + " -> " + fromKekule);
-      std::mt19937 rng(static_cast<unsigned int>(i));
       for (unsigned int seed = 0; seed < 10; ++seed) {
-        std::string other = canonicalViaRandomOrder(*m, rng, seed);
+        std::string other = canonicalViaAtomOrder(*m, static_cast<unsigned int>(i) * 10 + seed, &smiles[i]);
         if (other != ref) {
           orderFailures.add(smiles[i] + ": " + ref + " vs " + other);
+          break;
+        }
+      }
+      const std::vector<KekuleFormText> forms = kekuleFormTexts(*m, 8);
+      withForms += forms.size() > 1;
+      for (const KekuleFormText &f : forms) {
+        if (f.canonical != ref || f.aromaticAtoms != forms.front().aromaticAtoms) {
+          kekuleFailures.add(smiles[i] + ": " + ref + " vs " + f.canonical);
           break;
         }
       }
@@ -292,8 +415,13 @@ TEST(SmilesWriteData, AtomOrderNeverChangesTheCanonicalText) {
       orderFailures.add(smiles[i] + ": " + e.what());
     }
   });
+  std::cout << "[ invariance] " << written.load() << " molecules, " << withForms.load()
+            << " with more than one Kekulé form: " << orderFailures.count << " change with atom order, "
+            << kekuleFailures.count << " with Kekulé form, " << roundTripFailures.count
+            << " fail a round trip\n";
   EXPECT_GT(written.load(), 23000u);
   EXPECT_EQ(orderFailures.count, 0u) << orderFailures.examples;
+  EXPECT_EQ(kekuleFailures.count, 0u) << kekuleFailures.examples;
   EXPECT_EQ(roundTripFailures.count, 0u) << roundTripFailures.examples;
 }
 

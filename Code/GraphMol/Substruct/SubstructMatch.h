@@ -2,7 +2,9 @@
 //! pattern) maps onto a molecule. Matches are (query atom, molecule atom) pairs in query
 //! atom order. The search never writes to the query or the molecule, so one query may
 //! serve many threads at once; ring primitives read the molecule's ring information,
-//! which must be initialized beforehand (see SubstructMatch below).
+//! which must be initialized beforehand (see SubstructMatch below). The search plan of a
+//! query (atom order, quick tests, symmetry) is made once per thread and reused for every
+//! molecule while the query keeps its shape; a query edited in place gets a new plan.
 #pragma once
 #include <utility>
 #include <vector>

@@ -1,22 +1,42 @@
-// Canonical ranking by partition refinement.
+// Canonical ranking by partition refinement, with a search where refinement alone cannot
+// tell atoms apart.
 //
-// Atoms start in classes of equal invariants; each pass re-sorts every tied class by its
-// members' signatures (stereo descriptor, then the sorted ranks of the neighbours with the
-// bond codes) and splits it. Splits keep the relative order of the classes, so a rank is
-// always the position of its class's first atom in `order`. Stereo enters as descriptors:
-// once a centre's neighbours (or a double bond's substituents) have distinct ranks, its
-// parity relative to those ranks becomes an invariant and refinement goes on.
+// Refinement: atoms start in cells of equal invariants. A cell is re-sorted by its members'
+// signatures (stereo descriptor, then the sorted ranks of the neighbours with the bond codes)
+// once a neighbour's rank or a descriptor changed, and split; a rank is the position of its
+// cell's first atom in `order`. Members whose signature may have changed ("touched") wait at
+// the back of their cell, so a split reads and moves only them: the untouched members stay in
+// place with the touched ones that share their signature and keep the cell's rank, the other
+// groups follow by signature (with no untouched member the largest group stays). Cells are
+// split lowest first (from a bit set of waiting cells). Each atom thus moves only when its signature changed, and long chains
+// or large symmetric cells cost little per round. Stereo enters as descriptors: once a
+// centre's neighbours (or a double bond's substituents) have distinct ranks, its parity
+// relative to those ranks becomes part of its signature and refinement goes on.
 //
-// Ties left at the end are broken by promoting one atom of the lowest tied class. When a
-// stereo element is still undetermined at that point (cis/trans-1,4-dimethylcyclohexane:
-// the stereo is only relative to another centre), which atom is promoted decides the text,
-// so every member is tried and the ranking with the smallest certificate wins.
+// Ties: when refinement stops with a cell of several atoms, one member of the lowest such cell
+// is individualized (it keeps the cell's rank, the others move up) and refinement goes on.
+// The member chosen must not matter. Two members are interchangeable when an automorphism of
+// the molecule, stereo included, maps one onto the other and fixes the atoms chosen before:
+// a swap of the two when they are twins; for a two-member cell, the map that swaps the two
+// members of every two-member cell the refinement then splits (a chain's ends, a ring's two
+// sides); otherwise the map that matches the cells reached after individualizing each of
+// them. Such candidates are checked on the atoms they move.
+// When the members fall into several classes that are not shown to be interchangeable
+// (cages whose refinement cannot tell atoms apart that no symmetry exchanges, or stereo that
+// is only relative to other stereo), one member of each class is tried and the labelling
+// with the smallest certificate (the molecule as seen in rank order) wins. Changes made
+// while trying are undone from a trail, so no state is copied.
+//
+// The search is bounded: past LEAF_BUDGET labellings, MAX_BRANCH_DEPTH nested branchings or
+// TRIAL_BUDGET trial refinements the first member of a tied cell is taken, which on such
+// pathological graphs may depend on the input order.
 #include "GraphMol/internal/canon_rank.h"
 
 #include <algorithm>
+#include <bit>
 #include <compare>
-#include <cstdint>
 
+#include "GraphMol/internal/SanitizeUtil.h"
 #include "GraphMol/internal/canon_atom.h"
 
 namespace Vorlan::Canon::detail {
@@ -28,21 +48,16 @@ constexpr std::uint8_t DESC_FIRST = 1;   // tetrahedral: clockwise; double bond:
 constexpr std::uint8_t DESC_SECOND = 2;  // tetrahedral: counterclockwise; double bond: trans
 constexpr std::uint8_t DESC_UNDETERMINED = 3;
 constexpr unsigned int NONE = ~0u;
-// Leaves the tie-break search may visit before it falls back to promoting the first atom.
-constexpr unsigned int SEARCH_BUDGET = 64;
+// Flags of a dative bond's code in Ranker::d_bondCode.
+constexpr std::uint8_t DONOR_BEGIN = 0x40, DONOR_END = 0x80;
+constexpr unsigned int LEAF_BUDGET = 128;
+constexpr unsigned int TRIAL_BUDGET = 4096;
+// Nested branchings, which bounds the recursion.
+constexpr unsigned int MAX_BRANCH_DEPTH = 48;
 
 struct Invariant {
   std::uint64_t hi = 0, lo = 0;
   auto operator<=>(const Invariant &) const = default;
-};
-
-struct State {
-  std::vector<unsigned int> rank;       // by atom index
-  std::vector<unsigned int> order;      // atoms in play, sorted by rank
-  std::vector<std::uint8_t> atomDesc;   // by atom index
-  std::vector<std::uint8_t> bondDesc;   // by bond index
-  std::vector<char> dirty;              // by class start: a neighbour's rank or a descriptor changed
-  std::vector<char> touched;            // by atom: its signature may have changed since last looked at
 };
 
 struct TetCentre {
@@ -56,6 +71,54 @@ struct DoubleBondStereo {
   bool cis;
 };
 
+// One undoable change of the partition.
+struct Change {
+  enum Kind : std::uint8_t { RANK, ORDER, CELL, ATOM_DESC, BOND_DESC };
+  Kind kind;
+  unsigned int index, old;
+};
+
+using Delta = std::vector<std::pair<unsigned int, unsigned int>>;  // (atom, rank) pairs
+
+// The cells waiting to be split, by start: a bit set with one summary level per 64 words,
+// so that the lowest waiting cell is found in a few word scans however long the molecule.
+class WaitingCells {
+ public:
+  void reset(unsigned int n) {
+    d_levels.clear();
+    std::size_t words = (n + 63) / 64;
+    do {
+      d_levels.emplace_back(std::max<std::size_t>(words, 1), 0);
+      words = (words + 63) / 64;
+    } while (d_levels.back().size() > 1);
+  }
+  bool contains(unsigned int i) const { return d_levels[0][i >> 6] >> (i & 63) & 1; }
+  bool empty() const { return d_levels.back()[0] == 0; }
+  void insert(unsigned int i) {
+    for (auto &level : d_levels) {
+      level[i >> 6] |= std::uint64_t{1} << (i & 63);
+      i >>= 6;
+    }
+  }
+  //! Removes and returns the lowest member. Precondition: not empty.
+  unsigned int popLowest() {
+    std::size_t word = 0;
+    for (std::size_t l = d_levels.size(); l-- > 0;) {
+      word = word * 64 + static_cast<unsigned int>(std::countr_zero(d_levels[l][word]));
+    }
+    const auto lowest = static_cast<unsigned int>(word);
+    for (auto &level : d_levels) {
+      level[word >> 6] &= ~(std::uint64_t{1} << (word & 63));
+      if (level[word >> 6]) break;
+      word >>= 6;
+    }
+    return lowest;
+  }
+
+ private:
+  std::vector<std::vector<std::uint64_t>> d_levels;  // d_levels[0]: one bit per cell start
+};
+
 // One per thread, reused from call to call so that its buffers keep their capacity.
 class Ranker {
  public:
@@ -65,7 +128,9 @@ class Ranker {
     d_opts = opts;
     d_numAtoms = mol.getNumAtoms();
     d_branched = false;
-    d_bestRank.clear();
+    d_recording = false;
+    d_branchDepth = d_leaves = d_trials = 0;
+    d_trail.clear();
     buildGraph(atomsInPlay, bondsInPlay);
     computeInvariants();
     d_tets.clear();
@@ -74,38 +139,72 @@ class Ranker {
 
     ranks.assign(d_numAtoms, d_numAtoms);
     if (d_atoms.empty()) return;
-    State &st = d_top;
-    initState(st);
-    if (!d_opts.breakTies) {
-      refineAll(st);
-      for (unsigned int a : d_atoms) ranks[a] = st.rank[a];
-      return;
+    if (d_stamp.size() < d_numAtoms) d_stamp.resize(d_numAtoms, 0);
+    if (d_cellStamp.size() < d_numAtoms) d_cellStamp.resize(d_numAtoms, 0);
+    d_parentSize.resize(d_numAtoms);
+    d_rankFirst.resize(d_numAtoms);
+    d_rankSecond.resize(d_numAtoms);
+    d_gamma.resize(d_numAtoms);
+    d_gammaReady = false;
+    initState();
+    refineAll();
+    if (d_opts.breakTies) {
+      explore(0);
+      for (unsigned int a : d_atoms) ranks[a] = d_bestRank[a];
+    } else {
+      for (unsigned int a : d_atoms) ranks[a] = d_rank[a];
     }
-    search(st, SEARCH_BUDGET);
-    for (unsigned int a : d_atoms) ranks[a] = d_bestRank[a];
   }
 
  private:
   unsigned int degree(unsigned int a) const { return d_start[a + 1] - d_start[a]; }
 
+  // ---- the graph in play ----
+
   void buildGraph(const char *atomsInPlay, const char *bondsInPlay) {
-    d_inPlay.assign(d_numAtoms, 1);
-    if (atomsInPlay) {
-      for (unsigned int a = 0; a < d_numAtoms; ++a) d_inPlay[a] = atomsInPlay[a] ? 1 : 0;
-    }
-    d_atoms.clear();
-    d_start.assign(d_numAtoms + 1, 0);
-    for (unsigned int a = 0; a < d_numAtoms; ++a) {
-      if (d_inPlay[a]) d_atoms.push_back(a);
-    }
-    d_fullDegree.assign(d_numAtoms, 0);
-    for (unsigned int a : d_atoms) {
-      for (const AdjEntry &e : d_mol->atomAdjacency(a)) {
-        ++d_fullDegree[a];
-        if (d_inPlay[e.atom] && (!bondsInPlay || bondsInPlay[e.bond])) ++d_start[a + 1];
+    const unsigned int nb = d_mol->getNumBonds();
+    // Codes by bond, read once: each bond has two adjacency entries.
+    d_bondCode.resize(nb);
+    for (const Bond *b : d_mol->bonds()) d_bondCode[b->getIdx()] = bondCode(*b);
+    d_start.resize(d_numAtoms + 1);
+    d_start[0] = 0;
+    d_atoms.resize(d_numAtoms);
+    if (!atomsInPlay && !bondsInPlay) {
+      // The whole molecule: no masks to consult.
+      d_inPlay.assign(d_numAtoms, 1);
+      for (unsigned int a = 0; a < d_numAtoms; ++a) {
+        d_atoms[a] = a;
+        d_start[a + 1] = d_start[a] + static_cast<unsigned int>(d_mol->atomAdjacency(a).size());
       }
+      d_fullDegree.resize(d_numAtoms);
+      for (unsigned int a = 0; a < d_numAtoms; ++a) d_fullDegree[a] = d_start[a + 1] - d_start[a];
+      fillNeighbours(nullptr);
+      return;
     }
-    for (unsigned int a = 0; a < d_numAtoms; ++a) d_start[a + 1] += d_start[a];
+    d_inPlay.resize(d_numAtoms);
+    d_fullDegree.resize(d_numAtoms);
+    unsigned int count = 0;
+    for (unsigned int a = 0; a < d_numAtoms; ++a) {
+      d_inPlay[a] = !atomsInPlay || atomsInPlay[a] ? 1 : 0;
+      if (d_inPlay[a]) d_atoms[count++] = a;
+    }
+    d_atoms.resize(count);
+    for (unsigned int a = 0; a < d_numAtoms; ++a) {
+      unsigned int deg = 0, full = 0;
+      if (d_inPlay[a]) {
+        for (const AdjEntry &e : d_mol->atomAdjacency(a)) {
+          ++full;
+          deg += d_inPlay[e.atom] && (!bondsInPlay || bondsInPlay[e.bond]);
+        }
+      }
+      d_fullDegree[a] = full;
+      d_start[a + 1] = d_start[a] + deg;
+    }
+    fillNeighbours(bondsInPlay);
+  }
+
+  // d_nbr, d_nbrBond and d_nbrType from d_start: the adjacency in play, in adjacency order.
+  void fillNeighbours(const char *bondsInPlay) {
     d_nbr.resize(d_start[d_numAtoms]);
     d_nbrBond.resize(d_start[d_numAtoms]);
     d_nbrType.resize(d_start[d_numAtoms]);
@@ -115,10 +214,27 @@ class Ranker {
         if (!d_inPlay[e.atom] || (bondsInPlay && !bondsInPlay[e.bond])) continue;
         d_nbr[k] = e.atom;
         d_nbrBond[k] = e.bond;
-        d_nbrType[k] = static_cast<std::uint8_t>(d_mol->getBondWithIdx(e.bond)->getBondType() & 0x1f);
+        const std::uint8_t code = d_bondCode[e.bond];
+        d_nbrType[k] = code & 0x1f;
+        // Seen from its donor, a dative bond ranks apart from seen from its acceptor.
+        if (code & (DONOR_BEGIN | DONOR_END)) {
+          const Bond *b = d_mol->getBondWithIdx(e.bond);
+          if (a == ((code & DONOR_BEGIN) ? b->getBeginAtomIdx() : b->getEndAtomIdx())) d_nbrType[k] |= 0x20;
+        }
         ++k;
       }
     }
+  }
+
+  // The ranking code of `bond` (its type or the caller's code, below 32), with, for a dative
+  // bond, which end donates.
+  std::uint8_t bondCode(const Bond &bond) const {
+    const Bond::BondType t = bond.getBondType();
+    auto code = static_cast<std::uint8_t>(d_opts.bondCodes ? d_opts.bondCodes[bond.getIdx()] & 0x1f : t & 0x1f);
+    if (Vorlan::detail::isDativeType(t) && Vorlan::detail::isDativeType(static_cast<Bond::BondType>(code))) {
+      code |= t == Bond::DATIVEL ? DONOR_END : DONOR_BEGIN;
+    }
+    return code;
   }
 
   // Ring bonds are the bonds that are not bridges; found with an explicit DFS stack.
@@ -192,14 +308,17 @@ class Ranker {
     }
   }
 
-  bool isInPlayNeighbour(unsigned int a, unsigned int w) const {
+  // The k with d_nbr[k] == w among a's neighbours in play; NONE when w is none of them.
+  unsigned int neighbourSlot(unsigned int a, unsigned int w) const {
     for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      if (d_nbr[k] == w) return true;
+      if (d_nbr[k] == w) return k;
     }
-    return false;
+    return NONE;
   }
 
   void findStereo() {
+    d_tetOf.assign(d_numAtoms, NONE);
+    d_dbOf.assign(d_mol->getNumBonds(), NONE);
     for (unsigned int a : d_atoms) {
       const Atom *atom = d_mol->getAtomWithIdx(a);
       if (!isTetrahedralTag(atom->getChiralTag())) continue;
@@ -207,6 +326,7 @@ class Ranker {
       // Stereo of a centre cut off from some neighbour cannot be told from this part.
       if (deg != d_fullDegree[a]) continue;
       if (!((deg == 4 && hs == 0) || (deg == 3 && hs <= 1))) continue;
+      d_tetOf[a] = static_cast<unsigned int>(d_tets.size());
       d_tets.push_back({a, atom->getChiralTag() == Atom::CHI_TETRAHEDRAL_CW, deg == 3});
     }
     for (const Bond *bond : d_mol->bonds()) {
@@ -214,51 +334,119 @@ class Ranker {
       const std::vector<int> &sa = bond->getStereoAtoms();
       if (sa.size() != 2 || sa[0] < 0 || sa[1] < 0) continue;
       unsigned int u = bond->getBeginAtomIdx(), v = bond->getEndAtomIdx();
-      if (!d_inPlay[u] || !d_inPlay[v] || !isInPlayNeighbour(u, v)) continue;
+      if (!d_inPlay[u] || !d_inPlay[v] || neighbourSlot(u, v) == NONE) continue;
       auto su = static_cast<unsigned int>(sa[0]), sv = static_cast<unsigned int>(sa[1]);
-      if (su == v || sv == u || !isInPlayNeighbour(u, su) || !isInPlayNeighbour(v, sv)) continue;
+      if (su == v || sv == u || neighbourSlot(u, su) == NONE || neighbourSlot(v, sv) == NONE) continue;
       if (degree(u) < 2 || degree(u) > 3 || degree(v) < 2 || degree(v) > 3) continue;
+      d_dbOf[bond->getIdx()] = static_cast<unsigned int>(d_dbs.size());
       d_dbs.push_back({bond->getIdx(), u, v, su, sv, isCisStereo(bond->getStereo())});
     }
   }
 
-  void initState(State &st) const {
-    st.rank.assign(d_numAtoms, d_numAtoms);
-    st.order = d_atoms;
-    std::sort(st.order.begin(), st.order.end(),
+  // ---- the partition and its undoable changes ----
+
+  void initState() {
+    const auto n = static_cast<unsigned int>(d_atoms.size());
+    d_rank.assign(d_numAtoms, d_numAtoms);
+    d_pos.assign(d_numAtoms, NONE);
+    d_order = d_atoms;
+    std::sort(d_order.begin(), d_order.end(),
               [this](unsigned int x, unsigned int y) { return d_inv[x] < d_inv[y]; });
-    for (unsigned int i = 0; i < st.order.size(); ++i) {
-      unsigned int a = st.order[i];
-      st.rank[a] = (i > 0 && d_inv[st.order[i - 1]] == d_inv[a]) ? st.rank[st.order[i - 1]] : i;
+    d_cellSize.assign(n, 0);
+    d_touchedCount.assign(n, 0);
+    d_waiting.reset(n);
+    d_touched.assign(d_numAtoms, 0);
+    for (unsigned int i = 0; i < n; ++i) {
+      unsigned int a = d_order[i];
+      d_pos[a] = i;
+      d_rank[a] = (i > 0 && d_inv[d_order[i - 1]] == d_inv[a]) ? d_rank[d_order[i - 1]] : i;
+      ++d_cellSize[d_rank[a]];
     }
-    st.atomDesc.assign(d_numAtoms, DESC_NONE);
-    st.bondDesc.assign(d_mol->getNumBonds(), DESC_NONE);
-    for (const TetCentre &t : d_tets) st.atomDesc[t.atom] = DESC_UNDETERMINED;
-    for (const DoubleBondStereo &d : d_dbs) st.bondDesc[d.bond] = DESC_UNDETERMINED;
-    st.dirty.assign(st.order.size(), 0);
-    for (unsigned int a : st.order) st.dirty[st.rank[a]] = 1;
-    st.touched.assign(d_numAtoms, 1);
+    // Every member of every cell is new: all are touched, all cells wait.
+    for (unsigned int s = 0; s < n; s += d_cellSize[s]) {
+      if (d_cellSize[s] == 1) continue;
+      d_touchedCount[s] = d_cellSize[s];
+      for (unsigned int i = s; i < s + d_cellSize[s]; ++i) d_touched[d_order[i]] = 1;
+      d_waiting.insert(s);
+    }
+    d_atomDesc.assign(d_numAtoms, DESC_NONE);
+    d_bondDesc.assign(d_mol->getNumBonds(), DESC_NONE);
+    for (const TetCentre &t : d_tets) d_atomDesc[t.atom] = DESC_UNDETERMINED;
+    for (const DoubleBondStereo &d : d_dbs) d_bondDesc[d.bond] = DESC_UNDETERMINED;
   }
 
-  // Marks the classes of a's neighbours for another look; returns the lowest one marked.
-  unsigned int markNeighbours(State &st, unsigned int a, unsigned int lowest) const {
-    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      unsigned int c = st.rank[d_nbr[k]];
-      st.dirty[c] = 1;
-      st.touched[d_nbr[k]] = 1;
-      lowest = std::min(lowest, c);
+  void log(Change::Kind kind, unsigned int index, unsigned int old) {
+    if (d_recording) d_trail.push_back({kind, index, old});
+  }
+  void place(unsigned int i, unsigned int a) {
+    if (d_order[i] == a) return;
+    log(Change::ORDER, i, d_order[i]);
+    d_order[i] = a;
+    d_pos[a] = i;
+  }
+  void swapPositions(unsigned int i, unsigned int j) {
+    unsigned int a = d_order[i], b = d_order[j];
+    place(i, b);
+    place(j, a);
+  }
+  void setRank(unsigned int a, unsigned int r) {
+    log(Change::RANK, a, d_rank[a]);
+    d_rank[a] = r;
+  }
+  void setCellSize(unsigned int s, unsigned int size) {
+    log(Change::CELL, s, d_cellSize[s]);
+    d_cellSize[s] = size;
+  }
+  void setAtomDesc(unsigned int a, std::uint8_t d) {
+    log(Change::ATOM_DESC, a, d_atomDesc[a]);
+    d_atomDesc[a] = d;
+  }
+  void setBondDesc(unsigned int b, std::uint8_t d) {
+    log(Change::BOND_DESC, b, d_bondDesc[b]);
+    d_bondDesc[b] = d;
+  }
+
+  // Back to the partition when the trail was `mark` long. Only stable partitions are marked
+  // and restored: then no cell waits and none has touched members.
+  void undo(std::size_t mark) {
+    while (d_trail.size() > mark) {
+      const Change c = d_trail.back();
+      d_trail.pop_back();
+      switch (c.kind) {
+        case Change::RANK: d_rank[c.index] = c.old; break;
+        case Change::ORDER:
+          d_order[c.index] = c.old;
+          d_pos[c.old] = c.index;
+          break;
+        case Change::CELL: d_cellSize[c.index] = c.old; break;
+        case Change::ATOM_DESC: d_atomDesc[c.index] = static_cast<std::uint8_t>(c.old); break;
+        case Change::BOND_DESC: d_bondDesc[c.index] = static_cast<std::uint8_t>(c.old); break;
+      }
     }
-    return lowest;
+  }
+
+  // a's signature may have changed: its cell waits, and a joins the touched members at the
+  // cell's back. Singletons cannot split and are left alone.
+  void touch(unsigned int a) {
+    const unsigned int c = d_rank[a], size = d_cellSize[c];
+    if (size == 1) return;
+    d_waiting.insert(c);
+    if (d_touched[a]) return;
+    d_touched[a] = 1;
+    swapPositions(d_pos[a], c + size - 1 - d_touchedCount[c]++);
+  }
+
+  void touchNeighbours(unsigned int a) {
+    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) touch(d_nbr[k]);
   }
 
   // Signature row of `a`: descriptor, then neighbour keys in descending order.
-  void fillSignature(const State &st, unsigned int a, std::uint64_t *row) const {
-    row[0] = st.atomDesc[a];
+  void fillSignature(unsigned int a, std::uint64_t *row) const {
+    row[0] = d_atomDesc[a];
     unsigned int n = 0;
     for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      std::uint64_t key = (static_cast<std::uint64_t>(st.rank[d_nbr[k]]) << 8) |
-                          (static_cast<std::uint64_t>(d_nbrType[k]) << 2) |
-                          st.bondDesc[d_nbrBond[k]];
+      std::uint64_t key = (static_cast<std::uint64_t>(d_rank[d_nbr[k]]) << 8) |
+                          (static_cast<std::uint64_t>(d_nbrType[k]) << 2) | d_bondDesc[d_nbrBond[k]];
       unsigned int j = ++n;
       while (j > 1 && row[j - 1] < key) {
         row[j] = row[j - 1];
@@ -268,30 +456,25 @@ class Ranker {
     }
   }
 
-  // Splits the tied class order[s, e) by signatures and marks the neighbours of the atoms
-  // whose rank changed. Returns the lowest class marked, NONE when nothing split.
-  // Members untouched since the class was last refined still share one signature, so one
-  // of them stands for all. One group keeps the class's rank and does not move, so long
-  // chains and big symmetric classes are not re-sorted every round.
-  unsigned int splitClass(State &st, unsigned int s, unsigned int e) {
-    unsigned int len = degree(st.order[s]) + 1;
+  // Splits the cell at s by the signatures of its touched members (one untouched member
+  // stands for all the untouched, which still share one signature), and touches the
+  // neighbours of the atoms whose rank changed.
+  void splitClass(unsigned int s) {
+    const unsigned int size = d_cellSize[s], e = s + size, tc = d_touchedCount[s];
+    d_touchedCount[s] = 0;
+    const unsigned int untouched = size - tc;
     d_members.clear();
-    d_untouched.clear();
-    for (unsigned int i = s; i < e; ++i) {
-      unsigned int a = st.order[i];
-      if (st.touched[a]) {
-        d_members.push_back(a);
-        st.touched[a] = 0;
-      } else {
-        d_untouched.push_back(a);
-      }
+    for (unsigned int i = e - tc; i < e; ++i) {
+      d_touched[d_order[i]] = 0;
+      d_members.push_back(d_order[i]);
     }
-    const bool hasRep = !d_untouched.empty();
-    if (hasRep) d_members.push_back(d_untouched.front());
-    auto m = static_cast<unsigned int>(d_members.size());
-    if (m < 2) return NONE;
+    const bool hasRep = untouched > 0;
+    if (hasRep) d_members.push_back(d_order[s]);
+    const auto m = static_cast<unsigned int>(d_members.size());
+    if (m < 2) return;
+    const unsigned int len = degree(d_members[0]) + 1;
     d_sig.resize(static_cast<std::size_t>(m) * len);
-    for (unsigned int i = 0; i < m; ++i) fillSignature(st, d_members[i], &d_sig[i * len]);
+    for (unsigned int i = 0; i < m; ++i) fillSignature(d_members[i], &d_sig[i * len]);
     auto row = [this, len](unsigned int i) { return d_sig.begin() + static_cast<std::ptrdiff_t>(i) * len; };
     auto less = [&row, len](unsigned int x, unsigned int y) {
       return std::lexicographical_compare(row(x), row(x) + len, row(y), row(y) + len);
@@ -306,82 +489,88 @@ class Ranker {
     };
     bool allSame = true;
     for (unsigned int i = 1; i < m && allSame; ++i) allSame = same(0, i);
-    if (allSame) return NONE;
+    if (allSame) return;
+    if (m == 2) {
+      // One touched member against the untouched (it moves to the back), or two alone (the
+      // smaller signature keeps the rank): the general case below, without sorting.
+      const unsigned int keep = hasRep ? 1 : (less(0, 1) ? 0 : 1), move = 1 - keep;
+      const unsigned int moved = d_members[move], pos = e - 1;
+      if (!hasRep) place(s, d_members[keep]);
+      place(pos, moved);
+      setCellSize(s, size - 1);
+      setCellSize(pos, 1);
+      setRank(moved, pos);
+      touchNeighbours(moved);
+      return;
+    }
     d_idx.resize(m);
     for (unsigned int i = 0; i < m; ++i) d_idx[i] = i;
-    std::sort(d_idx.begin(), d_idx.end(), less);
-    // The group that keeps the class's rank: the representative's (every untouched member
-    // is in it), else the largest (the first of them by signature). It goes first and its
-    // atoms do not move; the other groups follow by signature.
-    const unsigned int rep = hasRep ? m - 1 : NONE;
-    unsigned int keepFrom = 0, keepTo = 0;
+    if (m <= 16) {
+      // Few rows: insertion sort costs less than the general sort's set-up.
+      for (unsigned int i = 1; i < m; ++i) {
+        const unsigned int x = d_idx[i];
+        unsigned int j = i;
+        for (; j > 0 && less(x, d_idx[j - 1]); --j) d_idx[j] = d_idx[j - 1];
+        d_idx[j] = x;
+      }
+    } else {
+      std::sort(d_idx.begin(), d_idx.end(), less);
+    }
+    // Group boundaries in d_idx, found once.
+    d_groupEnd.clear();
     for (unsigned int g = 0; g < m;) {
       unsigned int h = g + 1;
       while (h < m && same(d_idx[g], d_idx[h])) ++h;
+      d_groupEnd.push_back(h);
+      g = h;
+    }
+    // The group that keeps the cell's rank: the representative's, else the largest (the
+    // first of them by signature). It goes first; the other groups follow by signature.
+    const unsigned int rep = hasRep ? m - 1 : NONE;
+    unsigned int keepFrom = 0, keepTo = 0;
+    for (unsigned int g = 0, gi = 0; g < m; g = d_groupEnd[gi++]) {
+      const unsigned int h = d_groupEnd[gi];
       bool hasRepHere = false;
       for (unsigned int k = g; k < h && hasRep; ++k) hasRepHere |= d_idx[k] == rep;
       if (hasRep ? hasRepHere : h - g > keepTo - keepFrom) {
         keepFrom = g;
         keepTo = h;
       }
-      g = h;
     }
+    // New contents of the touched region [s + untouched, e): kept members, then the groups.
     d_tmp.clear();
-    d_changed.clear();
-    unsigned int pos = s;
-    auto emitGroup = [&](unsigned int from, unsigned int to) {
-      bool moved = pos != s;
-      for (unsigned int k = from; k < to; ++k) {
-        if (d_idx[k] == rep) {
-          for (unsigned int a : d_untouched) d_tmp.push_back(a);
-        } else {
-          d_tmp.push_back(d_members[d_idx[k]]);
-        }
-      }
-      for (unsigned int i = pos; i < s + d_tmp.size(); ++i) {
-        unsigned int a = d_tmp[i - s];
-        st.order[i] = a;
-        st.rank[a] = pos;
-        if (moved) d_changed.push_back(a);
-      }
-      pos = s + static_cast<unsigned int>(d_tmp.size());
-    };
-    emitGroup(keepFrom, keepTo);
-    for (unsigned int g = 0; g < m;) {
-      unsigned int h = g + 1;
-      while (h < m && same(d_idx[g], d_idx[h])) ++h;
-      if (g != keepFrom) emitGroup(g, h);
-      g = h;
+    for (unsigned int k = keepFrom; k < keepTo; ++k) {
+      if (d_idx[k] != rep) d_tmp.push_back(d_members[d_idx[k]]);
     }
-    unsigned int lowest = e;
-    for (unsigned int a : d_changed) lowest = markNeighbours(st, a, lowest);
-    return lowest;
+    const unsigned int base = s + untouched;
+    const auto kept = static_cast<unsigned int>(d_tmp.size());
+    d_groups.clear();
+    for (unsigned int g = 0, gi = 0; g < m; g = d_groupEnd[gi++]) {
+      const unsigned int h = d_groupEnd[gi];
+      if (g == keepFrom) continue;
+      d_groups.push_back({base + static_cast<unsigned int>(d_tmp.size()), h - g});
+      for (unsigned int k = g; k < h; ++k) d_tmp.push_back(d_members[d_idx[k]]);
+    }
+    for (unsigned int j = 0; j < d_tmp.size(); ++j) place(base + j, d_tmp[j]);
+    setCellSize(s, untouched + kept);
+    for (const auto &[start, count] : d_groups) {
+      setCellSize(start, count);
+      for (unsigned int i = start; i < start + count; ++i) setRank(d_order[i], start);
+    }
+    // Touching moves atoms inside their cells: walk the list, not the positions.
+    for (std::size_t j = kept; j < d_tmp.size(); ++j) touchNeighbours(d_tmp[j]);
   }
 
-  // Refines the marked classes, lowest first, until no class splits any more.
-  void refine(State &st) {
-    auto n = static_cast<unsigned int>(st.order.size());
-    unsigned int s = 0;
-    for (;;) {
-      while (s < n && !st.dirty[s]) ++s;
-      if (s >= n) return;
-      st.dirty[s] = 0;
-      unsigned int e = s + 1;
-      while (e < n && st.rank[st.order[e]] == s) ++e;
-      if (e - s > 1) {
-        unsigned int lowest = splitClass(st, s, e);
-        if (lowest != NONE) {
-          s = std::min(s, lowest);
-          continue;
-        }
-      }
-      s = e;
+  // Splits waiting cells, lowest first, until none splits any more.
+  void refine() {
+    while (!d_waiting.empty()) {
+      const unsigned int s = d_waiting.popLowest();
+      if (d_cellSize[s] > 1) splitClass(s);
     }
   }
 
   // Which substituent of `x` (other than `partner`) ranks highest; false while two tie.
-  bool referenceSubstituent(const State &st, unsigned int x, unsigned int partner,
-                            unsigned int &ref) const {
+  bool referenceSubstituent(unsigned int x, unsigned int partner, unsigned int &ref) const {
     ref = NONE;
     unsigned int other = NONE;
     for (unsigned int k = d_start[x]; k < d_start[x + 1]; ++k) {
@@ -394,20 +583,20 @@ class Ranker {
       }
     }
     if (other == NONE) return true;
-    if (st.rank[ref] == st.rank[other]) return false;
-    if (st.rank[other] > st.rank[ref]) ref = other;
+    if (d_rank[ref] == d_rank[other]) return false;
+    if (d_rank[other] > d_rank[ref]) ref = other;
     return true;
   }
 
   // Fixes the descriptors whose neighbours now have distinct ranks; true when any changed.
-  bool updateStereo(State &st) const {
+  bool updateStereo() {
     bool changed = false;
     for (const TetCentre &t : d_tets) {
-      if (st.atomDesc[t.atom] != DESC_UNDETERMINED) continue;
+      if (d_atomDesc[t.atom] != DESC_UNDETERMINED) continue;
       // Stored order with the marker last; the marker ranks below every atom.
       long long vals[5];
       unsigned int n = 0;
-      for (unsigned int k = d_start[t.atom]; k < d_start[t.atom + 1]; ++k) vals[n++] = st.rank[d_nbr[k]];
+      for (unsigned int k = d_start[t.atom]; k < d_start[t.atom + 1]; ++k) vals[n++] = d_rank[d_nbr[k]];
       if (t.marker) vals[n++] = -1;
       bool distinct = true;
       unsigned int inversions = 0;
@@ -419,100 +608,412 @@ class Ranker {
       }
       if (!distinct) continue;
       bool cw = t.clockwise != ((inversions & 1u) != 0);
-      st.atomDesc[t.atom] = cw ? DESC_FIRST : DESC_SECOND;
-      st.dirty[st.rank[t.atom]] = 1;
-      st.touched[t.atom] = 1;
+      setAtomDesc(t.atom, cw ? DESC_FIRST : DESC_SECOND);
+      touch(t.atom);
       changed = true;
     }
     for (const DoubleBondStereo &d : d_dbs) {
-      if (st.bondDesc[d.bond] != DESC_UNDETERMINED) continue;
+      if (d_bondDesc[d.bond] != DESC_UNDETERMINED) continue;
       unsigned int refU, refV;
-      if (!referenceSubstituent(st, d.u, d.v, refU) || !referenceSubstituent(st, d.v, d.u, refV)) continue;
+      if (!referenceSubstituent(d.u, d.v, refU) || !referenceSubstituent(d.v, d.u, refV)) continue;
       bool cis = d.cis != ((refU != d.su) != (refV != d.sv));
-      st.bondDesc[d.bond] = cis ? DESC_FIRST : DESC_SECOND;
-      st.dirty[st.rank[d.u]] = st.dirty[st.rank[d.v]] = 1;
-      st.touched[d.u] = st.touched[d.v] = 1;
+      setBondDesc(d.bond, cis ? DESC_FIRST : DESC_SECOND);
+      touch(d.u);
+      touch(d.v);
       changed = true;
     }
     return changed;
   }
 
-  void refineAll(State &st) {
-    refine(st);
+  void refineAll() {
+    refine();
     if (d_tets.empty() && d_dbs.empty()) return;
-    while (updateStereo(st)) refine(st);
+    while (updateStereo()) refine();
   }
 
-  bool hasUndetermined(const State &st) const {
-    for (const TetCentre &t : d_tets) {
-      if (st.atomDesc[t.atom] == DESC_UNDETERMINED) return true;
+  // Gives atom v of the tied cell at s the cell's rank and moves the other members up.
+  void promote(unsigned int s, unsigned int v) {
+    const unsigned int size = d_cellSize[s];
+    swapPositions(d_pos[v], s);
+    setCellSize(s, 1);
+    setCellSize(s + 1, size - 1);
+    d_promoted.assign(d_order.begin() + s + 1, d_order.begin() + s + size);
+    for (unsigned int a : d_promoted) setRank(a, s + 1);
+    for (unsigned int a : d_promoted) touchNeighbours(a);
+  }
+
+  // ---- telling tied members apart ----
+
+  // Individualizes v in the cell at s, refines, and lists the atoms whose rank changed with
+  // their new rank; then undoes it all. With `redo`, also keeps the changes made, for replay().
+  void trial(unsigned int s, unsigned int v, Delta &delta, std::vector<Change> *redo = nullptr) {
+    const bool wasRecording = d_recording;
+    d_recording = true;
+    const std::size_t mark = d_trail.size();
+    promote(s, v);
+    refineAll();
+    ++d_stampValue;
+    delta.clear();
+    for (std::size_t i = mark; i < d_trail.size(); ++i) {
+      const Change &c = d_trail[i];
+      if (c.kind != Change::RANK || d_stamp[c.index] == d_stampValue) continue;
+      d_stamp[c.index] = d_stampValue;
+      delta.emplace_back(c.index, d_rank[c.index]);
     }
-    for (const DoubleBondStereo &d : d_dbs) {
-      if (st.bondDesc[d.bond] == DESC_UNDETERMINED) return true;
+    if (redo) {
+      redo->clear();
+      for (std::size_t i = mark; i < d_trail.size(); ++i) {
+        Change c = d_trail[i];
+        c.old = currentValue(c);
+        redo->push_back(c);
+      }
+    }
+    undo(mark);
+    d_recording = wasRecording;
+  }
+
+  unsigned int currentValue(const Change &c) const {
+    switch (c.kind) {
+      case Change::RANK: return d_rank[c.index];
+      case Change::ORDER: return d_order[c.index];
+      case Change::CELL: return d_cellSize[c.index];
+      case Change::ATOM_DESC: return d_atomDesc[c.index];
+      case Change::BOND_DESC: return d_bondDesc[c.index];
+    }
+    return 0;
+  }
+
+  // Goes to the stable partition a trial reached, from the partition it started from.
+  void replay(const std::vector<Change> &redo) {
+    for (const Change &c : redo) {
+      switch (c.kind) {
+        case Change::RANK: setRank(c.index, c.old); break;
+        case Change::ORDER: place(c.index, c.old); break;
+        case Change::CELL: setCellSize(c.index, c.old); break;
+        case Change::ATOM_DESC: setAtomDesc(c.index, static_cast<std::uint8_t>(c.old)); break;
+        case Change::BOND_DESC: setBondDesc(c.index, static_cast<std::uint8_t>(c.old)); break;
+      }
+    }
+  }
+
+  // d_gamma from two trials that individualized different members of one cell: the map that
+  // takes each cell reached by the first onto the cell of the same rank reached by the second,
+  // keeping atoms in place where it can. Lists the atoms it may move in d_moved. False when
+  // the two refinements do not reach cells of the same sizes.
+  bool matchCells(const Delta &first, const Delta &second) {
+    ++d_stampValue;
+    const unsigned int inX = d_stampValue;
+    d_moved.clear();
+    auto add = [&](unsigned int a) {
+      if (d_stamp[a] == inX) return;
+      d_stamp[a] = inX;
+      d_rankFirst[a] = d_rankSecond[a] = d_rank[a];
+      d_moved.push_back(a);
+    };
+    for (const auto &[a, r] : first) add(a);
+    for (const auto &[a, r] : second) add(a);
+    for (const auto &[a, r] : first) d_rankFirst[a] = r;
+    for (const auto &[a, r] : second) d_rankSecond[a] = r;
+    d_byFirst.clear();
+    d_bySecond.clear();
+    for (unsigned int a : d_moved) {
+      d_byFirst.emplace_back(d_rankFirst[a], a);
+      d_bySecond.emplace_back(d_rankSecond[a], a);
+    }
+    std::sort(d_byFirst.begin(), d_byFirst.end());
+    std::sort(d_bySecond.begin(), d_bySecond.end());
+    for (std::size_t i = 0; i < d_byFirst.size(); ++i) {
+      if (d_byFirst[i].first != d_bySecond[i].first) return false;
+    }
+    // Within one rank: atoms in both lists stay, the rest pair up in index order.
+    for (std::size_t i = 0; i < d_byFirst.size();) {
+      std::size_t j = i;
+      while (j < d_byFirst.size() && d_byFirst[j].first == d_byFirst[i].first) ++j;
+      const unsigned int r = d_byFirst[i].first;
+      std::size_t next = i;
+      auto nextTarget = [&]() {
+        while (d_rankFirst[d_bySecond[next].second] == r) ++next;
+        return d_bySecond[next++].second;
+      };
+      for (std::size_t k = i; k < j; ++k) {
+        unsigned int a = d_byFirst[k].second;
+        d_gamma[a] = d_rankSecond[a] == r ? a : nextTarget();
+      }
+      i = j;
+    }
+    return true;
+  }
+
+  void resetGamma() {
+    for (unsigned int a : d_moved) d_gamma[a] = a;
+  }
+
+  // The slot of the neighbour `w` of `a` across a bond coded `code`; NONE when there is none.
+  unsigned int slotWithCode(unsigned int a, unsigned int w, std::uint8_t code) const {
+    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
+      if (d_nbr[k] == w && d_nbrType[k] == code) return k;
+    }
+    return NONE;
+  }
+
+  // The centre at t keeps its handedness under d_gamma.
+  bool keepsCentre(unsigned int t) const {
+    const unsigned int g = d_gamma[t];
+    if (d_tetOf[g] == NONE) return false;
+    const TetCentre &c = d_tets[d_tetOf[t]], &img = d_tets[d_tetOf[g]];
+    if (c.marker != img.marker) return false;
+    unsigned int perm[4], n = 0;
+    for (unsigned int k = d_start[t]; k < d_start[t + 1]; ++k) {
+      unsigned int k2 = neighbourSlot(g, d_gamma[d_nbr[k]]);
+      if (k2 == NONE) return false;
+      perm[n++] = k2 - d_start[g];
+    }
+    unsigned int inversions = 0;
+    for (unsigned int i = 0; i < n; ++i) {
+      for (unsigned int j = i + 1; j < n; ++j) inversions += perm[i] > perm[j];
+    }
+    return c.clockwise == (img.clockwise != ((inversions & 1u) != 0));
+  }
+
+  // The stereo double bond d keeps its geometry under d_gamma.
+  bool keepsDoubleBond(const DoubleBondStereo &d) const {
+    const unsigned int gu = d_gamma[d.u], gv = d_gamma[d.v];
+    const unsigned int k = neighbourSlot(gu, gv);
+    if (k == NONE || d_dbOf[d_nbrBond[k]] == NONE) return false;
+    const DoubleBondStereo &img = d_dbs[d_dbOf[d_nbrBond[k]]];
+    const bool sameWay = img.u == gu;
+    const unsigned int refU = sameWay ? img.su : img.sv, refV = sameWay ? img.sv : img.su;
+    const bool cis = img.cis != ((d_gamma[d.su] != refU) != (d_gamma[d.sv] != refV));
+    return cis == d.cis;
+  }
+
+  // The stereo elements at atom x or on its bonds survive d_gamma.
+  bool keepsStereoAround(unsigned int x) const {
+    if (d_tetOf[x] != NONE && !keepsCentre(x)) return false;
+    for (unsigned int k = d_start[x]; k < d_start[x + 1]; ++k) {
+      const unsigned int db = d_dbOf[d_nbrBond[k]];
+      if (db != NONE && !keepsDoubleBond(d_dbs[db])) return false;
+    }
+    return true;
+  }
+
+  // d_gamma (identity outside d_moved) is an automorphism of the graph in play, with its
+  // invariants, bond codes and stereo.
+  bool isAutomorphism() const {
+    const bool stereo = !d_tets.empty() || !d_dbs.empty();
+    for (unsigned int a : d_moved) {
+      const unsigned int g = d_gamma[a];
+      if (g == a) continue;
+      if (d_inv[a] != d_inv[g] || degree(a) != degree(g)) return false;
+      for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
+        const unsigned int k2 = slotWithCode(g, d_gamma[d_nbr[k]], d_nbrType[k]);
+        if (k2 == NONE) return false;
+        if (stereo && (d_dbOf[d_nbrBond[k]] == NONE) != (d_dbOf[d_nbrBond[k2]] == NONE)) return false;
+      }
+      if (stereo && (d_tetOf[a] == NONE) != (d_tetOf[g] == NONE)) return false;
+    }
+    if (!stereo) return true;
+    for (unsigned int a : d_moved) {
+      if (d_gamma[a] == a) continue;
+      if (!keepsStereoAround(a)) return false;
+      for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
+        if (!keepsStereoAround(d_nbr[k])) return false;
+      }
+    }
+    return true;
+  }
+
+  // Every neighbour of a other than b is a neighbour of b across a bond of the same code:
+  // a and b may be twins, which isAutomorphism then decides.
+  bool sameNeighbours(unsigned int a, unsigned int b) const {
+    if (degree(a) != degree(b)) return false;
+    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
+      if (d_nbr[k] != b && slotWithCode(b, d_nbr[k], d_nbrType[k]) == NONE) return false;
+    }
+    return true;
+  }
+
+  unsigned int findSet(unsigned int i) {
+    while (d_uf[i] != i) i = d_uf[i] = d_uf[d_uf[i]];
+    return i;
+  }
+
+  void unite(unsigned int i, unsigned int j) {
+    unsigned int x = findSet(i), y = findSet(j);
+    if (x != y) d_uf[std::max(x, y)] = std::min(x, y);
+  }
+
+  // Joins each member of the cell at s with its image under d_gamma.
+  void joinImages(unsigned int s) {
+    for (unsigned int i = 0; i < d_cellMembers.size(); ++i) unite(i, d_pos[d_gamma[d_cellMembers[i]]] - s);
+  }
+
+  bool allJoined() {
+    for (unsigned int i = 1; i < d_cellMembers.size(); ++i) {
+      if (findSet(i) != 0) return false;
+    }
+    return true;
+  }
+
+  // Right after the first member of a two-member cell was individualized and refined (the
+  // changes since `mark` on the trail): the map that swaps the two members of every
+  // two-member cell this split, in d_gamma and d_moved. False when a larger cell split.
+  bool guessPairSwaps(std::size_t mark) {
+    ++d_stampValue;
+    d_moved.clear();
+    for (std::size_t i = mark; i < d_trail.size(); ++i) {
+      const Change &c = d_trail[i];
+      if (c.kind == Change::CELL && d_cellStamp[c.index] != d_stampValue) {
+        d_cellStamp[c.index] = d_stampValue;
+        d_parentSize[c.index] = c.old;
+      }
+    }
+    for (std::size_t i = mark; i < d_trail.size(); ++i) {
+      const Change &c = d_trail[i];
+      if (c.kind != Change::RANK || d_stamp[c.index] == d_stampValue) continue;
+      // The first change of an atom's rank holds its rank before; its old cell still spans
+      // the same positions, now split.
+      const unsigned int p = c.old;
+      if (d_cellStamp[p] != d_stampValue || d_parentSize[p] != 2) return false;
+      const unsigned int x = c.index, y = d_order[p] == x ? d_order[p + 1] : d_order[p];
+      if (d_stamp[y] == d_stampValue) continue;
+      d_stamp[x] = d_stamp[y] = d_stampValue;
+      d_gamma[x] = y;
+      d_gamma[y] = x;
+      d_moved.push_back(x);
+      d_moved.push_back(y);
+    }
+    return true;
+  }
+
+  // Breaks the tie in the cell at s when its members are shown to be interchangeable: the
+  // first member is individualized and refined in place, and the result is true. Otherwise
+  // the partition is left as it was and d_reps holds one member per class of members shown
+  // interchangeable, in cell order.
+  bool breakTieInPlace(unsigned int s) {
+    const unsigned int size = d_cellSize[s];
+    d_cellMembers.assign(d_order.begin() + s, d_order.begin() + s + size);
+    const unsigned int first = d_cellMembers[0];
+    auto individualizeFirst = [&]() {
+      promote(s, first);
+      refineAll();
+      return true;
+    };
+    if (d_trials >= TRIAL_BUDGET) return individualizeFirst();
+    d_uf.resize(size);
+    for (unsigned int i = 0; i < size; ++i) d_uf[i] = i;
+    if (!d_gammaReady) {
+      for (unsigned int a = 0; a < d_numAtoms; ++a) d_gamma[a] = a;
+      d_gammaReady = true;
+    }
+    // Twins first: a swap needs no refinement to be checked.
+    for (unsigned int j = 1; j < size; ++j) {
+      const unsigned int w = d_cellMembers[j];
+      if (!sameNeighbours(first, w)) continue;
+      d_moved.assign({first, w});
+      d_gamma[first] = w;
+      d_gamma[w] = first;
+      if (isAutomorphism()) joinImages(s);
+      resetGamma();
+    }
+    if (allJoined()) return individualizeFirst();
+    if (size == 2) {
+      // Mirror halves (a chain's two ends, a ring's two sides): individualizing one member
+      // splits pairs only, and swapping each pair maps it onto the other member's refinement.
+      const bool wasRecording = d_recording;
+      d_recording = true;
+      const std::size_t mark = d_trail.size();
+      promote(s, first);
+      refineAll();
+      const bool swaps = guessPairSwaps(mark) && isAutomorphism();
+      resetGamma();
+      d_recording = wasRecording;
+      if (swaps) {
+        if (!d_recording) d_trail.resize(mark);
+        return true;
+      }
+      undo(mark);
+    }
+    trial(s, first, d_deltaFirst, &d_redo);
+    for (unsigned int j = 1; j < size; ++j) {
+      if (findSet(j) == 0) continue;
+      if (++d_trials > TRIAL_BUDGET) break;
+      trial(s, d_cellMembers[j], d_deltaOther);
+      if (matchCells(d_deltaFirst, d_deltaOther) && isAutomorphism()) joinImages(s);
+      resetGamma();
+    }
+    if (allJoined() || d_trials > TRIAL_BUDGET) {
+      // The first member's trial has refined this far already.
+      replay(d_redo);
+      return true;
+    }
+    d_reps.clear();
+    for (unsigned int i = 0; i < size; ++i) {
+      if (findSet(i) == i) d_reps.push_back(d_cellMembers[i]);
     }
     return false;
   }
 
-  // Gives order[pos] of the tied class order[s, e) the class's rank and moves the others up.
-  void promote(State &st, unsigned int s, unsigned int e, unsigned int pos) const {
-    std::swap(st.order[s], st.order[pos]);
-    st.rank[st.order[s]] = s;
-    for (unsigned int i = s + 1; i < e; ++i) st.rank[st.order[i]] = s + 1;
-    for (unsigned int i = s + 1; i < e; ++i) markNeighbours(st, st.order[i], NONE);
-  }
+  // ---- the search ----
 
-  void search(State &st, unsigned int budget) {
-    auto n = static_cast<unsigned int>(st.order.size());
-    // Classes below the last one broken are singletons already: refinement only splits.
-    unsigned int from = 0;
+  // Explores the labellings below the current stable partition; cells below `from` are
+  // singletons.
+  void explore(unsigned int from) {
+    const auto n = static_cast<unsigned int>(d_order.size());
     for (;;) {
-      refineAll(st);
-      unsigned int s = from, e = from;
-      for (; s < n; s = e) {
-        e = s + 1;
-        while (e < n && st.rank[st.order[e]] == s) ++e;
-        if (e - s > 1) break;
-      }
-      if (s >= n) {
-        leaf(st);
+      while (from < n && d_cellSize[from] == 1) ++from;
+      if (from >= n) {
+        leaf();
         return;
       }
-      from = s;
-      if (budget > 1 && hasUndetermined(st)) {
-        d_branched = true;
-        unsigned int child = std::max(1u, budget / (e - s));
-        for (unsigned int j = s; j < e; ++j) {
-          State c = st;
-          promote(c, s, e, j);
-          search(c, child);
-        }
-        return;
+      const unsigned int s = from;
+      if (breakTieInPlace(s)) continue;
+      if (d_leaves >= LEAF_BUDGET || d_branchDepth >= MAX_BRANCH_DEPTH) {
+        promote(s, d_reps[0]);
+        refineAll();
+        continue;
       }
-      promote(st, s, e, s);
+      d_branched = true;
+      const std::vector<unsigned int> reps = d_reps;
+      const bool wasRecording = d_recording;
+      d_recording = true;
+      ++d_branchDepth;
+      for (unsigned int r : reps) {
+        const std::size_t mark = d_trail.size();
+        promote(s, r);
+        refineAll();
+        explore(s + 1);
+        undo(mark);
+      }
+      --d_branchDepth;
+      d_recording = wasRecording;
+      if (!d_recording) d_trail.clear();
+      return;
     }
   }
 
   // The molecule as seen in rank order: equal certificates mean the same labelled graph.
-  void certificate(const State &st, std::vector<std::uint64_t> &out) {
+  void certificate(std::vector<std::uint64_t> &out) {
     out.clear();
     std::vector<std::uint64_t> &row = d_row;
-    for (unsigned int a : st.order) {
+    for (unsigned int a : d_order) {
       out.push_back(d_inv[a].hi);
       out.push_back(d_inv[a].lo);
       row.resize(degree(a) + 1);
-      fillSignature(st, a, row.data());
+      fillSignature(a, row.data());
       out.insert(out.end(), row.begin(), row.end());
     }
   }
 
-  void leaf(const State &st) {
+  void leaf() {
+    ++d_leaves;
     if (!d_branched) {
-      d_bestRank = st.rank;
+      d_bestRank = d_rank;
       return;
     }
-    certificate(st, d_cert);
-    if (d_bestRank.empty() || d_cert < d_bestCert) {
-      d_bestRank = st.rank;
+    certificate(d_cert);
+    if (d_leaves == 1 || d_cert < d_bestCert) {
+      d_bestRank = d_rank;
       d_bestCert.swap(d_cert);
     }
   }
@@ -524,20 +1025,40 @@ class Ranker {
   const ROMol *d_mol = nullptr;
   RankOptions d_opts;
   unsigned int d_numAtoms = 0;
-  State d_top;
+  // The graph in play.
   std::vector<unsigned int> d_disc, d_low, d_ringBonds;
   std::vector<char> d_bridge;
   std::vector<Frame> d_frames;
-  std::vector<std::uint64_t> d_row;
   std::vector<char> d_inPlay;
   std::vector<unsigned int> d_atoms, d_fullDegree;
   std::vector<unsigned int> d_start, d_nbr, d_nbrBond;
-  std::vector<std::uint8_t> d_nbrType;
+  std::vector<std::uint8_t> d_nbrType, d_bondCode;
   std::vector<Invariant> d_inv;
   std::vector<TetCentre> d_tets;
   std::vector<DoubleBondStereo> d_dbs;
-  std::vector<std::uint64_t> d_sig;
-  std::vector<unsigned int> d_idx, d_tmp, d_members, d_untouched, d_changed;
+  std::vector<unsigned int> d_tetOf, d_dbOf;  // by atom, by bond: index in d_tets, d_dbs
+  // The partition: cells are indexed by their start in d_order.
+  std::vector<unsigned int> d_rank, d_order, d_pos, d_cellSize, d_touchedCount;
+  WaitingCells d_waiting;
+  std::vector<std::uint8_t> d_atomDesc, d_bondDesc;
+  std::vector<char> d_touched;
+  std::vector<Change> d_trail;
+  bool d_recording = false;
+  // Splitting scratch.
+  std::vector<std::uint64_t> d_sig, d_row;
+  std::vector<unsigned int> d_idx, d_tmp, d_members, d_promoted, d_groupEnd;
+  std::vector<std::pair<unsigned int, unsigned int>> d_groups;  // (start, size)
+  // Tie scratch.
+  std::vector<unsigned int> d_cellMembers, d_reps, d_uf, d_moved, d_gamma;
+  bool d_gammaReady = false;  // d_gamma holds the identity
+  std::vector<unsigned int> d_stamp, d_rankFirst, d_rankSecond;
+  unsigned int d_stampValue = 0;
+  Delta d_deltaFirst, d_deltaOther;
+  std::vector<Change> d_redo;  // the changes of the first member's trial
+  std::vector<unsigned int> d_cellStamp, d_parentSize;  // by cell start
+  std::vector<std::pair<unsigned int, unsigned int>> d_byFirst, d_bySecond;
+  // The search.
+  unsigned int d_branchDepth = 0, d_leaves = 0, d_trials = 0;
   bool d_branched = false;
   std::vector<unsigned int> d_bestRank;
   std::vector<std::uint64_t> d_bestCert, d_cert;

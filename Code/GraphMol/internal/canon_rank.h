@@ -1,5 +1,6 @@
 //! The canonical ranking engine behind Canon::rankMolAtoms and rankFragmentAtoms.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "GraphMol/ROMol.h"
@@ -11,6 +12,10 @@ struct RankOptions {
   bool includeChirality = true;
   bool includeIsotopes = true;
   bool includeAtomMaps = true;
+  //! By bond index: the code that stands for the bond in the ranking (below 32), in place of
+  //! its bond type; null: the bond types. A dative bond ranks apart seen from its two ends. The SMILES writer passes what it will write, so
+  //! that bonds written alike (every '~' bond, the double bonds it places itself) rank alike.
+  const std::uint8_t *bondCodes = nullptr;
 };
 
 //! Ranks the atoms with atomsInPlay[i] set (all when null) over the bonds among them (only

@@ -139,6 +139,7 @@ class SmilesReader {
         case '/':
         case '\\':
         case '<':
+        case '~':
           ok = readBond();
           break;
         case '(':
@@ -223,6 +224,10 @@ class SmilesReader {
         break;
       case ':':
         s.type = Bond::AROMATIC;
+        break;
+      case '~':
+        // What the writer writes for bonds without a symbol of their own.
+        s.type = Bond::ZERO;
         break;
       case '/':
         s.type = Bond::SINGLE;

@@ -9,6 +9,7 @@
 #include "GraphMol/MolOps.h"
 #include "GraphMol/internal/canon_atom.h"
 #include "GraphMol/internal/canon_rank.h"
+#include "GraphMol/SmilesParse/internal/smiles_writer_bonds.h"
 #include "GraphMol/SmilesParse/internal/smiles_writer_stereo.h"
 #include "GraphMol/SmilesParse/internal/smiles_writer_tokens.h"
 #include "GraphMol/SmilesParse/internal/smiles_writer_traversal.h"
@@ -34,7 +35,7 @@ void appendRingLabel(std::string &out, unsigned int label) {
 
 // Null for the input order, which needs no ranks.
 const std::vector<unsigned int> *computeRanks(const ROMol &mol, const SmilesWriteParams &params,
-                                              const WriteScope &scope) {
+                                              const WriteScope &scope, const std::uint8_t *bondCodes) {
   thread_local std::vector<unsigned int> ranks;
   if (params.doRandom) {
     ranks.resize(mol.getNumAtoms());
@@ -46,6 +47,7 @@ const std::vector<unsigned int> *computeRanks(const ROMol &mol, const SmilesWrit
     opts.includeChirality = params.doIsomericSmiles;
     opts.includeIsotopes = params.doIsomericSmiles;
     opts.includeAtomMaps = !params.ignoreAtomMapNumbers;
+    opts.bondCodes = bondCodes;
     Canon::detail::rankAtoms(mol, scope.atomsInPlay, scope.bondsInPlay, opts, ranks);
   } else {
     return nullptr;
@@ -70,10 +72,10 @@ EmitterScratch &emitterScratch() {
 class Emitter {
  public:
   Emitter(const ROMol &mol, const SmilesWriteParams &params, const WriteScope &scope,
-          const Traversal &t, EmitterScratch &sc)
-      : d_mol(mol), d_params(params), d_scope(scope), d_t(t), d_labelUsed(sc.labelUsed),
+          const Traversal &t, const Bond::BondType *types, EmitterScratch &sc)
+      : d_mol(mol), d_params(params), d_scope(scope), d_t(t), d_types(types), d_labelUsed(sc.labelUsed),
         d_dirs(sc.dirs), d_ringLabel(sc.ringLabel), d_pending(sc.pendingSiblings) {
-    if (params.doIsomericSmiles) assignDoubleBondDirections(mol, t, d_dirs);
+    if (params.doIsomericSmiles) assignDoubleBondDirections(mol, t, types, d_dirs);
     else d_dirs.assign(mol.getNumBonds(), 0);
     d_ringLabel.resize(t.rings.size());
     d_labelUsed.assign(10, 0);
@@ -124,8 +126,8 @@ class Emitter {
     const Bond *bond = d_mol.getBondWithIdx(b);
     bool bothAromatic =
         writtenAromatic(*d_mol.getAtomWithIdx(first)) && writtenAromatic(*d_mol.getAtomWithIdx(second));
-    appendBondToken(out, *bond, bond->getBeginAtomIdx() == first, d_dirs[b], bothAromatic,
-                    d_params);
+    appendBondToken(out, *bond, typeToWrite(*bond, d_types), bond->getBeginAtomIdx() == first, d_dirs[b],
+                    bothAromatic, d_params);
   }
 
   void writeAtom(std::string &out, unsigned int a) {
@@ -140,9 +142,14 @@ class Emitter {
     if (d_params.doIsomericSmiles && Canon::detail::isTetrahedralTag(atom->getChiralTag())) {
       in.chirality = writtenChirality(d_mol, a, in.totalHs, d_t);
     }
+    // What a reader of the text counts: the bonds as written.
+    unsigned int twice = 0;
     for (const AdjEntry &e : d_mol.atomAdjacency(a)) {
-      if (d_t.bondWritten[e.bond]) in.bondValence += d_mol.getBondWithIdx(e.bond)->getValenceContribAt(a);
+      if (!d_t.bondWritten[e.bond]) continue;
+      const Bond &bond = *d_mol.getBondWithIdx(e.bond);
+      twice += writtenTwiceValence(bond, typeToWrite(bond, d_types), a, d_params.includeDativeBonds);
     }
+    in.bondValence = 0.5 * twice;
     appendAtomToken(out, *atom, in, d_params);
   }
 
@@ -171,6 +178,7 @@ class Emitter {
   const SmilesWriteParams &d_params;
   const WriteScope &d_scope;
   const Traversal &d_t;
+  const Bond::BondType *d_types;  // written types where they differ from the molecule's
   std::vector<char> &d_labelUsed;
   std::vector<std::int8_t> &d_dirs;
   std::vector<unsigned int> &d_ringLabel;
@@ -192,8 +200,6 @@ std::string writeSmiles(const ROMol &mol, const SmilesWriteParams &params, const
                                 " is not among the atoms to write");
     }
   }
-  const std::vector<unsigned int> *ranks = computeRanks(mol, params, scope);
-
   // The Kekulé form is written from a copy; ranks come from the molecule as given, so the
   // order does not depend on which Kekulé structure was found.
   std::unique_ptr<RWMol> kekule;
@@ -203,6 +209,10 @@ std::string writeSmiles(const ROMol &mol, const SmilesWriteParams &params, const
     MolOps::Kekulize(*kekule, true);
     src = kekule.get();
   }
+  thread_local WrittenBonds written;
+  written.prepare(mol, *src, params, scope);
+  const std::vector<unsigned int> *ranks = computeRanks(mol, params, scope, written.rankCodes());
+  if (ranks) written.placeDoubleBonds(*ranks);
 
   thread_local Traversal t;
   buildTraversal(*src, scope.atomsInPlay, scope.bondsInPlay, ranks, params.rootedAtAtom, t);
@@ -211,7 +221,7 @@ std::string writeSmiles(const ROMol &mol, const SmilesWriteParams &params, const
   sc.text.clear();
   std::vector<unsigned int> bondOrder;
   bondOrder.reserve(mol.getNumBonds());
-  Emitter(*src, params, scope, t, sc).run(sc.text, bondOrder);
+  Emitter(*src, params, scope, t, written.typeOverrides(), sc).run(sc.text, bondOrder);
   mol.setProp(common_properties::_smilesAtomOutputOrder, std::move(t.atomOrder), true);
   mol.setProp(common_properties::_smilesBondOutputOrder, std::move(bondOrder), true);
   return sc.text;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GraphMol/SmilesParse/internal/smiles_writer_bonds.h"
 #include "GraphMol/internal/canon_atom.h"
 
 namespace Vorlan::SmilesWriteInternal {
@@ -69,9 +70,9 @@ DirectionScratch &directionScratch() {
 
 class DirectionAssigner {
  public:
-  DirectionAssigner(const ROMol &mol, const Traversal &t, std::vector<std::int8_t> &dirs,
-                    DirectionScratch &sc)
-      : d_mol(mol), d_t(t), d_dirs(dirs), d_sc(sc), d_plainDoubleEnd(sc.plainDoubleEnd),
+  DirectionAssigner(const ROMol &mol, const Traversal &t, const Bond::BondType *types,
+                    std::vector<std::int8_t> &dirs, DirectionScratch &sc)
+      : d_mol(mol), d_t(t), d_types(types), d_dirs(dirs), d_sc(sc), d_plainDoubleEnd(sc.plainDoubleEnd),
         d_stereoBondAt(sc.stereoBondAt) {}
 
   void run() {
@@ -89,7 +90,7 @@ class DirectionAssigner {
     d_plainDoubleEnd.assign(d_mol.getNumAtoms(), 0);
     d_stereoBondAt.assign(d_mol.getNumAtoms(), NO_ATOM);
     for (const Bond *b : bonds) {
-      if (!d_t.bondWritten[b->getIdx()] || b->getBondType() != Bond::DOUBLE) continue;
+      if (!d_t.bondWritten[b->getIdx()] || typeToWrite(*b, d_types) != Bond::DOUBLE) continue;
       unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
       const std::vector<int> &sa = b->getStereoAtoms();
       bool usable = isDefinedBondStereo(b->getStereo()) && sa.size() == 2 && sa[0] >= 0 &&
@@ -217,7 +218,7 @@ class DirectionAssigner {
     int bestScore = -1, bestDir = 0;
     for (const AdjEntry &e : d_mol.atomAdjacency(x)) {
       if (e.bond == dbl || !d_t.bondWritten[e.bond]) continue;
-      Bond::BondType type = d_mol.getBondWithIdx(e.bond)->getBondType();
+      Bond::BondType type = typeToWrite(*d_mol.getBondWithIdx(e.bond), d_types);
       if (type != Bond::SINGLE && type != Bond::AROMATIC) continue;
       bool forward = d_t.pos[x] < d_t.pos[e.atom];
       int dir = forcedDir(x, e.atom, e.bond, dbl);
@@ -250,6 +251,7 @@ class DirectionAssigner {
 
   const ROMol &d_mol;
   const Traversal &d_t;
+  const Bond::BondType *d_types;
   std::vector<std::int8_t> &d_dirs;
   DirectionScratch &d_sc;
   std::vector<char> &d_plainDoubleEnd;
@@ -258,8 +260,9 @@ class DirectionAssigner {
 
 }  // namespace
 
-void assignDoubleBondDirections(const ROMol &mol, const Traversal &t, std::vector<std::int8_t> &dirs) {
-  DirectionAssigner(mol, t, dirs, directionScratch()).run();
+void assignDoubleBondDirections(const ROMol &mol, const Traversal &t, const Bond::BondType *types,
+                                std::vector<std::int8_t> &dirs) {
+  DirectionAssigner(mol, t, types, dirs, directionScratch()).run();
 }
 
 }  // namespace Vorlan::SmilesWriteInternal

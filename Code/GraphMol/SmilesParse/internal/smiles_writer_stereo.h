@@ -16,7 +16,9 @@ const char *writtenChirality(const ROMol &mol, unsigned int atom, unsigned int t
 
 //! dirs[bond]: +1 '/', -1 '\\' read from the bond's first written atom to its second, 0 for
 //! none. Marks one single bond on each side of every written stereo double bond, reusing
-//! marks shared along conjugated chains.
-void assignDoubleBondDirections(const ROMol &mol, const Traversal &t, std::vector<std::int8_t> &dirs);
+//! marks shared along conjugated chains. `types`: the written bond types where they differ
+//! from the molecule's (null: none does).
+void assignDoubleBondDirections(const ROMol &mol, const Traversal &t, const Bond::BondType *types,
+                                std::vector<std::int8_t> &dirs);
 
 }  // namespace Vorlan::SmilesWriteInternal

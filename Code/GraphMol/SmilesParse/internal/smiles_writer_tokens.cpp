@@ -121,9 +121,9 @@ void appendAtomToken(std::string &out, const Atom &atom, const AtomTokenInput &i
   }
 }
 
-void appendBondToken(std::string &out, const Bond &bond, bool fromBegin, int dir,
+void appendBondToken(std::string &out, const Bond &bond, Bond::BondType type, bool fromBegin, int dir,
                      bool bothAromatic, const SmilesWriteParams &params) {
-  switch (bond.getBondType()) {
+  switch (type) {
     case Bond::SINGLE:
       if (dir) {
         out += dir > 0 ? '/' : '\\';
@@ -150,12 +150,13 @@ void appendBondToken(std::string &out, const Bond &bond, bool fromBegin, int dir
         return;
       }
       // The arrow points from the donor (the begin atom; the end atom for DATIVEL).
-      bool donorFirst = fromBegin != (bond.getBondType() == Bond::DATIVEL);
+      bool donorFirst = fromBegin != (type == Bond::DATIVEL);
       out += donorFirst ? "->" : "<-";
       return;
     }
     default:
-      // No SMILES symbol exists for zero-order, ionic, hydrogen or unknown bonds.
+      // No SMILES symbol exists for zero-order, ionic, hydrogen or unknown bonds: '~', which
+      // reads back as a zero-order bond.
       out += '~';
       return;
   }

@@ -39,10 +39,10 @@ inline bool writtenAromatic(const Atom &atom) {
 void appendAtomToken(std::string &out, const Atom &atom, const AtomTokenInput &in,
                      const SmilesWriteParams &params);
 
-//! Appends the bond symbol between an atom written first and one written second.
-//! `fromBegin`: the first atom is the bond's begin atom. `dir`: +1 '/', -1 '\\' (read from
+//! Appends the bond symbol, written as `type`, between an atom written first and one written
+//! second. `fromBegin`: the first atom is the bond's begin atom. `dir`: +1 '/', -1 '\\' (read from
 //! the first atom to the second), 0 none. `bothAromatic`: both atoms are written lower-case.
-void appendBondToken(std::string &out, const Bond &bond, bool fromBegin, int dir,
+void appendBondToken(std::string &out, const Bond &bond, Bond::BondType type, bool fromBegin, int dir,
                      bool bothAromatic, const SmilesWriteParams &params);
 
 }  // namespace Vorlan::SmilesWriteInternal

@@ -13,16 +13,19 @@ namespace {
 
 // A cheap necessary condition checked before the full query: the atomic number (and
 // aromatic flag) that the query atom's and-ed leaves fix; -1 where they fix none.
-// An element list ([Li,Na,K,...]) is tested as a set, not leaf by leaf.
+// An element list ([Li,Na,K,...]) is tested as a set, not leaf by leaf. A gate holds its
+// set by value: plans outlive the query atoms they were made from (a copy of a query at the
+// same address shares its trees and so its plan).
 struct Gate {
   int atomicNum = -1;
   int aromatic = -1;
   bool exact = false;  //!< the query is this one element leaf: passing the gate is a match
-  const std::bitset<256> *elements = nullptr;  //!< the elements it can accept, when limited
+  bool elementsLimited = false;
+  std::bitset<256> elements;  //!< the elements it can accept, when limited
   bool rejects(const Atom *a) const {
     return (atomicNum >= 0 && static_cast<int>(a->getAtomicNum()) != atomicNum) ||
            (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1)) ||
-           (elements && !elements->test(a->getAtomicNum()));
+           (elementsLimited && !elements.test(a->getAtomicNum()));
   }
 };
 
@@ -33,7 +36,10 @@ Gate gateOf(const Atom *qa) {
   g.atomicNum = sum.atomicNum;
   g.aromatic = sum.aromatic;
   g.exact = sum.exact;
-  if (sum.elementsLimited && sum.atomicNum < 0) g.elements = &sum.elements;
+  if (sum.elementsLimited && sum.atomicNum < 0) {
+    g.elementsLimited = true;
+    g.elements = sum.elements;
+  }
   return g;
 }
 
@@ -46,25 +52,45 @@ void refill(std::vector<T> &v, size_t n, V value) {
   std::fill_n(v.begin(), n, static_cast<T>(value));
 }
 
-// Scratch of one search level; nested searches (recursive queries) take the next level.
-struct Workspace {
-  // plan
+// What the search order and the pruning need to know of a query: its shape alone, worked
+// out once per query shape and reused for every molecule (see planFor).
+struct Plan {
   std::vector<unsigned int> order;      // query atoms in search order
   std::vector<int> parent;              // per order position: earlier query atom bonded to it, or -1
   std::vector<int> parentBond;          // the query bond to that parent
   std::vector<unsigned int> checkStart; // per order position: range into checks
   std::vector<std::pair<unsigned int, unsigned int>> checks;  // (earlier query atom, query bond)
-  std::vector<const QueryAtom *> qAtoms;  // null for plain pattern atoms
-  std::vector<const Bond *> qBonds;
-  std::vector<int> score;
   std::vector<Gate> gates;
-  std::vector<char> placed;
-  std::vector<int> links;          // bonds from each unplaced query atom to placed ones
-  std::vector<const Atom *> mAtoms;  // the molecule's atoms, for inline access
+  std::vector<std::uint32_t> bondMask;  // per query bond: bondTypeMask
+  bool allBondsByMask = false;          // no query bond needs its full query asked
   // Query atoms and bonds on a cycle of the query: their images must lie on rings too.
   std::vector<char> ringAtom, ringBond;
+  std::vector<unsigned int> posOf;      // query atom -> order position
+  // What the plan was made from (see forEachShapeWord), and the query trees it names, held
+  // so that their addresses stay theirs while the plan lives.
+  std::vector<std::uint64_t> shape;
+  std::vector<std::shared_ptr<const void>> trees;
+  // The query's symmetry (computeSymmetry), worked out the first time a search needs it:
+  // per order position, pairs (a, b) of query atoms whose images must satisfy m(a) < m(b).
+  mutable enum class Symmetry : std::uint8_t { Unknown, None, Known } symmetry = Symmetry::Unknown;
+  mutable std::vector<unsigned int> symStart;
+  mutable std::vector<std::pair<unsigned int, unsigned int>> symChecks;
+};
+
+// Scratch for making plans.
+struct PlanScratch {
+  std::vector<int> score;
+  std::vector<char> placed;
+  std::vector<int> links;          // bonds from each unplaced query atom to placed ones
   std::vector<int> disc, low, parentBondOf;
   std::vector<std::pair<unsigned int, unsigned int>> dfs;  // (atom, next adjacency slot)
+};
+
+// Scratch of one search level; nested searches (recursive queries) take the next level.
+struct Workspace {
+  std::shared_ptr<const Plan> plan;
+  std::vector<const QueryAtom *> qAtoms;  // null for plain pattern atoms
+  std::vector<const Bond *> qBonds;
   // state
   std::vector<int> mapQ;         // query atom -> molecule atom
   std::vector<char> usedM;       // molecule atom taken
@@ -77,11 +103,6 @@ struct Workspace {
   std::vector<std::uint64_t> setHashes;
   std::vector<std::uint32_t> table;
   std::vector<int> scratchSet;
-  // Symmetry of the query, switched on at the first repeated atom set: per order
-  // position, pairs (a, b) of query atoms whose images must satisfy m(a) < m(b).
-  std::vector<unsigned int> symStart;
-  std::vector<std::pair<unsigned int, unsigned int>> symChecks;
-  std::vector<unsigned int> posOf;
 };
 
 struct WorkspacePool {
@@ -118,90 +139,136 @@ int selectivity(const ROMol &query, unsigned int q, const Gate &gate) {
 
 // Bonds on a cycle of the query (not bridges), found with one iterative depth-first
 // search per component; their atoms are ring atoms.
-void markQueryRings(const ROMol &query, Workspace &ws) {
+void markQueryRings(const ROMol &query, Plan &plan, PlanScratch &ps) {
   const unsigned int nq = query.getNumAtoms();
-  refill(ws.ringAtom, nq, 0);
-  refill(ws.ringBond, query.getNumBonds(), 0);
+  plan.ringAtom.assign(nq, 0);
+  plan.ringBond.assign(query.getNumBonds(), 0);
   if (query.getNumBonds() < nq) return;  // cycles need at least as many bonds as atoms
-  refill(ws.disc, nq, -1);
-  refill(ws.low, nq, 0);
-  refill(ws.parentBondOf, nq, -1);
-  std::vector<int> &parentBondOf = ws.parentBondOf;
+  refill(ps.disc, nq, -1);
+  refill(ps.low, nq, 0);
+  refill(ps.parentBondOf, nq, -1);
+  std::vector<int> &parentBondOf = ps.parentBondOf;
   int time = 0;
   for (unsigned int root = 0; root < nq; ++root) {
-    if (ws.disc[root] >= 0) continue;
-    ws.dfs.clear();
-    ws.dfs.emplace_back(root, 0);
-    ws.disc[root] = ws.low[root] = time++;
-    while (!ws.dfs.empty()) {
-      auto &[u, slot] = ws.dfs.back();
+    if (ps.disc[root] >= 0) continue;
+    ps.dfs.clear();
+    ps.dfs.emplace_back(root, 0);
+    ps.disc[root] = ps.low[root] = time++;
+    while (!ps.dfs.empty()) {
+      auto &[u, slot] = ps.dfs.back();
       auto adj = query.atomAdjacency(u);
       if (slot < adj.size()) {
         const AdjEntry &e = adj[slot++];
         if (static_cast<int>(e.bond) == parentBondOf[u]) continue;
-        if (ws.disc[e.atom] < 0) {
+        if (ps.disc[e.atom] < 0) {
           parentBondOf[e.atom] = static_cast<int>(e.bond);
-          ws.disc[e.atom] = ws.low[e.atom] = time++;
-          ws.dfs.emplace_back(e.atom, 0);
+          ps.disc[e.atom] = ps.low[e.atom] = time++;
+          ps.dfs.emplace_back(e.atom, 0);
         } else {
-          ws.low[u] = std::min(ws.low[u], ws.disc[e.atom]);
+          ps.low[u] = std::min(ps.low[u], ps.disc[e.atom]);
         }
         continue;
       }
       unsigned int child = u;
-      ws.dfs.pop_back();
-      if (ws.dfs.empty()) break;
-      unsigned int par = ws.dfs.back().first;
-      ws.low[par] = std::min(ws.low[par], ws.low[child]);
-      if (ws.low[child] <= ws.disc[par]) ws.ringBond[static_cast<unsigned int>(parentBondOf[child])] = 1;
+      ps.dfs.pop_back();
+      if (ps.dfs.empty()) break;
+      unsigned int par = ps.dfs.back().first;
+      ps.low[par] = std::min(ps.low[par], ps.low[child]);
+      if (ps.low[child] <= ps.disc[par]) plan.ringBond[static_cast<unsigned int>(parentBondOf[child])] = 1;
     }
   }
   // A back edge closes a cycle too.
   for (const Bond *b : query.bonds()) {
     unsigned int a = b->getBeginAtomIdx(), c = b->getEndAtomIdx();
     if (parentBondOf[a] != static_cast<int>(b->getIdx()) && parentBondOf[c] != static_cast<int>(b->getIdx())) {
-      ws.ringBond[b->getIdx()] = 1;
+      plan.ringBond[b->getIdx()] = 1;
     }
   }
   for (const Bond *b : query.bonds()) {
-    if (!ws.ringBond[b->getIdx()]) continue;
-    ws.ringAtom[b->getBeginAtomIdx()] = 1;
-    ws.ringAtom[b->getEndAtomIdx()] = 1;
+    if (!plan.ringBond[b->getIdx()]) continue;
+    plan.ringAtom[b->getBeginAtomIdx()] = 1;
+    plan.ringAtom[b->getEndAtomIdx()] = 1;
   }
 }
 
-void makePlan(const ROMol &query, Workspace &ws, bool rooted) {
-  const unsigned int nq = query.getNumAtoms();
-  ws.order.clear();
-  ws.parent.clear();
-  ws.parentBond.clear();
-  ws.checkStart.clear();
-  ws.checks.clear();
-  refill(ws.placed, nq, 0);
-  ws.qAtoms.resize(nq);
-  ws.score.resize(nq);
-  ws.gates.resize(nq);
-  for (unsigned int q = 0; q < nq; ++q) {
-    const Atom *a = query.getAtomWithIdx(q);
-    ws.qAtoms[q] = a->hasQuery() ? static_cast<const QueryAtom *>(a) : nullptr;
-    ws.gates[q] = gateOf(a);
-    ws.score[q] = selectivity(query, q, ws.gates[q]);
+// Everything a plan rests on, word by word to `f`: the counts, then per atom its query tree
+// (which fixes its gate; a plain atom's element and isotope instead) with its charge and
+// aromatic flag, then per bond its ends and query tree (a plain bond's type instead); the
+// degrees follow from the bonds. Stops when f returns false.
+template <class F>
+bool forEachShapeWord(const ROMol &query, bool rooted, F &&f) {
+  const unsigned int nq = query.getNumAtoms(), nb = query.getNumBonds();
+  if (!f(static_cast<std::uint64_t>(nq) | static_cast<std::uint64_t>(nb) << 32 |
+         static_cast<std::uint64_t>(rooted) << 63)) {
+    return false;
   }
-  ws.qBonds.resize(query.getNumBonds());
-  for (const Bond *b : query.bonds()) ws.qBonds[b->getIdx()] = b;
-  markQueryRings(query, ws);
-  for (unsigned int q = 0; q < nq; ++q) ws.score[q] += ws.ringAtom[q] ? 1 : 0;
-  refill(ws.links, nq, 0);
-  while (ws.order.size() < nq) {
+  for (const Atom *a : query.atoms()) {
+    // Addresses take 48 bits: the facts go above them.
+    const std::uint64_t facts = static_cast<std::uint64_t>(static_cast<std::uint8_t>(a->getFormalCharge())) << 48 |
+                                static_cast<std::uint64_t>(a->getIsAromatic()) << 56;
+    const std::uint64_t what =
+        a->hasQuery() ? reinterpret_cast<std::uintptr_t>(&static_cast<const QueryAtom *>(a)->getQuery()) | std::uint64_t{1} << 57
+                      : a->getAtomicNum() | static_cast<std::uint64_t>(a->getIsotope()) << 8;
+    if (!f(what | facts)) return false;
+  }
+  for (const Bond *b : query.bonds()) {
+    if (!f(static_cast<std::uint64_t>(b->getBeginAtomIdx()) | static_cast<std::uint64_t>(b->getEndAtomIdx()) << 32) ||
+        !f(b->hasQuery() ? reinterpret_cast<std::uintptr_t>(&static_cast<const QueryBond *>(b)->getQuery())
+                         : static_cast<std::uint64_t>(b->getBondType()))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The bond types a query bond accepts, as bits, when its query is one plain leaf on the type;
+// 0 when the full query must be asked.
+std::uint32_t bondTypeMask(const Bond *b) {
+  if (!b->hasQuery()) return 0;
+  const Queries::BondNode &n = static_cast<const QueryBond *>(b)->getQuery();
+  if (n.logic != Queries::Logic::Leaf || n.negated) return 0;
+  switch (n.prim) {
+    case Queries::BondPrim::True: return ~0u;
+    case Queries::BondPrim::Order: return n.lo >= 0 && n.lo < 32 ? 1u << n.lo : 0;
+    case Queries::BondPrim::SingleOrAromatic: return 1u << Bond::SINGLE | 1u << Bond::AROMATIC;
+    case Queries::BondPrim::Direction: return 1u << Bond::SINGLE;
+    default: return 0;
+  }
+}
+
+void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
+  const unsigned int nq = query.getNumAtoms();
+  plan.order.clear();
+  plan.parent.clear();
+  plan.parentBond.clear();
+  plan.checkStart.clear();
+  plan.checks.clear();
+  refill(ps.placed, nq, 0);
+  ps.score.resize(nq);
+  plan.gates.resize(nq);
+  for (unsigned int q = 0; q < nq; ++q) {
+    plan.gates[q] = gateOf(query.getAtomWithIdx(q));
+    ps.score[q] = selectivity(query, q, plan.gates[q]);
+  }
+  markQueryRings(query, plan, ps);
+  for (unsigned int q = 0; q < nq; ++q) ps.score[q] += plan.ringAtom[q] ? 1 : 0;
+  plan.bondMask.resize(query.getNumBonds());
+  plan.allBondsByMask = true;
+  for (const Bond *b : query.bonds()) {
+    plan.bondMask[b->getIdx()] = bondTypeMask(b);
+    plan.allBondsByMask &= plan.bondMask[b->getIdx()] != 0;
+  }
+  refill(ps.links, nq, 0);
+  while (plan.order.size() < nq) {
     // Next atom: a neighbour of the placed ones with the most bonds back into them (ties:
     // the more selective); a new component starts at its most selective atom.
     int best = -1;
     int bestLinks = -1;
     int bestScore = -1;
     for (unsigned int q = 0; q < nq; ++q) {
-      if (ws.placed[q] || (rooted && ws.order.empty() && q != 0)) continue;
-      int links = ws.links[q];
-      int score = ws.score[q];
+      if (ps.placed[q] || (rooted && plan.order.empty() && q != 0)) continue;
+      int links = ps.links[q];
+      int score = ps.score[q];
       if (links > bestLinks || (links == bestLinks && score > bestScore)) {
         best = static_cast<int>(q);
         bestLinks = links;
@@ -211,26 +278,86 @@ void makePlan(const ROMol &query, Workspace &ws, bool rooted) {
     auto q = static_cast<unsigned int>(best);
     int par = -1;
     int parBond = -1;
-    ws.checkStart.push_back(static_cast<unsigned int>(ws.checks.size()));
+    plan.checkStart.push_back(static_cast<unsigned int>(plan.checks.size()));
     for (const AdjEntry &e : query.atomAdjacency(q)) {
-      if (!ws.placed[e.atom]) continue;
+      if (!ps.placed[e.atom]) continue;
       if (par < 0) {
         par = static_cast<int>(e.atom);
         parBond = static_cast<int>(e.bond);
       } else {
-        ws.checks.emplace_back(e.atom, e.bond);
+        plan.checks.emplace_back(e.atom, e.bond);
       }
     }
-    ws.order.push_back(q);
-    ws.parent.push_back(par);
-    ws.parentBond.push_back(parBond);
-    ws.placed[q] = 1;
-    for (const AdjEntry &e : query.atomAdjacency(q)) ++ws.links[e.atom];
+    plan.order.push_back(q);
+    plan.parent.push_back(par);
+    plan.parentBond.push_back(parBond);
+    ps.placed[q] = 1;
+    for (const AdjEntry &e : query.atomAdjacency(q)) ++ps.links[e.atom];
   }
-  ws.checkStart.push_back(static_cast<unsigned int>(ws.checks.size()));
-  ws.posOf.resize(nq);
-  for (unsigned int i = 0; i < nq; ++i) ws.posOf[ws.order[i]] = i;
+  plan.checkStart.push_back(static_cast<unsigned int>(plan.checks.size()));
+  plan.posOf.resize(nq);
+  for (unsigned int i = 0; i < nq; ++i) plan.posOf[plan.order[i]] = i;
 }
+
+// Plans of the queries a thread searched lately, by query address, each checked against the
+// query's shape before it is reused: a query edited since, or another query at that address,
+// gets a new plan. A plan outlives its slot while a search still holds it.
+class PlanCache {
+ public:
+  std::shared_ptr<const Plan> planFor(const ROMol &query, bool rooted) {
+    // Addresses are aligned: mix their bits before taking a home slot.
+    const auto key = reinterpret_cast<std::uintptr_t>(&query) ^ static_cast<std::uintptr_t>(rooted);
+    const std::size_t home = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54) % kSlots;
+    for (std::size_t i = 0; i < kWays; ++i) {
+      Entry &e = d_entries[(home + i) % kSlots];
+      if (e.query == &query && e.rooted == rooted && sameShape(query, rooted, e.plan->shape)) return e.plan;
+    }
+    Entry *victim = nullptr;
+    for (std::size_t i = 0; i < kWays && !victim; ++i) {
+      Entry &e = d_entries[(home + i) % kSlots];
+      if (!e.plan || e.query == &query) victim = &e;
+    }
+    if (!victim) victim = &d_entries[(home + d_clock++ % kWays) % kSlots];
+    // A plan no search holds any more is rebuilt in place, keeping its buffers.
+    if (!victim->plan || victim->plan.use_count() > 1) victim->plan = std::make_shared<Plan>();
+    Plan &plan = *victim->plan;
+    makePlan(query, rooted, plan, d_scratch);
+    plan.shape.clear();
+    forEachShapeWord(query, rooted, [&](std::uint64_t w) {
+      plan.shape.push_back(w);
+      return true;
+    });
+    plan.trees.clear();
+    for (const Atom *a : query.atoms()) {
+      if (a->hasQuery()) plan.trees.push_back(static_cast<const QueryAtom *>(a)->getQueryPtr());
+    }
+    for (const Bond *b : query.bonds()) {
+      if (b->hasQuery()) plan.trees.push_back(static_cast<const QueryBond *>(b)->getQueryPtr());
+    }
+    plan.symmetry = Plan::Symmetry::Unknown;
+    victim->query = &query;
+    victim->rooted = rooted;
+    return victim->plan;
+  }
+
+ private:
+  static bool sameShape(const ROMol &query, bool rooted, const std::vector<std::uint64_t> &shape) {
+    const std::uint64_t *p = shape.data(), *const end = p + shape.size();
+    return forEachShapeWord(query, rooted, [&](std::uint64_t w) { return p != end && *p++ == w; }) && p == end;
+  }
+
+  static constexpr std::size_t kSlots = 1024, kWays = 4;
+  struct Entry {
+    const ROMol *query = nullptr;
+    bool rooted = false;
+    std::shared_ptr<Plan> plan;
+  };
+  std::vector<Entry> d_entries = std::vector<Entry>(kSlots);
+  std::size_t d_clock = 0;
+  PlanScratch d_scratch;
+};
+
+thread_local PlanCache t_plans;
 
 bool bondMatches(const Bond *b, const Bond *mb, bool queryQuery) {
   if (queryQuery && b->hasQuery() && mb->hasQuery()) {
@@ -350,7 +477,7 @@ bool sameBond(const Bond *a, const Bond *b) {
 // stabilizer chain each base atom may be required to take the smallest molecule index of
 // its orbit: every atom set keeps at least one match. Returns false (no constraints) for
 // queries without symmetry or with more automorphisms than are worth listing.
-bool computeSymmetry(const ROMol &query, Workspace &ws) {
+bool computeSymmetry(const ROMol &query, const Plan &plan) {
   constexpr size_t kMaxAutomorphisms = 512;
   const unsigned int nq = query.getNumAtoms();
   // Atom classes (equal queries and degree) and bond classes, compared once.
@@ -385,7 +512,7 @@ bool computeSymmetry(const ROMol &query, Workspace &ws) {
   int level = 0;
   while (level >= 0) {
     auto lv = static_cast<unsigned int>(level);
-    unsigned int q = ws.order[lv];
+    unsigned int q = plan.order[lv];
     if (img[q] >= 0) {
       taken[static_cast<unsigned int>(img[q])] = 0;
       img[q] = -1;
@@ -417,24 +544,24 @@ bool computeSymmetry(const ROMol &query, Workspace &ws) {
     if (autos.size() > kMaxAutomorphisms) return false;
   }
   if (autos.size() <= 1) return false;
-  ws.symStart.assign(nq + 1, 0);
-  ws.symChecks.clear();
+  plan.symStart.assign(nq + 1, 0);
+  plan.symChecks.clear();
   std::vector<std::vector<std::pair<unsigned int, unsigned int>>> byLevel(nq);
   for (unsigned int i = 0; i < nq && autos.size() > 1; ++i) {
-    unsigned int b = ws.order[i];
+    unsigned int b = plan.order[i];
     std::vector<char> inOrbit(nq, 0);
     for (const auto &g : autos) inOrbit[g[b]] = 1;
     for (unsigned int x = 0; x < nq; ++x) {
       if (x == b || !inOrbit[x]) continue;
-      byLevel[std::max(ws.posOf[b], ws.posOf[x])].emplace_back(b, x);
+      byLevel[std::max(plan.posOf[b], plan.posOf[x])].emplace_back(b, x);
     }
     std::erase_if(autos, [b](const std::vector<unsigned int> &g) { return g[b] != b; });
   }
   for (unsigned int l = 0; l < nq; ++l) {
-    ws.symStart[l] = static_cast<unsigned int>(ws.symChecks.size());
-    ws.symChecks.insert(ws.symChecks.end(), byLevel[l].begin(), byLevel[l].end());
+    plan.symStart[l] = static_cast<unsigned int>(plan.symChecks.size());
+    plan.symChecks.insert(plan.symChecks.end(), byLevel[l].begin(), byLevel[l].end());
   }
-  ws.symStart[nq] = static_cast<unsigned int>(ws.symChecks.size());
+  plan.symStart[nq] = static_cast<unsigned int>(plan.symChecks.size());
   return true;
 }
 
@@ -467,7 +594,7 @@ unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::v
 bool everyGatePassed(const ROMol &query, const ROMol &mol) {
   for (const Atom *qa : query.atoms()) {
     const Gate gate = gateOf(qa);
-    if ((gate.atomicNum < 0 || gate.atomicNum == 6) && !gate.elements) continue;
+    if ((gate.atomicNum < 0 || gate.atomicNum == 6) && !gate.elementsLimited) continue;
     bool passed = false;
     for (const Atom *ma : mol.atoms()) {
       if (!gate.rejects(ma)) {
@@ -526,54 +653,90 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
 
   Lease lease;
   Workspace &ws = lease.ws();
-  makePlan(query, ws, search.rootAtom >= 0);
+  ws.plan = t_plans.planFor(query, search.rootAtom >= 0);
+  const Plan &plan = *ws.plan;
+  const unsigned int rootEnd = std::min(search.rootEnd, nm);
+  unsigned int firstRoot = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) : search.rootBegin;
+  if (search.rootAtom < 0) {
+    // Most queries fail for want of an atom their first atom accepts: look before setting up,
+    // and start the search at the first such atom.
+    const Gate &rootGate = plan.gates[plan.order[0]];
+    if (rootGate.atomicNum >= 0 || rootGate.aromatic >= 0) {
+      while (firstRoot < rootEnd && rootGate.rejects(mol.getAtomWithIdx(firstRoot))) ++firstRoot;
+      if (firstRoot >= rootEnd) return 0;
+    }
+  }
+  ws.qAtoms.resize(nq);
+  for (unsigned int q = 0; q < nq; ++q) {
+    const Atom *a = query.getAtomWithIdx(q);
+    ws.qAtoms[q] = a->hasQuery() ? static_cast<const QueryAtom *>(a) : nullptr;
+  }
+  ws.qBonds.resize(query.getNumBonds());
+  for (const Bond *b : query.bonds()) ws.qBonds[b->getIdx()] = b;
   ws.mapQ.assign(nq, -1);
   refill(ws.usedM, nm, 0);
   refill(ws.cursor, nq, 0);
   refill(ws.memo, static_cast<size_t>(nq) * nm, 0);
-  ws.mAtoms.clear();
-  for (const Atom *a : mol.atoms()) ws.mAtoms.push_back(a);
   const unsigned int nmb = mol.getNumBonds();
-  refill(ws.bmemo, static_cast<size_t>(query.getNumBonds()) * nmb, 0);
+  if (!plan.allBondsByMask || search.useQueryQueryMatches) {
+    refill(ws.bmemo, static_cast<size_t>(query.getNumBonds()) * nmb, 0);
+  }
 
   ws.sets.clear();
   ws.setHashes.clear();
   ws.table.clear();
 
   const bool qq = search.useQueryQueryMatches;
+  // The hot arrays, read through plain pointers: they do not move during the search.
+  const unsigned int *order = plan.order.data();
+  const int *parentOf = plan.parent.data(), *parentBondOf = plan.parentBond.data();
+  const Gate *gates = plan.gates.data();
+  const char *ringAtom = plan.ringAtom.data(), *ringBond = plan.ringBond.data();
+  const std::uint32_t *bondMask = plan.bondMask.data();
+  unsigned int *cursor = ws.cursor.data();
+  int *mapQ = ws.mapQ.data();
+  char *usedM = ws.usedM.data();
+  std::uint8_t *memo = ws.memo.data();
   // Ring membership of the molecule, when known, prunes images of query cycles.
   const RingInfo *rings = mol.getRingInfo()->isInitialized() ? mol.getRingInfo() : nullptr;
+  // Callers have checked the gate: a query atom that is just its element (and on no query
+  // ring, in a plain search) then accepts at once.
   auto atomOk = [&](unsigned int q, unsigned int m) {
-    std::uint8_t &memo = ws.memo[static_cast<size_t>(q) * nm + m];
-    if (memo == 0) {
-      const Atom *ma = ws.mAtoms[m];
+    if (gates[q].exact && !qq && !(rings && ringAtom[q])) return true;
+    std::uint8_t &known = memo[static_cast<size_t>(q) * nm + m];
+    if (known == 0) {
+      const Atom *ma = mol.getAtomWithIdx(m);
       bool ok;
-      if (ws.gates[q].rejects(ma) || (rings && ws.ringAtom[q] && rings->numAtomRings(m) == 0)) {
+      if (gates[q].rejects(ma) || (rings && ringAtom[q] && rings->numAtomRings(m) == 0)) {
         ok = false;
-      } else if (ws.gates[q].exact && !(qq && ma->hasQuery())) {
+      } else if (gates[q].exact && !(qq && ma->hasQuery())) {
         ok = true;
       } else if (const QueryAtom *qa = ws.qAtoms[q]) {
         ok = (qq && ma->hasQuery()) ? qa->QueryMatch(static_cast<const QueryAtom *>(ma)) : qa->Match(ma, &cache);
       } else {
         ok = query.getAtomWithIdx(q)->Match(ma);
       }
-      memo = ok ? 1 : 2;
+      known = ok ? 1 : 2;
     }
-    return memo == 1;
+    return known == 1;
   };
   auto bondOk = [&](unsigned int qb, unsigned int mbi) {
-    std::uint8_t &memo = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
-    if (memo == 0) {
-      const Bond *mb = mol.getBondWithIdx(mbi);
-      bool ok = !(rings && ws.ringBond[qb] && rings->numBondRings(mbi) == 0) && bondMatches(ws.qBonds[qb], mb, qq);
-      memo = ok ? 1 : 2;
+    if (const std::uint32_t mask = bondMask[qb]; mask && !qq) {
+      return (mask >> (mol.getBondWithIdx(mbi)->getBondType() & 31u) & 1u) &&
+             !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0);
     }
-    return memo == 1;
+    std::uint8_t &known = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
+    if (known == 0) {
+      const Bond *mb = mol.getBondWithIdx(mbi);
+      bool ok = !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0) && bondMatches(ws.qBonds[qb], mb, qq);
+      known = ok ? 1 : 2;
+    }
+    return known == 1;
   };
   auto closuresOk = [&](unsigned int level, unsigned int m) {
-    for (unsigned int k = ws.checkStart[level]; k < ws.checkStart[level + 1]; ++k) {
-      const auto &[other, qb] = ws.checks[k];
-      const auto target = static_cast<unsigned int>(ws.mapQ[other]);
+    for (unsigned int k = plan.checkStart[level]; k < plan.checkStart[level + 1]; ++k) {
+      const auto &[other, qb] = plan.checks[k];
+      const auto target = static_cast<unsigned int>(mapQ[other]);
       int mbi = -1;
       for (const AdjEntry &e : mol.atomAdjacency(m)) {
         if (e.atom == target) {
@@ -592,48 +755,52 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   unsigned int repeats = 0;
   bool symmetry = false;
   bool symmetryTried = false;
+  // A count keeps no matches, so which match of an atom set survives does not matter: a
+  // symmetry already known prunes from the start.
+  if (!out && search.uniquify && !search.useChirality && plan.symmetry == Plan::Symmetry::Known) {
+    symmetry = symmetryTried = true;
+  }
   auto symOk = [&](unsigned int level, unsigned int m) {
     if (!symmetry) return true;
-    for (unsigned int k = ws.symStart[level]; k < ws.symStart[level + 1]; ++k) {
-      const auto &[a, b] = ws.symChecks[k];
-      int ma = ws.order[level] == a ? static_cast<int>(m) : ws.mapQ[a];
-      int mb = ws.order[level] == b ? static_cast<int>(m) : ws.mapQ[b];
+    for (unsigned int k = plan.symStart[level]; k < plan.symStart[level + 1]; ++k) {
+      const auto &[a, b] = plan.symChecks[k];
+      int ma = order[level] == a ? static_cast<int>(m) : mapQ[a];
+      int mb = order[level] == b ? static_cast<int>(m) : mapQ[b];
       if (ma > mb) return false;
     }
     return true;
   };
 
-  const unsigned int rootEnd = std::min(search.rootEnd, nm);
   unsigned int found = 0;
   int level = 0;
-  ws.cursor[0] = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) : search.rootBegin;
+  cursor[0] = firstRoot;
   while (level >= 0) {
     auto lv = static_cast<unsigned int>(level);
-    unsigned int q = ws.order[lv];
+    unsigned int q = order[lv];
     // Release the atom this level held before trying its next candidate.
-    if (ws.mapQ[q] >= 0) {
-      ws.usedM[static_cast<unsigned int>(ws.mapQ[q])] = 0;
-      ws.mapQ[q] = -1;
+    if (mapQ[q] >= 0) {
+      usedM[static_cast<unsigned int>(mapQ[q])] = 0;
+      mapQ[q] = -1;
     }
     int chosen = -1;
-    const Gate &gate = ws.gates[q];
-    if (ws.parent[lv] < 0) {
+    const Gate &gate = gates[q];
+    if (parentOf[lv] < 0) {
       unsigned int end = nm;
       if (lv == 0) end = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) + 1 : rootEnd;
-      while (ws.cursor[lv] < end) {
-        unsigned int m = ws.cursor[lv]++;
-        if (!ws.usedM[m] && !gate.rejects(ws.mAtoms[m]) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+      while (cursor[lv] < end) {
+        unsigned int m = cursor[lv]++;
+        if (!usedM[m] && !gate.rejects(mol.getAtomWithIdx(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
       }
     } else {
-      unsigned int from = static_cast<unsigned int>(ws.mapQ[static_cast<unsigned int>(ws.parent[lv])]);
+      unsigned int from = static_cast<unsigned int>(mapQ[static_cast<unsigned int>(parentOf[lv])]);
       auto adj = mol.atomAdjacency(from);
-      auto qb = static_cast<unsigned int>(ws.parentBond[lv]);
-      while (ws.cursor[lv] < adj.size()) {
-        const AdjEntry &e = adj[ws.cursor[lv]++];
-        if (!ws.usedM[e.atom] && !gate.rejects(ws.mAtoms[e.atom]) && atomOk(q, e.atom) &&
+      auto qb = static_cast<unsigned int>(parentBondOf[lv]);
+      while (cursor[lv] < adj.size()) {
+        const AdjEntry &e = adj[cursor[lv]++];
+        if (!usedM[e.atom] && !gate.rejects(mol.getAtomWithIdx(e.atom)) && atomOk(q, e.atom) &&
             bondOk(qb, e.bond) && symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
           chosen = static_cast<int>(e.atom);
           break;
@@ -644,11 +811,11 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
       --level;
       continue;
     }
-    ws.mapQ[q] = chosen;
-    ws.usedM[static_cast<unsigned int>(chosen)] = 1;
+    mapQ[q] = chosen;
+    usedM[static_cast<unsigned int>(chosen)] = 1;
     if (lv + 1 < nq) {
       ++level;
-      ws.cursor[lv + 1] = 0;
+      cursor[lv + 1] = 0;
       continue;
     }
     // A complete mapping.
@@ -658,9 +825,13 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
       std::sort(ws.scratchSet.begin(), ws.scratchSet.end());
       if (!newSet(ws, nq)) {
         // Only symmetric queries repeat sets this way; from here on, skip the repeats.
-        if (!symmetryTried && !search.useChirality && ++repeats == kRepeatsBeforeSymmetry) {
+        if (!symmetryTried && !search.useChirality && ++repeats == (out ? kRepeatsBeforeSymmetry : 1)) {
           symmetryTried = true;
-          symmetry = computeSymmetry(query, ws);
+          // Worked out once per query shape, switched on at the same point in every search.
+          if (plan.symmetry == Plan::Symmetry::Unknown) {
+            plan.symmetry = computeSymmetry(query, plan) ? Plan::Symmetry::Known : Plan::Symmetry::None;
+          }
+          symmetry = plan.symmetry == Plan::Symmetry::Known;
         }
         continue;
       }
@@ -668,7 +839,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
     ++found;
     if (out) {
       MatchVectType match(nq);
-      for (unsigned int i = 0; i < nq; ++i) match[i] = {static_cast<int>(i), ws.mapQ[i]};
+      for (unsigned int i = 0; i < nq; ++i) match[i] = {static_cast<int>(i), mapQ[i]};
       out->push_back(std::move(match));
     }
     if (search.existsOnly || (search.maxMatches && found >= search.maxMatches)) break;
