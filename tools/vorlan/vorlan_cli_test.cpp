@@ -415,6 +415,42 @@ TEST_F(VorlanCli, TautomersAndCanonicalTautomerPerRecord) {
   EXPECT_EQ(raw.lines()[5], "CC(=O)CC(=O)O[Na]\tsalt");
 }
 
+// tautomer-key: one key for both drawings of a tautomer pair, the representative in input
+// order with --structure, the regions with --explain (after the cleanup's lines), bad
+// records as ERROR lines.
+TEST_F(VorlanCli, TautomerKeyPerRecord) {
+  fs::path in = writeInput("CC(C)=O acetone\nC1CC bad\n\n# note\nOC(C)=C enol\nOc1ccccn1 hp\n"
+                           "[Na]OC(=O)CC(C)=O salt\nC(C)(C)(C)(C)C five\n");
+  for (const char *threads : {"", "--threads 3 "}) {
+    SCOPED_TRACE(threads);
+    RunResult r = run(std::string("tautomer-key ") + threads + "'" + in.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 8u) << r.out;
+    EXPECT_EQ(lines[0], "CC(C)=O\tacetone");
+    EXPECT_EQ(lines[1].rfind("ERROR: SMILES Parse Error", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "\t");
+    EXPECT_EQ(lines[3], "\t# note");
+    EXPECT_EQ(lines[4], "CC(C)=O\tenol");
+    EXPECT_EQ(lines[5], "O=c1cccc[nH]1\thp");
+    EXPECT_EQ(lines[6], "[Na+].CC(=O)CC([O-])=O\tsalt");
+    EXPECT_EQ(lines[7], "ERROR: Explicit valence for atom # 0 C, 5, is greater than permitted\tfive");
+    EXPECT_EQ(r.err, "");
+  }
+  RunResult r = run("tautomer-key --structure --explain '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = r.lines();
+  ASSERT_EQ(lines.size(), 8u) << r.out;
+  EXPECT_EQ(lines[0], "CC(C)=O\tacetone\tTautomer region: C0 C2 O3: 6 H");
+  EXPECT_EQ(lines[4], "O=C(C)C\tenol\tTautomer region: O0 C2 C3: 6 H");
+  EXPECT_EQ(lines[6], "[Na+].[O-]C(=O)CC(C)=O\tsalt\tRemoved covalent bond between Na and O; "
+                      "Tautomer region: O3 C4 C6 O7: 5 H");
+  // Without the cleanup the sodium stays bound.
+  r = run("tautomer-key --no-cleanup '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines()[6], "CC(=O)CC(=O)O[Na]\tsalt");
+}
+
 // Limits and the time budget stop a record early: its status says why, and standard error
 // names it by line and identifier.
 TEST_F(VorlanCli, TautomerLimitsAndTimeBudget) {
