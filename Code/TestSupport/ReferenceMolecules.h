@@ -1,6 +1,6 @@
-//! The reference molecules of the shared test data (molecules.tsv), read and parsed once
-//! per caller, for tests and benchmarks. Needs VORLAN_SHARED_DATA, which the test and
-//! benchmark targets define.
+//! The reference molecules of the test data (molecules.tsv), read and parsed once per
+//! caller, for tests and benchmarks. A test calls VORLAN_REQUIRE_TEST_DATA first, so that
+//! missing data fails it rather than leaving it with nothing to check.
 #pragma once
 #include <cstddef>
 #include <cstdlib>
@@ -15,11 +15,12 @@
 #include "GraphMol/SanitException.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/internal/ReferenceTable.h"
+#include "TestSupport/TestData.h"
 #include "TzGeneral/TzLog.h"
 
 namespace Vorlan::TestSupport {
 
-inline const std::string kReferenceMoleculesPath = VORLAN_SHARED_DATA "/reference/molecules.tsv";
+inline const std::string kReferenceMoleculesPath = testDataPath("reference/molecules.tsv");
 
 //! The rows of molecules.tsv; empty when the file cannot be read.
 inline TestData::ReferenceTable referenceMoleculeTable() {
@@ -77,7 +78,7 @@ inline std::vector<ReferenceMolecule> readReferenceMolecules(const ReferenceOpti
 //! The SMILES pairs of the Tautobase table (the two sides of each measured tautomer pair),
 //! in file order; empty when the file cannot be read.
 inline std::vector<std::pair<std::string, std::string>> tautobasePairs() {
-  std::ifstream in(VORLAN_SHARED_DATA "/raw/tautobase_pairs.tsv");
+  std::ifstream in(testDataPath("raw/tautobase_pairs.tsv"));
   std::vector<std::pair<std::string, std::string>> pairs;
   std::string line;
   std::getline(in, line);  // the header

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "GraphMol/FileParsers/FileParsers.h"
 #include "GraphMol/Inchi/inchi.h"
 #include "GraphMol/MolFormula.h"
 #include "GraphMol/MolPickler.h"
@@ -45,6 +46,38 @@ assigned; without, it is the graph as written.
 
 Raises ValueError with the position for a syntax error, SanitizationError (ValenceError,
 KekulizeError) when sanitization fails.
+)doc");
+  cls.def_static(
+      "from_molblock",
+      [](const std::string &block, bool sanitize) {
+        Vorlan::MolFileParserParams params;
+        params.sanitize = sanitize;
+        params.removeHs = sanitize;
+        return MolPtr(Vorlan::MolBlockToMol(block, params));
+      },
+      py::arg("molblock"), py::arg("sanitize") = true, R"doc(
+Reads a Molfile block (V2000 or V3000, up to "M  END"; SD data items after it become
+properties). Stereo comes from wedges and coordinates (2D or 3D), or from atom parities
+without coordinates. With sanitize (the default) the molecule is sanitized and its explicit
+hydrogen atoms removed, as for from_smiles.
+
+Raises ValueError naming the line for text that is no Molfile, an atom list or query
+bond, or a structure that cannot be sanitized.
+)doc");
+  cls.def(
+      "to_molblock",
+      [](const RWMol &mol, bool forceV3000, bool kekulize) {
+        Vorlan::MolWriterParams params;
+        params.forceV3000 = forceV3000;
+        params.kekulize = kekulize;
+        return toPython(Vorlan::MolToMolBlock(mol, params));
+      },
+      py::arg("force_v3000") = false, py::arg("kekulize") = true, R"doc(
+The Molfile block, ending with "M  END": V2000, or V3000 when the molecule needs it (more
+than 999 atoms or bonds, a dative bond) or force_v3000 is set; Kekule bonds unless
+kekulize=False. The coordinates of the molecule's first conformer (a Mol read from a
+Molfile keeps them); without one, zero coordinates with the stereo in atom parities.
+Raises ValueError for a bond no Molfile can hold.
 )doc");
   cls.def(
       "to_smiles",

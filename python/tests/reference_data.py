@@ -1,14 +1,27 @@
-"""Where the shared reference data is, and the SMILES of molecules.tsv (for the tests and
-the benchmarks)."""
+"""Where the reference data is, and the SMILES of molecules.tsv (for the tests and the
+benchmarks). Under CTest, VORLAN_TEST_DATA names the directory the build was configured with
+(empty when configured with -DVORLAN_TEST_DATA=OFF); run by hand, ../shared/data beside the
+checkout when it is there, else the sample the repository carries in tests/data."""
 import csv
 import os
 import pathlib
 
-DATA = pathlib.Path(os.environ.get("VORLAN_SHARED_DATA", pathlib.Path(__file__).resolve().parents[3] / "shared" / "data"))
+_ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
-def molecules_path(data=DATA):
-    return pathlib.Path(data) / "reference" / "molecules.tsv"
+def _data_dir():
+    if "VORLAN_TEST_DATA" in os.environ:
+        return pathlib.Path(os.environ["VORLAN_TEST_DATA"]) if os.environ["VORLAN_TEST_DATA"] else None
+    shared = _ROOT.parent / "shared" / "data"
+    return shared if (shared / "reference" / "molecules.tsv").exists() else _ROOT / "tests" / "data"
+
+
+#: The data directory, or None when the build skips the tests that need it.
+DATA = _data_dir()
+
+
+def molecules_path(data=None):
+    return pathlib.Path(data or DATA) / "reference" / "molecules.tsv"
 
 
 def read_reference_smiles(path=None):

@@ -55,13 +55,33 @@ def test_equality_is_by_canonical_smiles():
 
 def test_pickles_round_trip_in_and_across_processes(sample_smiles):
     mols = [Mol.from_smiles(s) for s in sample_smiles if vorlan.standardize_many([s]).errors[0] is None]
-    assert len(mols) > 1000
+    assert len(mols) > 0.9 * len(sample_smiles)
     expected = [m.to_smiles() for m in mols]
     assert [pickle.loads(pickle.dumps(m)).to_smiles() for m in mols] == expected
     # Another interpreter reads the same bytes to the same molecules.
     script = "import pickle, sys; print('\\n'.join(m.to_smiles() for m in pickle.load(sys.stdin.buffer)))"
     out = subprocess.run([sys.executable, "-c", script], input=pickle.dumps(mols), capture_output=True, check=True)
     assert out.stdout.decode().splitlines() == expected
+
+
+def test_molblocks_round_trip(sample_smiles):
+    mols = [Mol.from_smiles(s) for s in sample_smiles if vorlan.standardize_many([s]).errors[0] is None]
+    differ = [m.to_smiles() for m in mols if Mol.from_molblock(m.to_molblock()) != m]
+    assert differ == []
+    ala = Mol.from_smiles("C[C@H](N)C(=O)O")
+    v3000 = ala.to_molblock(force_v3000=True)
+    assert "V3000" in v3000 and v3000.endswith("M  END\n") and Mol.from_molblock(v3000) == ala
+    # Explicit hydrogens of the block are atoms until sanitization removes them.
+    water = "\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n" + "".join(
+        f"    0.0000    0.0000    0.0000 {e:<3} 0  0  0  0  0  0  0  0  0  0  0  0\n" for e in "OHH") + \
+        "  1  2  1  0\n  1  3  1  0\nM  END\n"
+    assert Mol.from_molblock(water).num_atoms == 1
+    assert Mol.from_molblock(water, sanitize=False).num_atoms == 3
+
+
+def test_bad_molblocks_name_the_line():
+    with pytest.raises(ValueError, match="line 4: number of atoms"):
+        Mol.from_molblock("title\n\n\n  x\n")
 
 
 def test_damaged_pickle_is_refused():

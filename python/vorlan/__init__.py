@@ -8,6 +8,8 @@
     >>> mol = vorlan.Mol.from_smiles("OCC")
     >>> mol.to_smiles(), mol.formula(), mol.inchikey()
     ('CCO', 'C2H6O', 'LFQSCWFLJHTTHZ-UHFFFAOYSA-N')
+    >>> vorlan.Mol.from_molblock(mol.to_molblock()) == mol
+    True
 
 Every standardizer function takes a Mol or a SMILES: given a SMILES it returns the
 canonical SMILES of the result, given a Mol a new Mol. Each takes params= (a

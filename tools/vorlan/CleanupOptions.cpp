@@ -98,9 +98,9 @@ void CleanupOptions::prepareCleanup() {
   }
 }
 
-std::unique_ptr<Vorlan::RWMol> CleanupOptions::cleanedRecord(const std::string &smiles) const {
-  if (d_noCleanup) return molFromRecord(smiles, true);
-  std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles, false);
+std::unique_ptr<Vorlan::RWMol> CleanupOptions::cleanedRecord(const RecordInput &record) const {
+  if (d_noCleanup) return record.molecule(true);
+  std::unique_ptr<Vorlan::RWMol> mol = record.molecule(false);
   vs::cleanupInPlace(*mol, d_params);
   vs::refuseUnsanitizedResult(recordInfoLog());
   return mol;

@@ -2,16 +2,13 @@
 
 #include <utility>
 
-#include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "TzGeneral/TzLog.h"
 
 namespace VorlanCli {
 
-std::unique_ptr<Vorlan::RWMol> molFromRecord(const std::string &smiles, bool sanitize) {
-  Vorlan::SmilesParserParams params;
-  params.sanitize = sanitize;
-  params.removeHs = sanitize;
-  return Vorlan::SmilesToMolOrThrow(smiles, params);
+std::string StructureSubcommand::text(const Vorlan::ROMol &structure) const {
+  return Vorlan::MolToSmiles(structure);
 }
 
 namespace {

@@ -10,9 +10,8 @@ void InchiCommand::addOptions(CLI::App &cmd) {
                  "InChI library options as it spells them, e.g. \"FixedH RecMet SNon\"");
 }
 
-std::string InchiCommand::run(const std::string &smiles) {
-  std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles);
-  return Vorlan::MolToInchiOrThrow(*mol, inchiOptions());
+std::string InchiCommand::run(const RecordInput &record) {
+  return Vorlan::MolToInchiOrThrow(*record.molecule(), inchiOptions());
 }
 
 std::unique_ptr<Subcommand> makeInchiCommand() { return std::make_unique<InchiCommand>(); }

@@ -13,8 +13,8 @@ class InchiKeyCommand : public InchiCommand {
   const char *summary() const override {
     return "InChIKey of each record: standard unless --options says otherwise";
   }
-  std::string run(const std::string &smiles) override {
-    return Vorlan::MolToInchiKeyOrThrow(*molFromRecord(smiles), inchiOptions());
+  std::string run(const RecordInput &record) override {
+    return Vorlan::MolToInchiKeyOrThrow(*record.molecule(), inchiOptions());
   }
 };
 

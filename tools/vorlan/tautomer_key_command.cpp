@@ -33,8 +33,8 @@ class TautomerKeyCommand : public Subcommand {
   }
   bool capturesInfoLog() const override { return d_options.cleanup() || explains(); }
   bool explains() const override { return d_options.explain(); }
-  std::string run(const std::string &smiles) override {
-    const std::unique_ptr<Vorlan::RWMol> mol = d_options.cleanedRecord(smiles);
+  std::string run(const RecordInput &record) override {
+    const std::unique_ptr<Vorlan::RWMol> mol = d_options.cleanedRecord(record);
     const Vorlan::VavUduviredoda::TautomerKey key = Vorlan::VavUduviredoda::tautomerKey(*mol);
     if (!d_structure) return key.key;
     Vorlan::SmilesWriteParams params;

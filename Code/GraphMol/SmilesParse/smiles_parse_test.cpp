@@ -39,8 +39,7 @@ Parsed parse(const std::string &smiles, const SmilesParserParams &params = graph
   return out;
 }
 
-const std::string kEdgeCases = VORLAN_SHARED_DATA "/reference/smiles-edge-cases.tsv";
-const std::string &kMolecules = TestSupport::kReferenceMoleculesPath;
+const std::string kEdgeCases = TestSupport::testDataPath("reference/smiles-edge-cases.tsv");
 
 // A syntax error leaves one diagnostic: the message with its position, then a caret line.
 void expectSyntaxError(const std::string &smiles, const SmilesParserParams &params = graphOnly()) {
@@ -54,8 +53,8 @@ void expectSyntaxError(const std::string &smiles, const SmilesParserParams &para
 }
 
 TEST(SmilesSyntax, EdgeCaseFileSyntaxRowsFail) {
+  VORLAN_REQUIRE_TEST_DATA("reference/smiles-edge-cases.tsv");
   auto rows = TestData::readReferenceTable(kEdgeCases).rows;
-  if (rows.empty()) GTEST_SKIP() << "no " << kEdgeCases;
   int n = 0;
   for (const auto &row : rows) {
     if (row.size() < 2 || row[1] != "syntax") continue;
@@ -174,8 +173,8 @@ TEST(SmilesSyntax, RandomBytesAndMutationsNeverCrash) {
 
 // Rows that parse: "ok" ones sanitize, the others raise the sanitization error they name.
 TEST(SmilesSanitize, EdgeCaseFileRowsSanitizeOrRaiseTheirError) {
+  VORLAN_REQUIRE_TEST_DATA("reference/smiles-edge-cases.tsv");
   auto rows = TestData::readReferenceTable(kEdgeCases).rows;
-  if (rows.empty()) GTEST_SKIP() << "no " << kEdgeCases;
   int n = 0;
   for (const auto &row : rows) {
     if (row.size() < 2 || row[1] == "syntax" || row[1] == "expect") continue;
@@ -539,8 +538,8 @@ std::map<std::string, int> heavyAtomsOfInchi(const std::string &inchi) {
 }
 
 TEST(SmilesData, ReferenceMoleculesParseWithTheReferenceHeavyAtoms) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   auto rows = TestSupport::referenceMoleculeTable().rows;
-  if (rows.empty()) GTEST_SKIP() << "no " << kMolecules;
   int compared = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].size() < 5) continue;
@@ -555,7 +554,7 @@ TEST(SmilesData, ReferenceMoleculesParseWithTheReferenceHeavyAtoms) {
     EXPECT_EQ(ours, heavyAtomsOfInchi(rows[i][4])) << smiles;
     ++compared;
   }
-  EXPECT_GT(compared, 21000);
+  EXPECT_GT(compared, static_cast<int>(rows.size() * 9 / 10));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <climits>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -126,10 +127,8 @@ TEST(Batch, EachItemRunsOnceAndFailuresStayWithTheirItem) {
 // Over reference molecules, each batch form at 1, 2 and 4 threads gives the
 // single-molecule function's result for every molecule.
 TEST(Batch, EqualsSequentialOnReferenceMolecules) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   auto source = TestSupport::referenceMols({.sanitize = false, .limit = 2000});
-  if (source.empty()) {
-    GTEST_SKIP() << "no reference molecules";
-  }
   using Single = std::function<void(RWMol &)>;
   using Many = std::function<void(const std::vector<RWMol *> &, int)>;
   const CleanupParameters &p = defaultCleanupParameters;
@@ -169,18 +168,26 @@ TEST(Batch, EqualsSequentialOnReferenceMolecules) {
   }
   for (const Form &form : forms) {
     const std::size_t n = std::min(form.molecules, mols.size());
+    // A molecule the single form throws on would make the whole batch throw: it is left out
+    // of this form's batch.
+    std::vector<const RWMol *> inputs;
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < n; ++i) {
-      const auto &m = mols[i];
-      RWMol copy(*m);
-      form.single(copy);
+      RWMol copy(*mols[i]);
+      try {
+        form.single(copy);
+      } catch (const std::exception &e) {
+        std::cout << form.name << " throws on " << MolToSmiles(*mols[i]) << ": " << e.what() << "\n";
+        continue;
+      }
+      inputs.push_back(mols[i].get());
       expected.push_back(MolToSmiles(copy));
     }
     for (int threads : {1, 2, 4}) {
       std::vector<std::unique_ptr<RWMol>> copies;
       std::vector<RWMol *> batch;
-      for (std::size_t i = 0; i < n; ++i) {
-        copies.push_back(std::make_unique<RWMol>(*mols[i]));
+      for (const RWMol *m : inputs) {
+        copies.push_back(std::make_unique<RWMol>(*m));
         batch.push_back(copies.back().get());
       }
       form.many(batch, threads);

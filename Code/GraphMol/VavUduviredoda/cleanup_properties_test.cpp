@@ -13,6 +13,7 @@
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
 #include "GraphMol/internal/ReferenceTable.h"
 #include "TestSupport/Parallel.h"
+#include "TestSupport/TestData.h"
 #include "TzGeneral/TzLog.h"
 
 using namespace Vorlan;
@@ -120,11 +121,10 @@ std::vector<std::string> smilesColumn(const std::string &path) {
 
 double rate(std::size_t n, std::size_t of) { return of ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : 0; }
 
-void expectRates(const std::string &path, bool compareInchi) {
+void expectRates(const std::string &file, bool compareInchi) {
+  VORLAN_REQUIRE_TEST_DATA(file);
+  const std::string path = TestSupport::testDataPath(file);
   const auto smiles = smilesColumn(path);
-  if (smiles.empty()) {
-    GTEST_SKIP() << "no data at " << path;
-  }
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   Rates r;
@@ -150,21 +150,19 @@ void expectRates(const std::string &path, bool compareInchi) {
 }  // namespace
 
 TEST(CleanupProperties, ReferenceMolecules) {
-  expectRates(VORLAN_SHARED_DATA "/reference/molecules.tsv", true);
+  expectRates("reference/molecules.tsv", true);
 }
 
 TEST(CleanupProperties, MetalContainingMolecules) {
-  expectRates(VORLAN_SHARED_DATA "/raw/metal_containing_from_moleculenet.tsv", false);
+  expectRates("raw/metal_containing_from_moleculenet.tsv", false);
 }
 
 // The two normalizer algorithms on the sanitized reference molecules: how often they agree
 // and where not. They differ by design (the copying form works per fragment, drops
 // products that do not sanitize, and chooses among alternative products by SMILES).
 TEST(CleanupProperties, NormalizerFormsMostlyAgree) {
-  const auto smiles = smilesColumn(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-  if (smiles.empty()) {
-    GTEST_SKIP() << "no reference molecules";
-  }
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
+  const auto smiles = smilesColumn(TestSupport::testDataPath("reference/molecules.tsv"));
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   const Normalizer normalizer;

@@ -74,11 +74,10 @@ std::vector<std::string> smilesColumn(const std::string &path) {
 
 double rate(std::size_t n, std::size_t of) { return of ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : 100; }
 
-void expectStableParents(const std::string &path, std::size_t strideFactor, double allowance) {
+void expectStableParents(const std::string &file, std::size_t strideFactor, double allowance) {
+  VORLAN_REQUIRE_TEST_DATA(file);
+  const std::string path = TestSupport::testDataPath(file);
   const auto smiles = smilesColumn(path);
-  if (smiles.empty()) {
-    GTEST_SKIP() << "no data at " << path;
-  }
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   tzWarningLog->setTee(&quiet);
@@ -127,7 +126,7 @@ void expectStableParents(const std::string &path, std::size_t strideFactor, doub
 }  // namespace
 
 TEST(ParentProperties, ReferenceMolecules) {
-  expectStableParents(VORLAN_SHARED_DATA "/reference/molecules.tsv", 1, 0);
+  expectStableParents("reference/molecules.tsv", 1, 0);
 }
 
 // Two records of the metal file are known to change when a quick parent is taken again: a
@@ -135,16 +134,14 @@ TEST(ParentProperties, ReferenceMolecules) {
 // zinc dye whose odd =[OH+] sulfonic acid the reionizer leaves for the normalizer of the
 // next cleanup. They cost 0.13%; the allowance keeps the rest of the file at 99.8%.
 TEST(ParentProperties, MetalContainingMolecules) {
-  expectStableParents(VORLAN_SHARED_DATA "/raw/metal_containing_from_moleculenet.tsv", 10, 0.1);
+  expectStableParents("raw/metal_containing_from_moleculenet.tsv", 10, 0.1);
 }
 
 // Every fragment the remover takes away from a cleaned record is one the fragment
 // validation reports as present.
 TEST(ParentProperties, RemovedFragmentsAreTheOnesValidationReports) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const auto smiles = TestSupport::referenceSmiles();
-  if (smiles.empty()) {
-    GTEST_SKIP() << "no reference molecules";
-  }
   const std::size_t stride = TestSupport::sampleStride(2);
   const FragmentRemover remover;
   const QuarnValidation validation;
@@ -181,10 +178,8 @@ TEST(ParentProperties, RemovedFragmentsAreTheOnesValidationReports) {
 // Both sides of each Tautobase pair, read as written: how many get one super parent, beside
 // how many get one canonical tautomer.
 TEST(ParentProperties, TautobasePairsShareTheirSuperParent) {
+  VORLAN_REQUIRE_TEST_DATA("raw/tautobase_pairs.tsv");
   const auto pairs = TestSupport::tautobasePairs();
-  if (pairs.empty()) {
-    GTEST_SKIP() << "no Tautobase pairs";
-  }
   const std::size_t stride = TestSupport::sampleStride(5);
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);

@@ -41,7 +41,7 @@ BENCHMARK(BM_KeyReferenceMolecules)->Unit(benchmark::kMillisecond);
 void BM_KeyPerMolecule(benchmark::State &state) {
   const auto &mols = molecules();
   if (mols.empty()) {
-    state.SkipWithError("no reference molecules at " VORLAN_SHARED_DATA);
+    state.SkipWithError(TestSupport::missingTestData("reference/molecules.tsv").c_str());
     return;
   }
   std::ostringstream quiet;

@@ -119,8 +119,8 @@ class QuietLogs {
 // Both sides of each measured pair, cleaned first as the tool does (the cleanup turns
 // zwitterion drawings such as [O-]c1cc[nH+]cc1 into neutral ones).
 TEST(TautomerKeyProperties, TautobasePairs) {
+  VORLAN_REQUIRE_TEST_DATA("raw/tautobase_pairs.tsv");
   const auto pairs = TestSupport::tautobasePairs();
-  if (pairs.empty()) GTEST_SKIP() << "no Tautobase pairs";
   QuietLogs quiet;
   std::map<std::string, std::size_t> classes;
   Failures apart;
@@ -142,9 +142,10 @@ TEST(TautomerKeyProperties, TautobasePairs) {
 }
 
 TEST(TautomerKeyProperties, ReferenceMoleculesNeverMergeOtherCompounds) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const TestData::ReferenceTable table = TestSupport::referenceMoleculeTable();
   const int smiCol = table.column("smiles"), inchiCol = table.column("inchi_std");
-  if (smiCol < 0 || inchiCol < 0) GTEST_SKIP() << "no reference molecules";
+  ASSERT_TRUE(smiCol >= 0 && inchiCol >= 0);
   QuietLogs quiet;
   std::vector<std::string> keys(table.rows.size());
   Failures formulaChanged, errors;
@@ -183,8 +184,8 @@ TEST(TautomerKeyProperties, ReferenceMoleculesNeverMergeOtherCompounds) {
 }
 
 TEST(TautomerKeyProperties, AtomOrdersAndKekuleDrawingsGiveOneKey) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const std::vector<std::string> smiles = TestSupport::referenceSmiles();
-  if (smiles.empty()) GTEST_SKIP() << "no reference molecules";
   QuietLogs quiet;
   const std::size_t stride = TestSupport::sampleStride(10);
   std::size_t checked = 0;

@@ -242,8 +242,8 @@ std::size_t sampleStride() { return TestSupport::sampleStride(50); }
 }  // namespace
 
 TEST(TautomerProperties, ReferenceMolecules) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const std::vector<std::string> smiles = TestSupport::referenceSmiles();
-  if (smiles.empty()) GTEST_SKIP() << "no reference molecules";
   expectProperties(smiles, sampleStride(), "molecules.tsv, every " + std::to_string(sampleStride()) + "th");
 }
 
@@ -290,10 +290,8 @@ PairSide enumerateSide(const TautomerEnumerator &te, const std::string &smiles) 
 // Both sides of each measured pair, sanitized as read: how many get one canonical tautomer,
 // and why the others do not. Equal complete tautomer sets must give one choice.
 TEST(TautomerProperties, TautobasePairs) {
+  VORLAN_REQUIRE_TEST_DATA("raw/tautobase_pairs.tsv");
   const auto pairs = TestSupport::tautobasePairs();
-  if (pairs.empty()) {
-    GTEST_SKIP() << "no Tautobase pairs";
-  }
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   tzWarningLog->setTee(&quiet);
