@@ -7,7 +7,7 @@
 #include "GraphMol/VavUduviredoda/Charge.h"
 #include "GraphMol/VavUduviredoda/Normalize.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
-#include "RuleLog.h"
+#include "GraphMol/VavUduviredoda/RuleLog.h"
 #include "Subcommand.h"
 #include "TzGeneral/types.h"
 
@@ -102,7 +102,7 @@ std::unique_ptr<Vorlan::RWMol> CleanupOptions::cleanedRecord(const RecordInput &
   if (d_noCleanup) return record.molecule(true);
   std::unique_ptr<Vorlan::RWMol> mol = record.molecule(false);
   vs::cleanupInPlace(*mol, d_params);
-  refuseUnsanitizedResult(recordInfoLog());
+  vs::refuseUnsanitizedResult(recordInfoLog());
   return mol;
 }
 

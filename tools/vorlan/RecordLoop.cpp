@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "RuleLog.h"
+#include "GraphMol/VavUduviredoda/RuleLog.h"
 #include "TzGeneral/TzLog.h"
 
 namespace VorlanCli {
@@ -86,7 +86,7 @@ RecordOutput computeRecord(Subcommand &cmd, const InputRecord &rec, const LoopOp
       // One capture per record, on the thread that computes it.
       TzLog::ScopedCapture capture(tzInfoLog);
       runSubcommand(cmd, rec, options.sdOutput, out, mol);
-      if (cmd.explains()) out.explanation = explanationOf(capture.text());
+      if (cmd.explains()) out.explanation = Vorlan::VavUduviredoda::explanationOf(capture.text());
       readable = true;
     } else {
       runSubcommand(cmd, rec, options.sdOutput, out, mol);

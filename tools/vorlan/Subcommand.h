@@ -34,7 +34,7 @@ class Subcommand {
   //! (run() reads it with recordInfoLog()).
   virtual bool capturesInfoLog() const { return explains(); }
   //! True when the output gets a column after the result: the lines of the rules that
-  //! fired for the record (see explanationOf), also for a record that failed.
+  //! fired for the record (see VavUduviredoda::explanationOf), also for a record that failed.
   virtual bool explains() const { return false; }
   //! True when the output gets a status column (after the explanation, if any): what run()
   //! set with setRecordStatus, empty for a record that failed.

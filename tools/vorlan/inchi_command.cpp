@@ -2,7 +2,6 @@
 #include "InchiCommand.h"
 
 #include "GraphMol/Inchi/inchi.h"
-#include "TzGeneral/Exceptions.h"
 
 namespace VorlanCli {
 
@@ -12,12 +11,7 @@ void InchiCommand::addOptions(CLI::App &cmd) {
 }
 
 std::string InchiCommand::run(const RecordInput &record) {
-  std::unique_ptr<Vorlan::RWMol> mol = record.molecule();
-  Vorlan::ExtraInchiReturnValues rv;
-  std::string inchi =
-      Vorlan::MolToInchi(*mol, rv, d_options.empty() ? nullptr : d_options.c_str());
-  if (inchi.empty()) throw Vorlan::ValueErrorException("InChI failed: " + rv.messagePtr);
-  return inchi;
+  return Vorlan::MolToInchiOrThrow(*record.molecule(), inchiOptions());
 }
 
 std::unique_ptr<Subcommand> makeInchiCommand() { return std::make_unique<InchiCommand>(); }

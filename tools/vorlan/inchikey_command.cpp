@@ -2,7 +2,6 @@
 // comes with the InChI library's message.
 #include "GraphMol/Inchi/inchi.h"
 #include "InchiCommand.h"
-#include "TzGeneral/Exceptions.h"
 
 namespace VorlanCli {
 
@@ -15,10 +14,7 @@ class InchiKeyCommand : public InchiCommand {
     return "InChIKey of each record: standard unless --options says otherwise";
   }
   std::string run(const RecordInput &record) override {
-    std::string inchi = InchiCommand::run(record);
-    std::string key = Vorlan::InchiToInchiKey(inchi);
-    if (key.empty()) throw Vorlan::ValueErrorException("no InChIKey for " + inchi);
-    return key;
+    return Vorlan::MolToInchiKeyOrThrow(*record.molecule(), inchiOptions());
   }
 };
 

@@ -5,7 +5,7 @@
 
 #include "CleanupOptions.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
-#include "RuleLog.h"
+#include "GraphMol/VavUduviredoda/RuleLog.h"
 #include "Subcommand.h"
 #include "TautomerOptions.h"
 
@@ -74,7 +74,7 @@ class ParentCommand : public StructureSubcommand {
     } else {
       kParents.at(d_kind)(*mol, d_params, true);
     }
-    refuseUnsanitizedResult(recordInfoLog());
+    Vorlan::VavUduviredoda::refuseUnsanitizedResult(recordInfoLog());
     return mol;
   }
 

@@ -11,6 +11,7 @@
 #include "GraphMol/SanitException.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "TestSupport/ReferenceMolecules.h"
+#include "TzGeneral/Exceptions.h"
 #include "TzGeneral/TzLog.h"
 
 using namespace Vorlan;
@@ -104,6 +105,25 @@ TEST(SmilesSyntax, CaretSitsUnderTheFaultAndLongInputIsCut) {
   EXPECT_NE(first.find("at position 5000 "), std::string::npos);
   EXPECT_LT(first.size(), 200u);
   EXPECT_EQ(first[caret.find('^')], 'X');
+}
+
+// The throwing form carries the diagnostic's first line (what and where), never a null.
+TEST(SmilesSyntax, ThrowingFormCarriesTheDiagnosticLine) {
+  std::ostringstream quiet;
+  tzErrorLog->setTee(&quiet);
+  std::string diagnostic;
+  SmilesParserParams params = graphOnly();
+  params.diagnostic = &diagnostic;
+  try {
+    SmilesToMolOrThrow("C1CC", params);
+    ADD_FAILURE() << "no exception";
+  } catch (const ValueErrorException &e) {
+    EXPECT_STREQ(e.what(), "SMILES Parse Error: unclosed ring closure 1 at position 1 for input: 'C1CC'");
+  }
+  EXPECT_EQ(diagnostic.rfind("SMILES Parse Error: unclosed ring closure 1", 0), 0u);
+  EXPECT_THROW(SmilesToMolOrThrow("C(C)(C)(C)(C)C"), AtomValenceException);
+  tzErrorLog->clearTee();
+  EXPECT_EQ(SmilesToMolOrThrow("[H]OC")->getNumAtoms(), 2u);
 }
 
 TEST(SmilesSyntax, RandomBytesAndMutationsNeverCrash) {

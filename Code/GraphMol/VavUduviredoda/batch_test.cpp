@@ -2,6 +2,7 @@
 // single-molecule functions'.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <iostream>
 #include <mutex>
@@ -9,7 +10,9 @@
 #include <thread>
 
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "GraphMol/VavUduviredoda/BatchEach.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
+#include "GraphMol/VavUduviredoda/internal/TestSupport.h"
 #include "GraphMol/VavUduviredoda/internal/Batch.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TestSupport/ReferenceMolecules.h"
@@ -79,6 +82,31 @@ TEST(Batch, FailuresReportTheLowestPosition) {
     EXPECT_EQ(MolToSmiles(*batch[0]), "CO");
     EXPECT_EQ(MolToSmiles(*batch[5]), threads == 1 ? "[H]OCCCC" : "CCCCO");
   }
+}
+
+// runEachInBatch: every item runs once whatever fails; failures come back by position.
+TEST(Batch, EachItemRunsOnceAndFailuresStayWithTheirItem) {
+  EXPECT_TRUE(runEachInBatch(0, 4, [](std::size_t) { ADD_FAILURE(); }).empty());
+  for (int threads : {1, 4, 0, -1}) {
+    std::vector<std::atomic<int>> calls(50);
+    std::vector<std::exception_ptr> failures = runEachInBatch(calls.size(), threads, [&](std::size_t i) {
+      ++calls[i];
+      if (i % 7 == 3) throw ValueErrorException("item " + std::to_string(i));
+    });
+    ASSERT_EQ(failures.size(), calls.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i], 1) << i;
+      if (i % 7 != 3) {
+        EXPECT_FALSE(failures[i]) << i;
+        continue;
+      }
+      EXPECT_EQ(test_support::thrownMessage<ValueErrorException>([&] { std::rethrow_exception(failures[i]); }),
+                "item " + std::to_string(i));
+    }
+  }
+  std::vector<std::size_t> order;
+  runEachInBatch(5, 1, [&](std::size_t i) { order.push_back(i); });
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
 }
 
 // Over reference molecules, each batch form at 1, 2 and 4 threads gives the
