@@ -4,7 +4,7 @@
 #include <system_error>
 #include <thread>
 
-#include "GraphMol/VavUduviredoda/internal/Batch.h"
+#include "TzGeneral/Threads.h"
 
 namespace Vorlan::VavUduviredoda {
 
@@ -21,7 +21,7 @@ std::vector<std::exception_ptr> runEachInBatch(std::size_t n, int numThreads,
       }
     }
   };
-  const unsigned int threads = detail::batchThreadCount(numThreads, n, std::thread::hardware_concurrency());
+  const unsigned int threads = TzThreads::threadsFor(numThreads, n);
   std::vector<std::thread> pool;
   pool.reserve(threads > 0 ? threads - 1 : 0);
   for (unsigned int t = 1; t < threads; ++t) {
