@@ -27,15 +27,23 @@ inline TestData::ReferenceTable referenceMoleculeTable() {
   return TestData::readReferenceTable(kReferenceMoleculesPath);
 }
 
-//! The SMILES column of molecules.tsv, in file order.
-inline std::vector<std::string> referenceSmiles() {
-  TestData::ReferenceTable table = referenceMoleculeTable();
+//! The "smiles" column of a reference table, in file order; empty when there is none.
+inline std::vector<std::string> smilesColumn(const std::string &path) {
+  TestData::ReferenceTable table = TestData::readReferenceTable(path);
   std::vector<std::string> out;
   int col = table.column("smiles");
   if (col < 0) return out;
   out.reserve(table.rows.size());
   for (auto &row : table.rows) out.push_back(std::move(row[col]));
   return out;
+}
+
+//! The SMILES column of molecules.tsv, in file order.
+inline std::vector<std::string> referenceSmiles() { return smilesColumn(kReferenceMoleculesPath); }
+
+//! n as a percentage of `of` (100 when there is nothing to count).
+inline double percent(std::size_t n, std::size_t of) {
+  return of ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : 100.0;
 }
 
 struct ReferenceMolecule {

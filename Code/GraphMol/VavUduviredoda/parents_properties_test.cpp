@@ -24,6 +24,7 @@
 using namespace Vorlan;
 using namespace Vorlan::VavUduviredoda;
 using Vorlan::TestSupport::Failures;
+using Vorlan::TestSupport::percent;
 
 namespace {
 
@@ -63,21 +64,10 @@ std::string parentSmiles(const Parent &parent, RWMol &mol) {
   return log.text().find("FAILED sanitizeMol.") == std::string::npos ? MolToSmiles(mol) : std::string();
 }
 
-std::vector<std::string> smilesColumn(const std::string &path) {
-  TestData::ReferenceTable table = TestData::readReferenceTable(path);
-  std::vector<std::string> out;
-  const int col = table.column("smiles");
-  if (col < 0) return out;
-  for (auto &row : table.rows) out.push_back(std::move(row[col]));
-  return out;
-}
-
-double rate(std::size_t n, std::size_t of) { return of ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : 100; }
-
 void expectStableParents(const std::string &file, std::size_t strideFactor, double allowance) {
   VORLAN_REQUIRE_TEST_DATA(file);
   const std::string path = TestSupport::testDataPath(file);
-  const auto smiles = smilesColumn(path);
+  const auto smiles = TestSupport::smilesColumn(path);
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   tzWarningLog->setTee(&quiet);
@@ -113,11 +103,11 @@ void expectStableParents(const std::string &file, std::size_t strideFactor, doub
       invariant += sameOrder;
     });
     std::cout << path << ", " << parent.name << " parent, every " << stride << "th record: " << checked
-              << " checked, applied twice equals once " << rate(idempotent, checked) << "%, order-invariant "
-              << rate(invariant, checked) << "%\n"
+              << " checked, applied twice equals once " << percent(idempotent, checked) << "%, order-invariant "
+              << percent(invariant, checked) << "%\n"
               << "  not idempotent:\n" << unstable.report() << "  order-dependent:\n" << orderDependent.report();
-    EXPECT_GE(rate(idempotent, checked), parent.minRate - allowance) << parent.name;
-    EXPECT_GE(rate(invariant, checked), parent.minRate - allowance) << parent.name;
+    EXPECT_GE(percent(idempotent, checked), parent.minRate - allowance) << parent.name;
+    EXPECT_GE(percent(invariant, checked), parent.minRate - allowance) << parent.name;
   }
   tzWarningLog->clearTee();
   tzErrorLog->clearTee();
