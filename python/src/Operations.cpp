@@ -1,5 +1,6 @@
 #include "Operations.h"
 
+#include "GraphMol/VavUduviredoda/TautomerKey.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
 #include "GraphMol/MolOps.h"
 #include "TzGeneral/types.h"
@@ -145,6 +146,12 @@ const std::vector<std::pair<std::string, Builder>> &builders() {
          return tautomerOperation(params, skip, Output::Molecule, [](const vs::TautomerEnumerator &e, MolSlot &mol) {
            mol = std::make_unique<RWMol>(*e.canonicalize(*mol));
          });
+       }},
+      {"tautomer_key",
+       [](const ParamsPtr &params, bool skip) {
+         // The cleaned structure (as given with skip_standardize) becomes its representative;
+         // written as canonical SMILES, that is the key.
+         return parentOperation(params, skip, [](RWMol &m) { m = *vs::tautomerKey(m).structure; });
        }},
       {"validate",
        [](const ParamsPtr &, bool) {

@@ -29,6 +29,7 @@ CASES = [
     ("super_parent", "[Na+].[O-]c1ccccn1.[2H]C", "O=c1cccc[nH]1"),
     ("super_parent", "C[C@H](N)C(=O)[O-].[Na+]", "CC(N)C(=O)O"),
     ("canonical_tautomer", "CC(=O)C", "CC(C)=O"),
+    ("tautomer_key", "Oc1ccccn1", "O=c1cccc[nH]1"),
     ("validate", "CC(=O)[O-].[Na+]", ["INFO: [FragmentValidation] sodium is present",
                                       "INFO: [FragmentValidation] acetate/acetic acid is present"]),
     ("validate", "CCO", []),
@@ -176,6 +177,7 @@ def test_parse_and_sanitization_errors():
     ("tautomers", ["tautomers", "--time-budget-ms", "0", "--threads", "2"]),
     ("charge_parent", ["parent", "--kind", "charge", "--threads", "2"]),
     ("super_parent", ["parent", "--kind", "super", "--time-budget-ms", "0", "--threads", "2"]),
+    ("tautomer_key", ["tautomer-key", "--threads", "2"]),
 ])
 def test_agrees_with_the_vorlan_command(how, command, reference_smiles, sample_smiles, tmp_path):
     """The module's result or error is the command's: for every reference molecule, and for

@@ -145,6 +145,14 @@ The canonical tautomer (best score, ties to the smallest canonical SMILES) of th
 structure (skip_standardize=True: of the structure as given). Options as for tautomers.
 """, parent=True)
 
+tautomer_key = _operation("tautomer_key", """
+The tautomer-insensitive identity key: the representative structure that every tautomer of
+the cleaned structure (skip_standardize=True: of the structure as given) shares, whatever its
+atom order or Kekulé drawing. For a SMILES it is the representative's canonical SMILES, the
+key; for a Mol, the representative. Different formulas, net charges, skeletons, conjugate
+acids and bases, isotopologues and stereoisomers away from mobile positions never share one.
+""", parent=True)
+
 
 def validate(mol, *, params=None, explain=False, **options):
     """The validation messages of a Mol or a SMILES (read with sanitization), in order:
