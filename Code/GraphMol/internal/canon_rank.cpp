@@ -130,6 +130,7 @@ class Ranker {
     d_branched = false;
     d_recording = false;
     d_branchDepth = d_leaves = d_trials = 0;
+    d_orbitStart = NONE;
     d_trail.clear();
     buildGraph(atomsInPlay, bondsInPlay);
     computeInvariants();
@@ -487,9 +488,19 @@ class Ranker {
       }
       return true;
     };
-    bool allSame = true;
-    for (unsigned int i = 1; i < m && allSame; ++i) allSame = same(0, i);
-    if (allSame) return;
+    unsigned int firstOther = 1;
+    while (firstOther < m && same(0, firstOther)) ++firstOther;
+    if (firstOther == m) return;
+    if (hasRep && firstOther == m - 1 && m > 2) {
+      // The touched members share a signature the untouched do not (a tie just broken in
+      // one of many alike parts): they leave as one group, in place, with no sorting.
+      const unsigned int base = s + untouched;
+      setCellSize(s, untouched);
+      setCellSize(base, tc);
+      for (unsigned int i = base; i < e; ++i) setRank(d_order[i], base);
+      for (unsigned int i = 0; i < tc; ++i) touchNeighbours(d_members[i]);
+      return;
+    }
     if (m == 2) {
       // One touched member against the untouched (it moves to the back), or two alone (the
       // smaller signature keeps the rank): the general case below, without sorting.
@@ -843,14 +854,57 @@ class Ranker {
     if (x != y) d_uf[std::max(x, y)] = std::min(x, y);
   }
 
-  // Joins each member of the cell at s with its image under d_gamma.
+  // Joins each member of the cell at s with its image under d_gamma. Only the atoms in
+  // d_moved have other images: a map that moves two atoms costs two unions, not a cell's worth.
   void joinImages(unsigned int s) {
-    for (unsigned int i = 0; i < d_cellMembers.size(); ++i) unite(i, d_pos[d_gamma[d_cellMembers[i]]] - s);
+    const auto size = static_cast<unsigned int>(d_cellMembers.size());
+    for (unsigned int a : d_moved) {
+      const unsigned int i = d_pos[a] - s, j = d_pos[d_gamma[a]] - s;
+      if (i < size && j < size) unite(i, j);
+    }
   }
 
   bool allJoined() {
     for (unsigned int i = 1; i < d_cellMembers.size(); ++i) {
       if (findSet(i) != 0) return false;
+    }
+    return true;
+  }
+
+  // Guesses the involution that swaps a and b (tied members) and, neighbour by neighbour, the
+  // parts hanging from them: a neighbour they share stays, the others go to the neighbour of
+  // the image with the same rank across a bond of the same code. Two alike fragments swap
+  // whole, two alike arms of a star swap and leave the hub. The map, in d_gamma and d_moved,
+  // is a guess for isAutomorphism to check; false when some neighbour finds no image.
+  bool guessSwap(unsigned int a, unsigned int b) {
+    const unsigned int mapped = ++d_stampValue;
+    d_moved.clear();
+    auto pair = [&](unsigned int x, unsigned int y) {
+      d_stamp[x] = d_stamp[y] = mapped;
+      d_gamma[x] = y;
+      d_gamma[y] = x;
+      d_moved.push_back(x);
+      d_moved.push_back(y);
+    };
+    pair(a, b);
+    // d_moved holds the pairs (x, y) side by side; the neighbours of x decide those of y.
+    for (std::size_t q = 0; q < d_moved.size(); q += 2) {
+      const unsigned int x = d_moved[q], y = d_moved[q + 1];
+      for (unsigned int k = d_start[x]; k < d_start[x + 1]; ++k) {
+        const unsigned int u = d_nbr[k];
+        if (d_stamp[u] == mapped) continue;
+        if (slotWithCode(y, u, d_nbrType[k]) != NONE) {
+          d_stamp[u] = mapped;
+          continue;
+        }
+        unsigned int image = NONE;
+        for (unsigned int k2 = d_start[y]; k2 < d_start[y + 1] && image == NONE; ++k2) {
+          const unsigned int v = d_nbr[k2];
+          if (d_stamp[v] != mapped && d_rank[v] == d_rank[u] && d_nbrType[k2] == d_nbrType[k]) image = v;
+        }
+        if (image == NONE) return false;
+        pair(u, image);
+      }
     }
     return true;
   }
@@ -886,12 +940,26 @@ class Ranker {
     return true;
   }
 
+  // A swap just checked moves no member of the cell at s but `first` and one other: then
+  // every two members other than `first` are swapped by one conjugate of two such swaps.
+  bool movesTwoMembers(unsigned int s, unsigned int size) const {
+    unsigned int members = 0;
+    for (unsigned int a : d_moved) members += d_gamma[a] != a && d_pos[a] - s < size;
+    return members == 2;
+  }
+
   // Breaks the tie in the cell at s when its members are shown to be interchangeable: the
   // first member is individualized and refined in place, and the result is true. Otherwise
   // the partition is left as it was and d_reps holds one member per class of members shown
   // interchangeable, in cell order.
   bool breakTieInPlace(unsigned int s) {
     const unsigned int size = d_cellSize[s];
+    // The cell left when the last tie broken here had its first member taken from a cell
+    // whose members swap pairwise with it by swaps that move no other member: a conjugate of
+    // two of them swaps any two of the rest and fixes the atom taken, so the rest stay one
+    // class. Alike fragments or arms then cost one step each, not a cell's worth of checks.
+    const bool inherited = d_orbitStart == s && d_orbitSize == size;
+    d_orbitStart = NONE;
     d_cellMembers.assign(d_order.begin() + s, d_order.begin() + s + size);
     const unsigned int first = d_cellMembers[0];
     auto individualizeFirst = [&]() {
@@ -899,6 +967,11 @@ class Ranker {
       refineAll();
       return true;
     };
+    if (inherited) {
+      d_orbitStart = s + 1;
+      d_orbitSize = size - 1;
+      return individualizeFirst();
+    }
     if (d_trials >= TRIAL_BUDGET) return individualizeFirst();
     d_uf.resize(size);
     for (unsigned int i = 0; i < size; ++i) d_uf[i] = i;
@@ -906,6 +979,15 @@ class Ranker {
       for (unsigned int a = 0; a < d_numAtoms; ++a) d_gamma[a] = a;
       d_gammaReady = true;
     }
+    // Members joined to `first` by a swap that moves no other member.
+    unsigned int cleanSwaps = 0;
+    auto inheritWhenClean = [&]() {
+      if (cleanSwaps + 1 == size) {
+        d_orbitStart = s + 1;
+        d_orbitSize = size - 1;
+      }
+      return individualizeFirst();
+    };
     // Twins first: a swap needs no refinement to be checked.
     for (unsigned int j = 1; j < size; ++j) {
       const unsigned int w = d_cellMembers[j];
@@ -913,10 +995,29 @@ class Ranker {
       d_moved.assign({first, w});
       d_gamma[first] = w;
       d_gamma[w] = first;
-      if (isAutomorphism()) joinImages(s);
+      if (isAutomorphism()) {
+        joinImages(s);
+        ++cleanSwaps;
+      }
       resetGamma();
     }
-    if (allJoined()) return individualizeFirst();
+    if (allJoined()) return inheritWhenClean();
+    if (size > 2) {
+      // Swaps of the parts the members head (alike fragments, alike arms) cost what they move,
+      // where a trial refines the whole cell. A guess that fails twice stops guessing.
+      unsigned int failures = 0;
+      for (unsigned int j = 1; j < size && failures < 2; ++j) {
+        if (findSet(j) == 0) continue;
+        if (guessSwap(first, d_cellMembers[j]) && isAutomorphism()) {
+          cleanSwaps += movesTwoMembers(s, size);
+          joinImages(s);
+        } else {
+          ++failures;
+        }
+        resetGamma();
+      }
+      if (allJoined()) return inheritWhenClean();
+    }
     if (size == 2) {
       // Mirror halves (a chain's two ends, a ring's two sides): individualizing one member
       // splits pairs only, and swapping each pair maps it onto the other member's refinement.
@@ -980,6 +1081,7 @@ class Ranker {
       ++d_branchDepth;
       for (unsigned int r : reps) {
         const std::size_t mark = d_trail.size();
+        d_orbitStart = NONE;  // known in the branch just left, not in this one
         promote(s, r);
         refineAll();
         explore(s + 1);
@@ -1051,6 +1153,8 @@ class Ranker {
   // Tie scratch.
   std::vector<unsigned int> d_cellMembers, d_reps, d_uf, d_moved, d_gamma;
   bool d_gammaReady = false;  // d_gamma holds the identity
+  // The cell (start, size) whose members are known to be one class; NONE: none is.
+  unsigned int d_orbitStart = NONE, d_orbitSize = 0;
   std::vector<unsigned int> d_stamp, d_rankFirst, d_rankSecond;
   unsigned int d_stampValue = 0;
   Delta d_deltaFirst, d_deltaOther;
