@@ -131,6 +131,8 @@ class Ranker {
     d_recording = false;
     d_branchDepth = d_leaves = d_trials = 0;
     d_orbitStart = NONE;
+    d_tieChecks = 0;
+    if (opts.work) *opts.work = RankWork{};
     d_trail.clear();
     buildGraph(atomsInPlay, bondsInPlay);
     computeInvariants();
@@ -155,6 +157,7 @@ class Ranker {
     } else {
       for (unsigned int a : d_atoms) ranks[a] = d_rank[a];
     }
+    if (opts.work) opts.work->tieChecks = d_tieChecks;
   }
 
  private:
@@ -658,6 +661,7 @@ class Ranker {
   // Individualizes v in the cell at s, refines, and lists the atoms whose rank changed with
   // their new rank; then undoes it all. With `redo`, also keeps the changes made, for replay().
   void trial(unsigned int s, unsigned int v, Delta &delta, std::vector<Change> *redo = nullptr) {
+    ++d_tieChecks;
     const bool wasRecording = d_recording;
     d_recording = true;
     const std::size_t mark = d_trail.size();
@@ -810,7 +814,8 @@ class Ranker {
 
   // d_gamma (identity outside d_moved) is an automorphism of the graph in play, with its
   // invariants, bond codes and stereo.
-  bool isAutomorphism() const {
+  bool isAutomorphism() {
+    ++d_tieChecks;
     const bool stereo = !d_tets.empty() || !d_dbs.empty();
     for (unsigned int a : d_moved) {
       const unsigned int g = d_gamma[a];
@@ -1163,6 +1168,7 @@ class Ranker {
   std::vector<std::pair<unsigned int, unsigned int>> d_byFirst, d_bySecond;
   // The search.
   unsigned int d_branchDepth = 0, d_leaves = 0, d_trials = 0;
+  std::size_t d_tieChecks = 0;
   bool d_branched = false;
   std::vector<unsigned int> d_bestRank;
   std::vector<std::uint64_t> d_bestCert, d_cert;
