@@ -146,7 +146,9 @@ class OrderedRun {
   }
 
  private:
-  static constexpr std::size_t kWindow = 4096;
+  // Enough records for the workers to go on past a slow one for a while, few enough that
+  // the window's memory stays small beside the rest.
+  static constexpr std::size_t kWindow = 1024;
 
   template <class Write>
   void feedAndWrite(RecordSource &source, Write &write) {
@@ -158,6 +160,10 @@ class OrderedRun {
         // Workers never touch a finished slot, nor the reader one still to be written.
         lock.unlock();
         write(d_records[slot], d_results[slot]);
+        // A slot reused as is would keep the largest record it ever held: across a long
+        // input the window's memory would creep up with the longest records seen.
+        d_records[slot] = InputRecord{};
+        d_results[slot] = RecordOutput{};
         lock.lock();
         d_done[slot] = 0;
         ++d_written;
