@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -149,6 +150,8 @@ class OrderedRun {
   // Enough records for the workers to go on past a slow one for a while, few enough that
   // the window's memory stays small beside the rest.
   static constexpr std::size_t kWindow = 1024;
+  // Well below the time the workers take to work through a window.
+  static constexpr std::chrono::microseconds kWriterPause{500};
 
   template <class Write>
   void feedAndWrite(RecordSource &source, Write &write) {
@@ -174,12 +177,14 @@ class OrderedRun {
         lock.lock();
         if (more) {
           ++d_read;
-          d_work.notify_one();
+          if (d_idle) d_work.notify_one();
         }
       } else if (!more && d_written == d_read) {
         return;
       } else {
-        d_finished.wait(lock);
+        // The writer looks in now and then rather than being woken for every record:
+        // wake-ups per record cost the busy workers more than a late look costs.
+        d_finished.wait_for(lock, kWriterPause);
       }
     }
   }
@@ -189,7 +194,9 @@ class OrderedRun {
     while (true) {
       if (d_stopping || d_failure) return;
       if (d_claimed == d_read) {
+        ++d_idle;
         d_work.wait(lock);
+        --d_idle;
         continue;
       }
       const std::size_t slot = d_claimed++ % kWindow;
@@ -206,7 +213,6 @@ class OrderedRun {
       }
       lock.lock();
       d_done[slot] = 1;
-      if (slot == d_written % kWindow) d_finished.notify_one();
     }
   }
 
@@ -226,6 +232,7 @@ class OrderedRun {
   std::condition_variable d_work, d_finished;
   // Record counts: read into the window, taken by a worker, written out.
   std::size_t d_read = 0, d_claimed = 0, d_written = 0;
+  unsigned int d_idle = 0;  // workers waiting for a record
   bool d_stopping = false;
   std::exception_ptr d_failure;
 };
