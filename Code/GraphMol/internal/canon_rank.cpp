@@ -528,7 +528,7 @@ class Ranker {
         d_idx[j] = x;
       }
     } else {
-      std::sort(d_idx.begin(), d_idx.end(), less);
+      sortRows(m, firstOther, less, same);
     }
     // Group boundaries in d_idx, found once.
     d_groupEnd.clear();
@@ -573,6 +573,31 @@ class Ranker {
     }
     // Touching moves atoms inside their cells: walk the list, not the positions.
     for (std::size_t j = kept; j < d_tmp.size(); ++j) touchNeighbours(d_tmp[j]);
+  }
+
+  // Sorts d_idx (0..m-1) by the rows. When most rows share the signature of row 0 (every
+  // row before firstOther does), as when a tie was just broken in one of many alike parts,
+  // only the others are sorted and that group is put in its place among them.
+  template <class Less, class Same>
+  void sortRows(unsigned int m, unsigned int firstOther, const Less &less, const Same &same) {
+    d_rest.clear();
+    for (unsigned int i = firstOther; i < m; ++i) {
+      if (!same(0, i)) d_rest.push_back(i);
+    }
+    if (d_rest.size() * 2 > m) {
+      std::sort(d_idx.begin(), d_idx.end(), less);
+      return;
+    }
+    std::sort(d_rest.begin(), d_rest.end(), less);
+    const auto below = static_cast<std::size_t>(
+        std::partition_point(d_rest.begin(), d_rest.end(), [&](unsigned int i) { return less(i, 0); }) -
+        d_rest.begin());
+    auto out = d_idx.begin();
+    out = std::copy(d_rest.begin(), d_rest.begin() + static_cast<std::ptrdiff_t>(below), out);
+    for (unsigned int i = 0; i < m; ++i) {
+      if (i < firstOther || same(0, i)) *out++ = i;
+    }
+    std::copy(d_rest.begin() + static_cast<std::ptrdiff_t>(below), d_rest.end(), out);
   }
 
   // Splits waiting cells, lowest first, until none splits any more.
@@ -1153,7 +1178,7 @@ class Ranker {
   bool d_recording = false;
   // Splitting scratch.
   std::vector<std::uint64_t> d_sig, d_row;
-  std::vector<unsigned int> d_idx, d_tmp, d_members, d_promoted, d_groupEnd;
+  std::vector<unsigned int> d_idx, d_tmp, d_members, d_promoted, d_groupEnd, d_rest;
   std::vector<std::pair<unsigned int, unsigned int>> d_groups;  // (start, size)
   // Tie scratch.
   std::vector<unsigned int> d_cellMembers, d_reps, d_uf, d_moved, d_gamma;
