@@ -17,10 +17,14 @@
 // is individualized (it keeps the cell's rank, the others move up) and refinement goes on.
 // The member chosen must not matter. Two members are interchangeable when an automorphism of
 // the molecule, stereo included, maps one onto the other and fixes the atoms chosen before:
-// a swap of the two when they are twins; for a two-member cell, the map that swaps the two
+// a swap of the two when they are twins; a swap of the two with the parts hanging from them
+// (alike fragments, alike arms of a star); for a two-member cell, the map that swaps the two
 // members of every two-member cell the refinement then splits (a chain's ends, a ring's two
 // sides); otherwise the map that matches the cells reached after individualizing each of
-// them. Such candidates are checked on the atoms they move.
+// them. Such candidates are checked on the atoms they move. When every member swaps with the
+// first by a swap that moves no other member, the members left after the first is taken are
+// one class too (two such swaps conjugate into a swap of any two of them), so a cell of k
+// alike parts takes k steps with no further checks.
 // When the members fall into several classes that are not shown to be interchangeable
 // (cages whose refinement cannot tell atoms apart that no symmetry exchanges, or stereo that
 // is only relative to other stereo), one member of each class is tried and the labelling
