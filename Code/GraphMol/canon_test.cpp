@@ -127,7 +127,10 @@ TEST(CanonRank, AlikePartsCostFewChecksEach) {
   constexpr unsigned int parts = 300;
   for (const std::string &smi : {"CCO" + repeat(".CCO", parts - 1),
                                  "CC(=O)[O-].[Na+]" + repeat(".CC(=O)[O-].[Na+]", parts - 1),
-                                 "[Fe]" + repeat("(CCO)", parts - 1) + "CCO"}) {
+                                 "[Fe]" + repeat("(CCO)", parts - 1) + "CCO",
+                                 // parts with alike members of their own
+                                 "CC(C)O" + repeat(".CC(C)O", parts - 1),
+                                 "CC(C)(C)C" + repeat(".CC(C)(C)C", parts - 1)}) {
     SCOPED_TRACE(smi.substr(0, 40));
     auto m = parse(smi);
     Canon::detail::RankWork work;

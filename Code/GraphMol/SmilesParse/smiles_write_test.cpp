@@ -151,7 +151,8 @@ TEST(SmilesWrite, AlikePartsGiveOneText) {
   using TestSupport::repeat;
   for (const std::string &smi : {
            "CCO" + repeat(".CCO", 6), "CC(=O)[O-].[Na+]" + repeat(".CC(=O)[O-].[Na+]", 5),
-           "CC(C)O" + repeat(".CC(C)O", 4), "c1ccccc1" + repeat(".c1ccccc1", 3),
+           "CC(C)O" + repeat(".CC(C)O", 4), "CCC" + repeat(".CCC", 5), "CC(C)(C)C" + repeat(".CC(C)(C)C", 4),
+           "[Fe]" + repeat("(C(C)C)", 5) + "C(C)C", "c1ccccc1" + repeat(".c1ccccc1", 3),
            std::string("C[C@H](N)O.C[C@@H](N)O.C[C@H](N)O.C[C@@H](N)O.C[C@H](N)O"),
            std::string("OC(=O)[C@H](O)[C@@H](O)C(=O)O.OC(=O)[C@H](O)[C@@H](O)C(=O)O.OC(=O)[C@@H](O)[C@@H](O)C(=O)O"),
            std::string("C(CCO)(CCO)(CCO)CCO"), std::string("[Fe](CC(=O)O)(CC(=O)O)(CC(=O)O)(CC(=O)O)(CC(=O)O)CC(=O)O"),

@@ -982,17 +982,73 @@ class Ranker {
     return members == 2;
   }
 
+  // ---- alike parts ----
+  //
+  // The swaps guessed between `first` and the other members of a tied cell may each move the
+  // same part P of first's side and a part of the other member's side that no other swap
+  // moves (alike fragments or arms, each with p members in the cell). When the members of P
+  // other than `first` are its twins, and P and the other parts hold every member, the other
+  // parts' members are one class once `first` is taken: a swap of two parts is the conjugate
+  // of one swap by another, and a twin swap inside a part the conjugate of one of first's.
+  // That class then is the next tied cell whenever that cell keeps its size.
+
+  void startPartSwaps() {
+    if (d_partMark.size() < d_numAtoms) d_partMark.resize(d_numAtoms, 0);
+    if (d_partStampValue > ~0u - 2) {
+      std::fill(d_partMark.begin(), d_partMark.end(), 0);
+      d_partStampValue = 0;
+    }
+    d_partStampValue += 2;
+    d_partsAlike = true;
+    d_part.clear();
+    d_twinOfFirst.clear();
+    d_otherPartMembers = 0;
+  }
+
+  // Notes the swap just checked (d_moved: pairs with first's side first).
+  void notePartSwap(unsigned int s, unsigned int size) {
+    if (!d_partsAlike) return;
+    const unsigned int inP = d_partStampValue - 1, inOther = d_partStampValue;
+    const std::size_t pairs = d_moved.size() / 2;
+    if (d_part.empty()) {
+      for (std::size_t i = 0; i < d_moved.size(); i += 2) {
+        d_partMark[d_moved[i]] = inP;
+        d_part.push_back(d_moved[i]);
+      }
+    } else if (pairs != d_part.size()) {
+      d_partsAlike = false;
+      return;
+    }
+    for (std::size_t i = 0; i < d_moved.size() && d_partsAlike; i += 2) {
+      const unsigned int x = d_moved[i], y = d_moved[i + 1];
+      if (d_partMark[x] != inP || d_partMark[y] == inP || d_partMark[y] == inOther) d_partsAlike = false;
+      d_partMark[y] = inOther;
+      d_otherPartMembers += d_pos[y] - s < size;
+    }
+  }
+
+  // p when the swaps noted show the cell at s to be made of alike parts of p members each;
+  // 0 otherwise.
+  unsigned int membersPerAlikePart(unsigned int s, unsigned int size) const {
+    if (!d_partsAlike || d_part.empty()) return 0;
+    unsigned int inPart = 0, twinsInPart = 0;
+    for (unsigned int a : d_part) inPart += d_pos[a] - s < size;
+    for (unsigned int w : d_twinOfFirst) twinsInPart += d_partMark[w] == d_partStampValue - 1;
+    if (inPart + d_otherPartMembers != size || twinsInPart + 1 != inPart) return 0;
+    return inPart;
+  }
+
   // Breaks the tie in the cell at s when its members are shown to be interchangeable: the
   // first member is individualized and refined in place, and the result is true. Otherwise
   // the partition is left as it was and d_reps holds one member per class of members shown
   // interchangeable, in cell order.
   bool breakTieInPlace(unsigned int s) {
     const unsigned int size = d_cellSize[s];
-    // The cell left when the last tie broken here had its first member taken from a cell
-    // whose members swap pairwise with it by swaps that move no other member: a conjugate of
-    // two of them swaps any two of the rest and fixes the atom taken, so the rest stay one
-    // class. Alike fragments or arms then cost one step each, not a cell's worth of checks.
+    // The cell left when the last tie broken here took the first member of a cell of alike
+    // parts (see notePartSwap): the other parts' members, one class. Alike fragments or arms
+    // then cost one step each, not a cell's worth of checks.
     const bool inherited = d_orbitStart == s && d_orbitSize == size;
+    const unsigned int perPart = d_orbitPerPart;
     d_orbitStart = NONE;
     d_cellMembers.assign(d_order.begin() + s, d_order.begin() + s + size);
     const unsigned int first = d_cellMembers[0];
@@ -1001,9 +1057,13 @@ class Ranker {
       refineAll();
       return true;
     };
-    if (inherited) {
+    auto inheritClass = [&](unsigned int membersPerPart) {
       d_orbitStart = s + 1;
-      d_orbitSize = size - 1;
+      d_orbitSize = size - membersPerPart;
+      d_orbitPerPart = membersPerPart;
+    };
+    if (inherited) {
+      inheritClass(perPart);
       return individualizeFirst();
     }
     if (d_trials >= TRIAL_BUDGET) return individualizeFirst();
@@ -1015,10 +1075,12 @@ class Ranker {
     }
     // Members joined to `first` by a swap that moves no other member.
     unsigned int cleanSwaps = 0;
-    auto inheritWhenClean = [&]() {
+    startPartSwaps();
+    auto inheritWhenShown = [&]() {
       if (cleanSwaps + 1 == size) {
-        d_orbitStart = s + 1;
-        d_orbitSize = size - 1;
+        inheritClass(1);
+      } else if (const unsigned int p = membersPerAlikePart(s, size)) {
+        inheritClass(p);
       }
       return individualizeFirst();
     };
@@ -1032,10 +1094,11 @@ class Ranker {
       if (isAutomorphism()) {
         joinImages(s);
         ++cleanSwaps;
+        d_twinOfFirst.push_back(w);
       }
       resetGamma();
     }
-    if (allJoined()) return inheritWhenClean();
+    if (allJoined()) return inheritWhenShown();
     if (size > 2) {
       // Swaps of the parts the members head (alike fragments, alike arms) cost what they move,
       // where a trial refines the whole cell. A guess that fails twice stops guessing.
@@ -1044,13 +1107,14 @@ class Ranker {
         if (findSet(j) == 0) continue;
         if (guessSwap(first, d_cellMembers[j]) && isAutomorphism()) {
           cleanSwaps += movesTwoMembers(s, size);
+          notePartSwap(s, size);
           joinImages(s);
         } else {
           ++failures;
         }
         resetGamma();
       }
-      if (allJoined()) return inheritWhenClean();
+      if (allJoined()) return inheritWhenShown();
     }
     if (size == 2) {
       // Mirror halves (a chain's two ends, a ring's two sides): individualizing one member
@@ -1187,8 +1251,13 @@ class Ranker {
   // Tie scratch.
   std::vector<unsigned int> d_cellMembers, d_reps, d_uf, d_moved, d_gamma;
   bool d_gammaReady = false;  // d_gamma holds the identity
-  // The cell (start, size) whose members are known to be one class; NONE: none is.
-  unsigned int d_orbitStart = NONE, d_orbitSize = 0;
+  // The cell (start, size) whose members are known to be one class of alike parts with
+  // d_orbitPerPart members each; NONE: none is.
+  unsigned int d_orbitStart = NONE, d_orbitSize = 0, d_orbitPerPart = 1;
+  // The parts moved by the swaps of a tied cell's first member (see notePartSwap).
+  std::vector<unsigned int> d_partMark, d_part, d_twinOfFirst;
+  unsigned int d_partStampValue = 0, d_otherPartMembers = 0;
+  bool d_partsAlike = false;
   std::vector<unsigned int> d_stamp, d_rankFirst, d_rankSecond;
   unsigned int d_stampValue = 0;
   Delta d_deltaFirst, d_deltaOther;
