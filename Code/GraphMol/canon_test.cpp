@@ -8,6 +8,8 @@
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "GraphMol/internal/canon_rank.h"
+#include "TestSupport/LargeSmiles.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TzGeneral/Exceptions.h"
 
@@ -115,6 +117,30 @@ TEST(CanonRank, FragmentRanksMatchTheFragmentAlone) {
   for (unsigned int i = 5; i < mixture->getNumAtoms(); ++i) EXPECT_EQ(fragRanks[i], mixture->getNumAtoms());
   std::vector<char> wrongSize(2, 1);
   EXPECT_THROW(Canon::rankFragmentAtoms(*mixture, fragRanks, wrongSize), Invar::Invariant);
+}
+
+// Many alike parts: the ties among them are broken part by part, each at the cost of the
+// swaps checked for it, not by a trial refinement of every member of the tied cell for each
+// part (which grows with the square of the parts).
+TEST(CanonRank, AlikePartsCostFewChecksEach) {
+  using TestSupport::repeat;
+  constexpr unsigned int parts = 300;
+  for (const std::string &smi : {"CCO" + repeat(".CCO", parts - 1),
+                                 "CC(=O)[O-].[Na+]" + repeat(".CC(=O)[O-].[Na+]", parts - 1),
+                                 "[Fe]" + repeat("(CCO)", parts - 1) + "CCO",
+                                 // parts with alike members of their own
+                                 "CC(C)O" + repeat(".CC(C)O", parts - 1),
+                                 "CC(C)(C)C" + repeat(".CC(C)(C)C", parts - 1)}) {
+    SCOPED_TRACE(smi.substr(0, 40));
+    auto m = parse(smi);
+    Canon::detail::RankWork work;
+    Canon::detail::RankOptions opts;
+    opts.work = &work;
+    std::vector<unsigned int> ranks;
+    Canon::detail::rankAtoms(*m, nullptr, nullptr, opts, ranks);
+    EXPECT_EQ(numClasses(ranks), m->getNumAtoms());
+    EXPECT_LE(work.tieChecks, 4 * parts);
+  }
 }
 
 TEST(CanonRank, EmptyMolecule) {

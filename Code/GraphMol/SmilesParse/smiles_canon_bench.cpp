@@ -130,6 +130,12 @@ BENCHMARK_CAPTURE(largeGraph, chain400000, repeat("C", 400000), false)->Unit(ben
 BENCHMARK_CAPTURE(largeGraph, ladder1000rings, ladderOfRings(1000), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(largeGraph, branches1000deep, repeat("C(", 1000) + "C" + repeat(")", 1000), false)
     ->Unit(benchmark::kMillisecond);
+// Many alike fragments: ties are broken fragment by fragment.
+BENCHMARK_CAPTURE(largeGraph, ethanol2000, "CCO" + repeat(".CCO", 1999), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeGraph, ethanol10000, "CCO" + repeat(".CCO", 9999), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeGraph, sodiumAcetate1001, "CC(=O)[O-].[Na+]" + repeat(".CC(=O)[O-].[Na+]", 1000), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeGraph, star1000arms, "[Fe]" + repeat("(CCO)", 999) + "CCO", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(largeGraph, chain40000RankOnly, repeat("C", 40000), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(largeGraph, chain400000RankOnly, repeat("C", 400000), true)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "TestSupport/Parallel.h"
+#include "TestSupport/LargeSmiles.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TestSupport/ReferenceMolecules.h"
 #include "TzGeneral/Exceptions.h"
@@ -140,6 +141,30 @@ TEST(SmilesWrite, CanonicalTextIgnoresAtomOrder) {
     EXPECT_EQ(canonical(ref), ref);
     const std::string typed = smi;
     for (unsigned int seed = 0; seed < 20; ++seed) EXPECT_EQ(canonicalViaAtomOrder(*m, seed, &typed), ref);
+  }
+}
+
+// Alike parts (fragments, arms of a star, alike parts that are not mirror images or have
+// symmetry of their own), where ties are broken part by part: every atom order gives one
+// text, and that text reads back to itself.
+TEST(SmilesWrite, AlikePartsGiveOneText) {
+  using TestSupport::repeat;
+  for (const std::string &smi : {
+           "CCO" + repeat(".CCO", 6), "CC(=O)[O-].[Na+]" + repeat(".CC(=O)[O-].[Na+]", 5),
+           "CC(C)O" + repeat(".CC(C)O", 4), "CCC" + repeat(".CCC", 5), "CC(C)(C)C" + repeat(".CC(C)(C)C", 4),
+           "[Fe]" + repeat("(C(C)C)", 5) + "C(C)C", "c1ccccc1" + repeat(".c1ccccc1", 3),
+           std::string("C[C@H](N)O.C[C@@H](N)O.C[C@H](N)O.C[C@@H](N)O.C[C@H](N)O"),
+           std::string("OC(=O)[C@H](O)[C@@H](O)C(=O)O.OC(=O)[C@H](O)[C@@H](O)C(=O)O.OC(=O)[C@@H](O)[C@@H](O)C(=O)O"),
+           std::string("C(CCO)(CCO)(CCO)CCO"), std::string("[Fe](CC(=O)O)(CC(=O)O)(CC(=O)O)(CC(=O)O)(CC(=O)O)CC(=O)O"),
+           std::string("N(CC(C)C)(CC(C)C)CC(C)C.N(CC(C)C)(CC(C)C)CC(C)C.O"),
+           std::string("C12C3C4C1C5C2C3C45.C12C3C4C1C5C2C3C45.C12C3C4C1C5C2C3C45"),
+           std::string("[Cl-].[Cl-].[Cl-].[Co+3].N.N.N.N.N.N"),
+       }) {
+    SCOPED_TRACE(smi);
+    auto m = parse(smi);
+    const std::string ref = MolToSmiles(*m);
+    EXPECT_EQ(canonical(ref), ref);
+    for (unsigned int seed = 0; seed < 20; ++seed) EXPECT_EQ(canonicalViaAtomOrder(*m, seed, &smi), ref);
   }
 }
 

@@ -17,10 +17,14 @@
 // is individualized (it keeps the cell's rank, the others move up) and refinement goes on.
 // The member chosen must not matter. Two members are interchangeable when an automorphism of
 // the molecule, stereo included, maps one onto the other and fixes the atoms chosen before:
-// a swap of the two when they are twins; for a two-member cell, the map that swaps the two
+// a swap of the two when they are twins; a swap of the two with the parts hanging from them
+// (alike fragments, alike arms of a star); for a two-member cell, the map that swaps the two
 // members of every two-member cell the refinement then splits (a chain's ends, a ring's two
 // sides); otherwise the map that matches the cells reached after individualizing each of
-// them. Such candidates are checked on the atoms they move.
+// them. Such candidates are checked on the atoms they move. When every member swaps with the
+// first by a swap that moves no other member, the members left after the first is taken are
+// one class too (two such swaps conjugate into a swap of any two of them), so a cell of k
+// alike parts takes k steps with no further checks.
 // When the members fall into several classes that are not shown to be interchangeable
 // (cages whose refinement cannot tell atoms apart that no symmetry exchanges, or stereo that
 // is only relative to other stereo), one member of each class is tried and the labelling
@@ -130,6 +134,9 @@ class Ranker {
     d_branched = false;
     d_recording = false;
     d_branchDepth = d_leaves = d_trials = 0;
+    d_orbitStart = NONE;
+    d_tieChecks = 0;
+    if (opts.work) *opts.work = RankWork{};
     d_trail.clear();
     buildGraph(atomsInPlay, bondsInPlay);
     computeInvariants();
@@ -154,6 +161,7 @@ class Ranker {
     } else {
       for (unsigned int a : d_atoms) ranks[a] = d_rank[a];
     }
+    if (opts.work) opts.work->tieChecks = d_tieChecks;
   }
 
  private:
@@ -487,9 +495,19 @@ class Ranker {
       }
       return true;
     };
-    bool allSame = true;
-    for (unsigned int i = 1; i < m && allSame; ++i) allSame = same(0, i);
-    if (allSame) return;
+    unsigned int firstOther = 1;
+    while (firstOther < m && same(0, firstOther)) ++firstOther;
+    if (firstOther == m) return;
+    if (hasRep && firstOther == m - 1 && m > 2) {
+      // The touched members share a signature the untouched do not (a tie just broken in
+      // one of many alike parts): they leave as one group, in place, with no sorting.
+      const unsigned int base = s + untouched;
+      setCellSize(s, untouched);
+      setCellSize(base, tc);
+      for (unsigned int i = base; i < e; ++i) setRank(d_order[i], base);
+      for (unsigned int i = 0; i < tc; ++i) touchNeighbours(d_members[i]);
+      return;
+    }
     if (m == 2) {
       // One touched member against the untouched (it moves to the back), or two alone (the
       // smaller signature keeps the rank): the general case below, without sorting.
@@ -514,7 +532,7 @@ class Ranker {
         d_idx[j] = x;
       }
     } else {
-      std::sort(d_idx.begin(), d_idx.end(), less);
+      sortRows(m, firstOther, less, same);
     }
     // Group boundaries in d_idx, found once.
     d_groupEnd.clear();
@@ -559,6 +577,31 @@ class Ranker {
     }
     // Touching moves atoms inside their cells: walk the list, not the positions.
     for (std::size_t j = kept; j < d_tmp.size(); ++j) touchNeighbours(d_tmp[j]);
+  }
+
+  // Sorts d_idx (0..m-1) by the rows. When most rows share the signature of row 0 (every
+  // row before firstOther does), as when a tie was just broken in one of many alike parts,
+  // only the others are sorted and that group is put in its place among them.
+  template <class Less, class Same>
+  void sortRows(unsigned int m, unsigned int firstOther, const Less &less, const Same &same) {
+    d_rest.clear();
+    for (unsigned int i = firstOther; i < m; ++i) {
+      if (!same(0, i)) d_rest.push_back(i);
+    }
+    if (d_rest.size() * 2 > m) {
+      std::sort(d_idx.begin(), d_idx.end(), less);
+      return;
+    }
+    std::sort(d_rest.begin(), d_rest.end(), less);
+    const auto below = static_cast<std::size_t>(
+        std::partition_point(d_rest.begin(), d_rest.end(), [&](unsigned int i) { return less(i, 0); }) -
+        d_rest.begin());
+    auto out = d_idx.begin();
+    out = std::copy(d_rest.begin(), d_rest.begin() + static_cast<std::ptrdiff_t>(below), out);
+    for (unsigned int i = 0; i < m; ++i) {
+      if (i < firstOther || same(0, i)) *out++ = i;
+    }
+    std::copy(d_rest.begin() + static_cast<std::ptrdiff_t>(below), d_rest.end(), out);
   }
 
   // Splits waiting cells, lowest first, until none splits any more.
@@ -647,6 +690,7 @@ class Ranker {
   // Individualizes v in the cell at s, refines, and lists the atoms whose rank changed with
   // their new rank; then undoes it all. With `redo`, also keeps the changes made, for replay().
   void trial(unsigned int s, unsigned int v, Delta &delta, std::vector<Change> *redo = nullptr) {
+    ++d_tieChecks;
     const bool wasRecording = d_recording;
     d_recording = true;
     const std::size_t mark = d_trail.size();
@@ -799,7 +843,8 @@ class Ranker {
 
   // d_gamma (identity outside d_moved) is an automorphism of the graph in play, with its
   // invariants, bond codes and stereo.
-  bool isAutomorphism() const {
+  bool isAutomorphism() {
+    ++d_tieChecks;
     const bool stereo = !d_tets.empty() || !d_dbs.empty();
     for (unsigned int a : d_moved) {
       const unsigned int g = d_gamma[a];
@@ -843,14 +888,57 @@ class Ranker {
     if (x != y) d_uf[std::max(x, y)] = std::min(x, y);
   }
 
-  // Joins each member of the cell at s with its image under d_gamma.
+  // Joins each member of the cell at s with its image under d_gamma. Only the atoms in
+  // d_moved have other images: a map that moves two atoms costs two unions, not a cell's worth.
   void joinImages(unsigned int s) {
-    for (unsigned int i = 0; i < d_cellMembers.size(); ++i) unite(i, d_pos[d_gamma[d_cellMembers[i]]] - s);
+    const auto size = static_cast<unsigned int>(d_cellMembers.size());
+    for (unsigned int a : d_moved) {
+      const unsigned int i = d_pos[a] - s, j = d_pos[d_gamma[a]] - s;
+      if (i < size && j < size) unite(i, j);
+    }
   }
 
   bool allJoined() {
     for (unsigned int i = 1; i < d_cellMembers.size(); ++i) {
       if (findSet(i) != 0) return false;
+    }
+    return true;
+  }
+
+  // Guesses the involution that swaps a and b (tied members) and, neighbour by neighbour, the
+  // parts hanging from them: a neighbour they share stays, the others go to the neighbour of
+  // the image with the same rank across a bond of the same code. Two alike fragments swap
+  // whole, two alike arms of a star swap and leave the hub. The map, in d_gamma and d_moved,
+  // is a guess for isAutomorphism to check; false when some neighbour finds no image.
+  bool guessSwap(unsigned int a, unsigned int b) {
+    const unsigned int mapped = ++d_stampValue;
+    d_moved.clear();
+    auto pair = [&](unsigned int x, unsigned int y) {
+      d_stamp[x] = d_stamp[y] = mapped;
+      d_gamma[x] = y;
+      d_gamma[y] = x;
+      d_moved.push_back(x);
+      d_moved.push_back(y);
+    };
+    pair(a, b);
+    // d_moved holds the pairs (x, y) side by side; the neighbours of x decide those of y.
+    for (std::size_t q = 0; q < d_moved.size(); q += 2) {
+      const unsigned int x = d_moved[q], y = d_moved[q + 1];
+      for (unsigned int k = d_start[x]; k < d_start[x + 1]; ++k) {
+        const unsigned int u = d_nbr[k];
+        if (d_stamp[u] == mapped) continue;
+        if (slotWithCode(y, u, d_nbrType[k]) != NONE) {
+          d_stamp[u] = mapped;
+          continue;
+        }
+        unsigned int image = NONE;
+        for (unsigned int k2 = d_start[y]; k2 < d_start[y + 1] && image == NONE; ++k2) {
+          const unsigned int v = d_nbr[k2];
+          if (d_stamp[v] != mapped && d_rank[v] == d_rank[u] && d_nbrType[k2] == d_nbrType[k]) image = v;
+        }
+        if (image == NONE) return false;
+        pair(u, image);
+      }
     }
     return true;
   }
@@ -886,12 +974,82 @@ class Ranker {
     return true;
   }
 
+  // A swap just checked moves no member of the cell at s but `first` and one other: then
+  // every two members other than `first` are swapped by one conjugate of two such swaps.
+  bool movesTwoMembers(unsigned int s, unsigned int size) const {
+    unsigned int members = 0;
+    for (unsigned int a : d_moved) members += d_gamma[a] != a && d_pos[a] - s < size;
+    return members == 2;
+  }
+
+  // ---- alike parts ----
+  //
+  // The swaps guessed between `first` and the other members of a tied cell may each move the
+  // same part P of first's side and a part of the other member's side that no other swap
+  // moves (alike fragments or arms, each with p members in the cell). When the members of P
+  // other than `first` are its twins, and P and the other parts hold every member, the other
+  // parts' members are one class once `first` is taken: a swap of two parts is the conjugate
+  // of one swap by another, and a twin swap inside a part the conjugate of one of first's.
+  // That class then is the next tied cell whenever that cell keeps its size.
+
+  void startPartSwaps() {
+    if (d_partMark.size() < d_numAtoms) d_partMark.resize(d_numAtoms, 0);
+    if (d_partStampValue > ~0u - 2) {
+      std::fill(d_partMark.begin(), d_partMark.end(), 0);
+      d_partStampValue = 0;
+    }
+    d_partStampValue += 2;
+    d_partsAlike = true;
+    d_part.clear();
+    d_twinOfFirst.clear();
+    d_otherPartMembers = 0;
+  }
+
+  // Notes the swap just checked (d_moved: pairs with first's side first).
+  void notePartSwap(unsigned int s, unsigned int size) {
+    if (!d_partsAlike) return;
+    const unsigned int inP = d_partStampValue - 1, inOther = d_partStampValue;
+    const std::size_t pairs = d_moved.size() / 2;
+    if (d_part.empty()) {
+      for (std::size_t i = 0; i < d_moved.size(); i += 2) {
+        d_partMark[d_moved[i]] = inP;
+        d_part.push_back(d_moved[i]);
+      }
+    } else if (pairs != d_part.size()) {
+      d_partsAlike = false;
+      return;
+    }
+    for (std::size_t i = 0; i < d_moved.size() && d_partsAlike; i += 2) {
+      const unsigned int x = d_moved[i], y = d_moved[i + 1];
+      if (d_partMark[x] != inP || d_partMark[y] == inP || d_partMark[y] == inOther) d_partsAlike = false;
+      d_partMark[y] = inOther;
+      d_otherPartMembers += d_pos[y] - s < size;
+    }
+  }
+
+  // p when the swaps noted show the cell at s to be made of alike parts of p members each;
+  // 0 otherwise.
+  unsigned int membersPerAlikePart(unsigned int s, unsigned int size) const {
+    if (!d_partsAlike || d_part.empty()) return 0;
+    unsigned int inPart = 0, twinsInPart = 0;
+    for (unsigned int a : d_part) inPart += d_pos[a] - s < size;
+    for (unsigned int w : d_twinOfFirst) twinsInPart += d_partMark[w] == d_partStampValue - 1;
+    if (inPart + d_otherPartMembers != size || twinsInPart + 1 != inPart) return 0;
+    return inPart;
+  }
+
   // Breaks the tie in the cell at s when its members are shown to be interchangeable: the
   // first member is individualized and refined in place, and the result is true. Otherwise
   // the partition is left as it was and d_reps holds one member per class of members shown
   // interchangeable, in cell order.
   bool breakTieInPlace(unsigned int s) {
     const unsigned int size = d_cellSize[s];
+    // The cell left when the last tie broken here took the first member of a cell of alike
+    // parts (see notePartSwap): the other parts' members, one class. Alike fragments or arms
+    // then cost one step each, not a cell's worth of checks.
+    const bool inherited = d_orbitStart == s && d_orbitSize == size;
+    const unsigned int perPart = d_orbitPerPart;
+    d_orbitStart = NONE;
     d_cellMembers.assign(d_order.begin() + s, d_order.begin() + s + size);
     const unsigned int first = d_cellMembers[0];
     auto individualizeFirst = [&]() {
@@ -899,6 +1057,15 @@ class Ranker {
       refineAll();
       return true;
     };
+    auto inheritClass = [&](unsigned int membersPerPart) {
+      d_orbitStart = s + 1;
+      d_orbitSize = size - membersPerPart;
+      d_orbitPerPart = membersPerPart;
+    };
+    if (inherited) {
+      inheritClass(perPart);
+      return individualizeFirst();
+    }
     if (d_trials >= TRIAL_BUDGET) return individualizeFirst();
     d_uf.resize(size);
     for (unsigned int i = 0; i < size; ++i) d_uf[i] = i;
@@ -906,6 +1073,17 @@ class Ranker {
       for (unsigned int a = 0; a < d_numAtoms; ++a) d_gamma[a] = a;
       d_gammaReady = true;
     }
+    // Members joined to `first` by a swap that moves no other member.
+    unsigned int cleanSwaps = 0;
+    startPartSwaps();
+    auto inheritWhenShown = [&]() {
+      if (cleanSwaps + 1 == size) {
+        inheritClass(1);
+      } else if (const unsigned int p = membersPerAlikePart(s, size)) {
+        inheritClass(p);
+      }
+      return individualizeFirst();
+    };
     // Twins first: a swap needs no refinement to be checked.
     for (unsigned int j = 1; j < size; ++j) {
       const unsigned int w = d_cellMembers[j];
@@ -913,10 +1091,31 @@ class Ranker {
       d_moved.assign({first, w});
       d_gamma[first] = w;
       d_gamma[w] = first;
-      if (isAutomorphism()) joinImages(s);
+      if (isAutomorphism()) {
+        joinImages(s);
+        ++cleanSwaps;
+        d_twinOfFirst.push_back(w);
+      }
       resetGamma();
     }
-    if (allJoined()) return individualizeFirst();
+    if (allJoined()) return inheritWhenShown();
+    if (size > 2) {
+      // Swaps of the parts the members head (alike fragments, alike arms) cost what they move,
+      // where a trial refines the whole cell. A guess that fails twice stops guessing.
+      unsigned int failures = 0;
+      for (unsigned int j = 1; j < size && failures < 2; ++j) {
+        if (findSet(j) == 0) continue;
+        if (guessSwap(first, d_cellMembers[j]) && isAutomorphism()) {
+          cleanSwaps += movesTwoMembers(s, size);
+          notePartSwap(s, size);
+          joinImages(s);
+        } else {
+          ++failures;
+        }
+        resetGamma();
+      }
+      if (allJoined()) return inheritWhenShown();
+    }
     if (size == 2) {
       // Mirror halves (a chain's two ends, a ring's two sides): individualizing one member
       // splits pairs only, and swapping each pair maps it onto the other member's refinement.
@@ -980,6 +1179,7 @@ class Ranker {
       ++d_branchDepth;
       for (unsigned int r : reps) {
         const std::size_t mark = d_trail.size();
+        d_orbitStart = NONE;  // known in the branch just left, not in this one
         promote(s, r);
         refineAll();
         explore(s + 1);
@@ -1046,11 +1246,18 @@ class Ranker {
   bool d_recording = false;
   // Splitting scratch.
   std::vector<std::uint64_t> d_sig, d_row;
-  std::vector<unsigned int> d_idx, d_tmp, d_members, d_promoted, d_groupEnd;
+  std::vector<unsigned int> d_idx, d_tmp, d_members, d_promoted, d_groupEnd, d_rest;
   std::vector<std::pair<unsigned int, unsigned int>> d_groups;  // (start, size)
   // Tie scratch.
   std::vector<unsigned int> d_cellMembers, d_reps, d_uf, d_moved, d_gamma;
   bool d_gammaReady = false;  // d_gamma holds the identity
+  // The cell (start, size) whose members are known to be one class of alike parts with
+  // d_orbitPerPart members each; NONE: none is.
+  unsigned int d_orbitStart = NONE, d_orbitSize = 0, d_orbitPerPart = 1;
+  // The parts moved by the swaps of a tied cell's first member (see notePartSwap).
+  std::vector<unsigned int> d_partMark, d_part, d_twinOfFirst;
+  unsigned int d_partStampValue = 0, d_otherPartMembers = 0;
+  bool d_partsAlike = false;
   std::vector<unsigned int> d_stamp, d_rankFirst, d_rankSecond;
   unsigned int d_stampValue = 0;
   Delta d_deltaFirst, d_deltaOther;
@@ -1059,6 +1266,7 @@ class Ranker {
   std::vector<std::pair<unsigned int, unsigned int>> d_byFirst, d_bySecond;
   // The search.
   unsigned int d_branchDepth = 0, d_leaves = 0, d_trials = 0;
+  std::size_t d_tieChecks = 0;
   bool d_branched = false;
   std::vector<unsigned int> d_bestRank;
   std::vector<std::uint64_t> d_bestCert, d_cert;

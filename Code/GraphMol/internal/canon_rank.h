@@ -1,11 +1,18 @@
 //! The canonical ranking engine behind Canon::rankMolAtoms and rankFragmentAtoms.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "GraphMol/ROMol.h"
 
 namespace Vorlan::Canon::detail {
+
+//! What one ranking cost, for tests that bound the work without timing it.
+struct RankWork {
+  //! Swaps checked for being automorphisms, and trial refinements of a tied member.
+  std::size_t tieChecks = 0;
+};
 
 struct RankOptions {
   bool breakTies = true;
@@ -16,6 +23,8 @@ struct RankOptions {
   //! its bond type; null: the bond types. A dative bond ranks apart seen from its two ends. The SMILES writer passes what it will write, so
   //! that bonds written alike (every '~' bond, the double bonds it places itself) rank alike.
   const std::uint8_t *bondCodes = nullptr;
+  //! When given, filled with the cost of the ranking.
+  RankWork *work = nullptr;
 };
 
 //! Ranks the atoms with atomsInPlay[i] set (all when null) over the bonds among them (only
