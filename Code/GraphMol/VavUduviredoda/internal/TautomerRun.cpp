@@ -105,6 +105,7 @@ void TautomerRun::start() {
   if (!first->getRingInfo()->isInitialized()) MolOps::symmetrizeSSSR(*first, false);
   ROMOL_SPTR kek = kekuleFormOf(*first);
   d_reference = kek;
+  d_screen.addRoot(kek);
   std::string key = MolToSmiles(*first);
   encodeWrittenState(*first);
   d_keyOfState.emplace(d_writtenState, key);
@@ -122,10 +123,7 @@ void TautomerRun::pass() {
   for (auto it = map.begin(); it != map.end(); ++it) {
     Tautomer &taut = it->second;
     if (taut.processed) continue;
-    for (const TautomerTransform &rule : d_rules) {
-      if (d_stop) break;
-      applyRule(taut, rule);
-    }
+    for (std::size_t rule = 0; rule < d_rules.size() && !d_stop; ++rule) applyRule(taut, rule);
     // Marked even when the rules were not all tried, as a stopped pass does; such tautomers
     // are expanded after all if the status repair resumes the run.
     if (d_stop) d_unexpanded.insert(taut.molecule.get());
@@ -133,10 +131,16 @@ void TautomerRun::pass() {
   }
 }
 
-void TautomerRun::applyRule(const Tautomer &taut, const TautomerTransform &rule) {
+void TautomerRun::applyRule(const Tautomer &taut, std::size_t ruleIndex) {
+  const ROMol &kek = *taut.kekulizedMolecule;
+  if (!d_screen.mayMatch(kek, ruleIndex)) return;
+  const TautomerTransform &rule = d_rules[ruleIndex];
   const SubstructMatchParameters params;  // unique, recursive, no chirality, 1000 matches, 1 thread
-  const std::vector<MatchVectType> matches = SubstructMatch(*taut.kekulizedMolecule, *rule.queryMol, params);
-  if (matches.empty()) return;
+  const std::vector<MatchVectType> matches = SubstructMatch(kek, *rule.queryMol, params);
+  if (matches.empty()) {
+    d_screen.noteNoMatch(kek, ruleIndex);
+    return;
+  }
   ++d_transforms;
   for (const MatchVectType &match : matches) {
     if (!mayApply()) return;
@@ -242,7 +246,11 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
     d_seen.insert_or_assign(d_state, SeenProduct{false, {}});
     return;
   }
-  if (!keyedByState) d_ownRings.insert(kekulized);
+  if (keyedByState) {
+    d_screen.addChild(kekulized, taut.kekulizedMolecule);
+  } else {
+    d_ownRings.insert(kekulized);
+  }
   // The scratch becomes the tautomer; the next product gets a fresh one.
   map.emplace_hint(pos, std::move(key),
                    Tautomer(std::move(d_scratch), std::move(kekulized), d_res.d_modifiedAtoms.count(),

@@ -12,6 +12,7 @@
 
 #include "GraphMol/Substruct/SubstructMatch.h"
 #include "GraphMol/VavUduviredoda/Tautomer.h"
+#include "GraphMol/VavUduviredoda/internal/TautomerRuleScreen.h"
 
 namespace Vorlan::VavUduviredoda::detail {
 
@@ -27,7 +28,7 @@ class TautomerRun {
  public:
   TautomerRun(const TautomerEnumerator &enumerator, const ROMol &mol,
               const std::vector<TautomerTransform> &rules)
-      : d_enum(enumerator), d_mol(mol), d_rules(rules) {}
+      : d_enum(enumerator), d_mol(mol), d_rules(rules), d_screen(rules) {}
   TautomerRun(const TautomerRun &) = delete;
   TautomerRun &operator=(const TautomerRun &) = delete;
 
@@ -36,7 +37,7 @@ class TautomerRun {
  private:
   void start();
   void pass();
-  void applyRule(const Tautomer &taut, const TautomerTransform &rule);
+  void applyRule(const Tautomer &taut, std::size_t ruleIndex);
   bool mayApply();
   bool halt(TautomerEnumeratorStatus status);
   void applyMatch(const Tautomer &taut, const TautomerTransform &rule, const MatchVectType &match);
@@ -57,6 +58,7 @@ class TautomerRun {
   const TautomerEnumerator &d_enum;
   const ROMol &d_mol;
   const std::vector<TautomerTransform> &d_rules;
+  TautomerRuleScreen d_screen;
   TautomerEnumeratorResult d_res;
   bool d_completed = false;
   bool d_stop = false;
