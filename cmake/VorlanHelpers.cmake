@@ -30,6 +30,14 @@ function(vorlan_library name)
   set_property(GLOBAL APPEND PROPERTY VORLAN_LIBRARIES ${name})
 endfunction()
 
+# The test data directory for a test or benchmark program: VORLAN_TEST_DATA, "" when the
+# build skips the tests that need it (VORLAN_SHARED_DATA is its old name, kept for code
+# that still spells it so).
+function(vorlan_test_data_definitions name)
+  target_compile_definitions(${name} PRIVATE VORLAN_TEST_DATA="${VORLAN_TEST_DATA_DIR}"
+    VORLAN_SHARED_DATA="${VORLAN_TEST_DATA_DIR}")
+endfunction()
+
 # vorlan_test(NAME SRCS a_test.cpp DEPS Lib)
 function(vorlan_test name)
   if(NOT VORLAN_BUILD_TESTS)
@@ -38,7 +46,7 @@ function(vorlan_test name)
   cmake_parse_arguments(ARG "" "" "SRCS;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SRCS})
   target_compile_options(${name} PRIVATE ${VORLAN_WARNINGS})
-  target_compile_definitions(${name} PRIVATE VORLAN_SHARED_DATA="${VORLAN_SHARED_DATA}")
+  vorlan_test_data_definitions(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
 endfunction()
@@ -51,7 +59,7 @@ function(vorlan_benchmark name)
   cmake_parse_arguments(ARG "" "" "SRCS;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SRCS})
   target_compile_options(${name} PRIVATE ${VORLAN_WARNINGS})
-  target_compile_definitions(${name} PRIVATE VORLAN_SHARED_DATA="${VORLAN_SHARED_DATA}")
+  vorlan_test_data_definitions(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 

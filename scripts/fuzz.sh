@@ -12,7 +12,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-600}
 timeout=${VORLAN_FUZZ_TIMEOUT:-10}
 build=${VORLAN_FUZZ_BUILD:-build-fuzz}
-data=${VORLAN_SHARED_DATA:-../shared/data}
+data=${VORLAN_TEST_DATA:-${VORLAN_SHARED_DATA:-../shared/data}}
+[[ -d "$data" ]] || data=tests/data
 regressions=Code/GraphMol/SmilesParse/fuzz_regressions
 
 scripts/setup.sh --fuzz

@@ -5,7 +5,9 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build libboost-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libinchi-dev libcli11-dev)
+          libbenchmark-dev libinchi-dev libcli11-dev
+          # The Python module and its tests (Debian's interpreter /usr/bin/python3).
+          pybind11-dev python3-dev python3-pytest python3-pandas python3-dask python3-distributed)
 # The fuzzing script also needs clang and its libFuzzer runtime: scripts/setup.sh --fuzz
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-dev)

@@ -126,6 +126,37 @@ void removeStereochemistry(ROMol &mol);
 //! geometry; conjugated double bonds sharing a single bond get one consistent direction on it.
 void setDoubleBondNeighborDirections(ROMol &mol);
 
+//! Tetrahedral tags from a 2D drawing: an atom with a wedge (BEGINWEDGE, towards the viewer)
+//! or hash (BEGINDASH) bond starting at it gets the tag its drawn geometry gives; one with an
+//! "either" bond (UNKNOWN) starting at it, or drawn too flat to decide, gets none. Other
+//! atoms keep their tags. Run assignStereochemistry(mol, true, true) afterwards: it drops the
+//! tags of atoms that are no centres.
+void assignChiralTypesFromBondDirs(ROMol &mol, const Conformer &conf);
+//! Tetrahedral tags from 3D positions, for every atom with three or four graph neighbours
+//! (none for an atom with an "either" bond starting at it, or a flat one); then run
+//! assignStereochemistry(mol, true, true) as above.
+void assignChiralTypesFrom3D(ROMol &mol, const Conformer &conf);
+//! Double-bond geometry from 2D or 3D positions: STEREOCIS or STEREOTRANS with a substituent
+//! of each end as stereo atoms; STEREOANY when the bond is marked EITHERDOUBLE, touches an
+//! "either" single bond, or its substituents lie on its axis (or, in 3D, are twisted about
+//! a right angle apart). Bonds with an end that has no substituent, or only two plain H
+//! atoms, are left; run
+//! assignStereochemistry(mol, true, true) afterwards to keep only real stereo bonds.
+void assignDoubleBondStereoFromCoords(ROMol &mol, const Conformer &conf);
+
+//! One wedge of a drawing: `bond` drawn from `atom` (its narrow end) with `dir`
+//! (BEGINWEDGE or BEGINDASH).
+struct WedgeBond {
+  unsigned int bond;
+  unsigned int atom;
+  Bond::BondDir dir;
+};
+//! One wedge or hash per tetrahedral centre of a 2D drawing, on a single bond that no other
+//! centre's wedge uses, chosen so that assignChiralTypesFromBondDirs reads the centre's tag
+//! back; bonds to atoms that are no centre and lie outside rings come first. A centre
+//! whose bonds all draw too flat gets none.
+std::vector<WedgeBond> pickWedgeBonds(const ROMol &mol, const Conformer &conf);
+
 //! A copy whose atom i is atom newOrder[i] of `mol` (newOrder must be a permutation of the
 //! atom indices, else ValueErrorException). Bonds keep their begin and end atoms but are
 //! added in a new order, so adjacency orders change; tetrahedral tags are fixed to keep

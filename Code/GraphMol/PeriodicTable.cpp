@@ -17,6 +17,21 @@ constexpr std::array<const char *, PeriodicTable::maxAtomicNum + 1> kSymbols = {
     "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf",
     "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
 
+constexpr std::array<unsigned short, PeriodicTable::maxAtomicNum + 1> kRoundedWeights = {
+    0,   1,   4,   7,   9,   11,  12,  14,  16,  19,  20,  23,  24,  27,  28,  31,  32,  35,
+    40,  39,  40,  45,  48,  51,  52,  55,  56,  59,  59,  64,  65,  70,  73,  75,  79,  80,
+    84,  85,  88,  89,  91,  93,  96,  98,  101, 103, 106, 108, 112, 115, 119, 122, 128, 127,
+    131, 133, 137, 139, 140, 141, 144, 145, 150, 152, 157, 159, 163, 165, 167, 169, 173, 175,
+    178, 181, 184, 186, 190, 192, 195, 197, 201, 204, 207, 209, 209, 210, 222, 223, 226, 227,
+    232, 231, 238, 237, 244, 243, 247, 247, 251, 252, 257, 258, 259, 262, 267, 268, 269, 270,
+    269, 278, 281, 282, 285, 286, 289, 290, 293, 294, 294};
+
+// Index of a symbol's first two bytes in the symbol lookup table.
+std::size_t symbolKey(std::string_view symbol) {
+  return static_cast<unsigned char>(symbol[0]) * 256u +
+         (symbol.size() > 1 ? static_cast<unsigned char>(symbol[1]) : 0u);
+}
+
 // Group (1..18) of each element; 0 for the dummy, lanthanides and actinides count as group 3.
 int groupOf(unsigned int z) {
   if (z == 0) return 0;
@@ -70,7 +85,11 @@ PeriodicTable::PeriodicTable() {
     int group = groupOf(z);
     int outer = group <= 2 ? group : (group >= 13 ? group - 10 : group);
     if (z == 2) outer = 2;
-    d_elements.push_back(Element{kSymbols[z], neutralValences(z), outer});
+    d_elements.push_back(Element{kSymbols[z], neutralValences(z), outer, kRoundedWeights[z]});
+  }
+  d_bySymbol.assign(256 * 256, 0);
+  for (unsigned int z = 0; z <= maxAtomicNum; ++z) {
+    d_bySymbol[symbolKey(kSymbols[z])] = static_cast<unsigned char>(z + 1);
   }
 }
 
@@ -79,10 +98,8 @@ void PeriodicTable::throwNoElement(unsigned int atomicNum) {
 }
 
 int PeriodicTable::getAtomicNumber(std::string_view symbol) const {
-  for (unsigned int z = 0; z <= maxAtomicNum; ++z) {
-    if (d_elements[z].symbol == symbol) return static_cast<int>(z);
-  }
-  return -1;
+  if (symbol.empty() || symbol.size() > 2) return -1;
+  return static_cast<int>(d_bySymbol[symbolKey(symbol)]) - 1;
 }
 
 unsigned int PeriodicTable::getRow(unsigned int z) const {

@@ -42,6 +42,13 @@ class PeriodicTable {
     return atomicNum > maxAtomicNum ? 0 : d_elements[atomicNum].outerElectrons;
   }
   unsigned int getRow(unsigned int atomicNum) const;
+  //! The standard atomic weight rounded to a whole number (for elements without one, the
+  //! mass number of the longest-lived isotope); 0 for the dummy. Molfiles give isotopes as a
+  //! difference from it. Throws ValueErrorException outside 0..118.
+  unsigned int getRoundedAtomicWeight(unsigned int atomicNum) const {
+    if (atomicNum > maxAtomicNum) throwNoElement(atomicNum);
+    return d_elements[atomicNum].roundedWeight;
+  }
 
  private:
   PeriodicTable();
@@ -50,8 +57,12 @@ class PeriodicTable {
     std::string symbol;
     std::vector<int> valences;
     int outerElectrons;
+    unsigned int roundedWeight;
   };
   std::vector<Element> d_elements;
+  // Atomic number + 1 by the first two bytes of a symbol (0: no element), so that readers
+  // look symbols up without a search.
+  std::vector<unsigned char> d_bySymbol;
   std::vector<int> d_noValence{0};
 };
 

@@ -114,8 +114,8 @@ TEST(Aromaticity, SanitizingTwiceGivesTheSameMolecule) {
 // Over the reference molecules: sanitizing the sanitized molecule again, or its Kekulé
 // form, reproduces every aromatic flag, bond type and H count.
 TEST(Aromaticity, ReferenceMoleculesAreStableUnderResanitization) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   auto mols = TestSupport::readReferenceMolecules({.sanitize = false});
-  if (mols.empty()) GTEST_SKIP() << "reference molecules not found";
   int checked = 0;
   for (auto &[set, row, smiles, m] : mols) {
     try {
@@ -139,7 +139,7 @@ TEST(Aromaticity, ReferenceMoleculesAreStableUnderResanitization) {
     }
     ++checked;
   }
-  EXPECT_GT(checked, 21000);
+  EXPECT_GT(checked, static_cast<int>(mols.size() * 95 / 100));
 }
 
 // The same molecule with atoms and bonds in another order: atom i of `m` becomes
@@ -170,9 +170,10 @@ RWMol renumbered(const ROMol &m, const std::vector<unsigned int> &perm, std::mt1
 // ring sizes agree atom by atom for a shuffled copy of each reference molecule. (Charges
 // are left out: which O of a nitro group the clean-up charges is a free choice.)
 TEST(Aromaticity, ReferenceMoleculesDoNotDependOnAtomOrder) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const auto table = TestSupport::referenceMoleculeTable();
   const int smilesCol = table.column("smiles");
-  if (smilesCol < 0) GTEST_SKIP() << "reference molecules not found";
+  ASSERT_GE(smilesCol, 0);
   std::mt19937 rng(12345);
   int checked = 0;
   for (std::size_t r = 2; r < table.rows.size(); r += 3) {  // every third row
@@ -202,7 +203,7 @@ TEST(Aromaticity, ReferenceMoleculesDoNotDependOnAtomOrder) {
     }
     ++checked;
   }
-  EXPECT_GT(checked, 7000);
+  EXPECT_GT(checked, static_cast<int>(table.rows.size() / 3 * 95 / 100));
 }
 
 // Aromatic honeycomb sheet of carbons (brick-wall layout), W columns by H rows; with W odd
@@ -329,7 +330,9 @@ TEST(KekuleForms, EveryPlacementOverTheSameAtoms) {
         EXPECT_FALSE(b->getIsAromatic());
         EXPECT_NE(b->getBondType(), Bond::AROMATIC);
         doubles.push_back(b->getBondType() == Bond::DOUBLE);
-        if (b->getStereo() != Bond::STEREONONE) EXPECT_EQ(b->getBondType(), Bond::DOUBLE);
+        if (b->getStereo() != Bond::STEREONONE) {
+          EXPECT_EQ(b->getBondType(), Bond::DOUBLE);
+        }
       }
       for (const Atom *a : f->atoms()) {
         EXPECT_FALSE(a->getIsAromatic());

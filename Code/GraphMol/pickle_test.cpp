@@ -380,8 +380,8 @@ TEST(MolPickler, DamagedBytesThrowAndNeverCrash) {
 }
 
 TEST(MolPickler, RealMoleculesKeepCanonicalSmilesAndEveryField) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const std::vector<std::string> smiles = TestSupport::referenceSmiles();
-  if (smiles.empty()) GTEST_SKIP() << "reference molecules not found";
   std::ostringstream quiet;  // the few unreadable rows are not this test's business
   tzErrorLog->setTee(&quiet);
   unsigned int checked = 0;

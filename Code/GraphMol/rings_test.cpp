@@ -250,8 +250,8 @@ size_t cycleRank(const ROMol &m) {
 // independent and well formed, and symmetrizing only adds rings no larger than the SSSR's;
 // the membership queries agree with the lists, whichever way the rings were stored.
 TEST(Rings, ReferenceMoleculesHaveACompleteIndependentRingSet) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   auto mols = TestSupport::readReferenceMolecules({.sanitize = false});
-  if (mols.empty()) GTEST_SKIP() << "reference molecules not found";
   int checked = 0;
   for (auto &[set, row, smiles, m] : mols) {
     SCOPED_TRACE(smiles);
@@ -289,7 +289,7 @@ TEST(Rings, ReferenceMoleculesHaveACompleteIndependentRingSet) {
     expectMembersMatchLists(byHand, m->getNumAtoms(), m->getNumBonds());
     ++checked;
   }
-  EXPECT_GT(checked, 21000);
+  EXPECT_GT(checked, static_cast<int>(mols.size() * 95 / 100));
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ using TestSupport::graph;
 using TestSupport::sanitized;
 
 TEST(Sanitize, EdgeCaseTable) {
-  auto rows = TestData::readReferenceTable(VORLAN_SHARED_DATA "/reference/smiles-edge-cases.tsv").rows;
-  if (rows.empty()) GTEST_SKIP() << "edge-case table not found";
+  VORLAN_REQUIRE_TEST_DATA("reference/smiles-edge-cases.tsv");
+  auto rows = TestData::readReferenceTable(TestSupport::testDataPath("reference/smiles-edge-cases.tsv")).rows;
   int checked = 0;
   for (const auto &r : rows) {
     if (r.size() < 2 || r[1] == "expect" || r[1] == "syntax") continue;
@@ -255,8 +255,8 @@ bool inchiFormula(const std::string &inchi, std::string &formula) {
 // Every reference molecule parses and sanitizes, and its H count matches the reference
 // InChI's formula (for the rows where both readers agree).
 TEST(Sanitize, ReferenceMoleculesSanitizeWithTheReferenceFormula) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   auto rows = TestSupport::referenceMoleculeTable().rows;
-  if (rows.empty()) GTEST_SKIP() << "reference molecules not found";
   int parsed = 0, failed = 0, compared = 0, mismatched = 0;
   std::string failures, mismatches;
   for (const auto &r : rows) {
@@ -281,7 +281,7 @@ TEST(Sanitize, ReferenceMoleculesSanitizeWithTheReferenceFormula) {
   std::cout << "parsed " << parsed << ", sanitize failures " << failed << ", formula checks "
             << compared << ", formula mismatches " << mismatched << "\n"
             << failures << mismatches;
-  EXPECT_GT(parsed, 21000);
+  EXPECT_GT(parsed, static_cast<int>(rows.size() * 95 / 100));
   EXPECT_LE(failed, 30) << failures;
   EXPECT_LE(mismatched, compared / 500) << mismatches;
 }
@@ -401,8 +401,8 @@ TEST(RemoveHs, ImplicitOnlyRemovesWhatAddHsMade) {
 
 // addHs then removeHs gives back every heavy atom with its H count and chiral tag.
 TEST(RemoveHs, AddThenRemoveRoundTripsOnReferenceMolecules) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   auto rows = TestSupport::referenceMoleculeTable().rows;
-  if (rows.empty()) GTEST_SKIP() << "reference molecules not found";
   int checked = 0;
   for (size_t i = 0; i < rows.size(); i += 3) {
     const auto &r = rows[i];
@@ -429,7 +429,7 @@ TEST(RemoveHs, AddThenRemoveRoundTripsOnReferenceMolecules) {
     }
     ++checked;
   }
-  EXPECT_GT(checked, 7000);
+  EXPECT_GT(checked, static_cast<int>(rows.size() / 3 * 95 / 100));
 }
 
 }  // namespace

@@ -255,8 +255,8 @@ const std::vector<std::pair<std::string, std::unique_ptr<RWMol>>> &stereoReferen
 
 // Every molecule with E/Z keeps it when its directions are rewritten from the bond stereo.
 TEST(Stereo, ReferenceMoleculesRoundTripDirections) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const auto &mols = stereoReferenceMolecules();
-  if (mols.empty()) GTEST_SKIP() << "reference molecules not found";
   unsigned int checked = 0, failed = 0;
   for (const auto &[name, mol] : mols) {
     std::string before = bondStereo(*mol);
@@ -337,8 +337,8 @@ std::pair<int, bool> geometry(const Bond &b, const std::vector<unsigned int> &pe
 // CIP labels and E/Z belong to the molecule, not to its atom order: the same atoms numbered
 // and bonded in another order get the same labels.
 TEST(Stereo, ReferenceMoleculeLabelsDoNotDependOnAtomOrder) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const auto &mols = stereoReferenceMolecules();
-  if (mols.empty()) GTEST_SKIP() << "reference molecules not found";
   std::mt19937 rng(20261231);
   unsigned int failed = 0;
   for (const auto &[name, mol] : mols) {
@@ -368,8 +368,8 @@ TEST(Stereo, ReferenceMoleculeLabelsDoNotDependOnAtomOrder) {
 // apart; their order must then be the one the complete ranking gives them, and ties must be
 // the complete ranking's ties. Checked with every atom deciding alone and with all at once.
 TEST(Stereo, StoppedRankingOrdersNeighboursLikeTheCompleteOne) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const auto mols = TestSupport::readReferenceMolecules();
-  if (mols.empty()) GTEST_SKIP() << "reference molecules not found";
   unsigned int failed = 0;
   for (const auto &r : mols) {
     const ROMol &mol = *r.mol;

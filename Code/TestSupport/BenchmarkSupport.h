@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "TestSupport/TestData.h"
+
 namespace Vorlan::TestSupport {
 
 //! Runs fn(*mol) over every molecule of `mols` (a container of molecule pointers) once per
@@ -11,7 +13,7 @@ namespace Vorlan::TestSupport {
 template <class Mols, class Fn>
 void timeOverMolecules(benchmark::State &state, const Mols &mols, Fn &&fn) {
   if (mols.empty()) {
-    state.SkipWithError("no reference molecules at " VORLAN_SHARED_DATA);
+    state.SkipWithError(missingTestData("reference/molecules.tsv").c_str());
     return;
   }
   for (auto _ : state) {

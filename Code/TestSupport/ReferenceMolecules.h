@@ -1,6 +1,6 @@
-//! The reference molecules of the shared test data (molecules.tsv), read and parsed once
-//! per caller, for tests and benchmarks. Needs VORLAN_SHARED_DATA, which the test and
-//! benchmark targets define.
+//! The reference molecules of the test data (molecules.tsv), read and parsed once per
+//! caller, for tests and benchmarks. A test calls VORLAN_REQUIRE_TEST_DATA first, so that
+//! missing data fails it rather than leaving it with nothing to check.
 #pragma once
 #include <cstddef>
 #include <cstdlib>
@@ -15,26 +15,35 @@
 #include "GraphMol/SanitException.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/internal/ReferenceTable.h"
+#include "TestSupport/TestData.h"
 #include "TzGeneral/TzLog.h"
 
 namespace Vorlan::TestSupport {
 
-inline const std::string kReferenceMoleculesPath = VORLAN_SHARED_DATA "/reference/molecules.tsv";
+inline const std::string kReferenceMoleculesPath = testDataPath("reference/molecules.tsv");
 
 //! The rows of molecules.tsv; empty when the file cannot be read.
 inline TestData::ReferenceTable referenceMoleculeTable() {
   return TestData::readReferenceTable(kReferenceMoleculesPath);
 }
 
-//! The SMILES column of molecules.tsv, in file order.
-inline std::vector<std::string> referenceSmiles() {
-  TestData::ReferenceTable table = referenceMoleculeTable();
+//! The "smiles" column of a reference table, in file order; empty when there is none.
+inline std::vector<std::string> smilesColumn(const std::string &path) {
+  TestData::ReferenceTable table = TestData::readReferenceTable(path);
   std::vector<std::string> out;
   int col = table.column("smiles");
   if (col < 0) return out;
   out.reserve(table.rows.size());
   for (auto &row : table.rows) out.push_back(std::move(row[col]));
   return out;
+}
+
+//! The SMILES column of molecules.tsv, in file order.
+inline std::vector<std::string> referenceSmiles() { return smilesColumn(kReferenceMoleculesPath); }
+
+//! n as a percentage of `of` (100 when there is nothing to count).
+inline double percent(std::size_t n, std::size_t of) {
+  return of ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : 100.0;
 }
 
 struct ReferenceMolecule {
@@ -77,7 +86,7 @@ inline std::vector<ReferenceMolecule> readReferenceMolecules(const ReferenceOpti
 //! The SMILES pairs of the Tautobase table (the two sides of each measured tautomer pair),
 //! in file order; empty when the file cannot be read.
 inline std::vector<std::pair<std::string, std::string>> tautobasePairs() {
-  std::ifstream in(VORLAN_SHARED_DATA "/raw/tautobase_pairs.tsv");
+  std::ifstream in(testDataPath("raw/tautobase_pairs.tsv"));
   std::vector<std::pair<std::string, std::string>> pairs;
   std::string line;
   std::getline(in, line);  // the header

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "TzGeneral/BlockCache.h"
 #include "TzGeneral/Dict.h"
 #include "TzGeneral/Invariant.h"
+#include "TzGeneral/Threads.h"
 #include "TzGeneral/TzLog.h"
 
 namespace {
@@ -159,4 +161,19 @@ TEST(BlockCache, BlocksMovingBetweenThreadsAreNeverSharedWhileLive) {
   for (const auto &blocks : again) {
     for (void *p : blocks) Cache::release(p, 48);
   }
+}
+
+TEST(Threads, CountForARequest) {
+  struct Case {
+    int numThreads;
+    std::size_t n;
+    unsigned int hardware;
+    unsigned int expected;
+  };
+  const Case cases[] = {
+      {1, 10, 8, 1}, {4, 2, 8, 2}, {4, 0, 8, 0},   {0, 20, 8, 8},   {-2, 20, 8, 6},     {-7, 20, 8, 1},
+      {-8, 20, 8, 1}, {-9, 20, 8, 1}, {0, 20, 0, 1}, {-1, 20, 0, 1}, {INT_MIN, 20, 8, 1}, {INT_MAX, 3, 8, 3},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(TzThreads::threadsFor(c.numThreads, c.n, c.hardware), c.expected) << c.numThreads << " " << c.hardware;
 }

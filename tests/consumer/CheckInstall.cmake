@@ -1,5 +1,7 @@
 # Installs the build tree BUILD_DIR into a scratch prefix under WORK_DIR, then configures,
-# builds and runs the consumer project CONSUMER_DIR against that prefix alone.
+# builds and runs the consumer project CONSUMER_DIR against that prefix alone. With PYTHON
+# (the interpreter) and a relative PYTHON_DIR, the installed Python module is imported from
+# the prefix too.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -18,3 +20,8 @@ run("configure consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/buil
     "-DCMAKE_EXE_LINKER_FLAGS=${CXX_FLAGS}")
 run("build consumer" ${CMAKE_COMMAND} --build ${WORK_DIR}/build -j 2)
 run("run consumer" ${WORK_DIR}/build/vorlan_consumer)
+
+if(PYTHON AND NOT IS_ABSOLUTE "${PYTHON_DIR}")
+  run("import the installed Python module" ${CMAKE_COMMAND} -E env PYTHONPATH=${prefix}/${PYTHON_DIR}
+      ${PYTHON} -c "import vorlan; assert vorlan.__file__.startswith('${prefix}'); assert vorlan.standardize_smiles('OCC') == 'CCO'; print(vorlan.__file__)")
+endif()

@@ -7,7 +7,7 @@
 #include "GraphMol/VavUduviredoda/Charge.h"
 #include "GraphMol/VavUduviredoda/Normalize.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
-#include "RuleLog.h"
+#include "GraphMol/VavUduviredoda/RuleLog.h"
 #include "Subcommand.h"
 #include "TzGeneral/types.h"
 
@@ -98,11 +98,11 @@ void CleanupOptions::prepareCleanup() {
   }
 }
 
-std::unique_ptr<Vorlan::RWMol> CleanupOptions::cleanedRecord(const std::string &smiles) const {
-  if (d_noCleanup) return molFromRecord(smiles, true);
-  std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles, false);
+std::unique_ptr<Vorlan::RWMol> CleanupOptions::cleanedRecord(const RecordInput &record) const {
+  if (d_noCleanup) return record.molecule(true);
+  std::unique_ptr<Vorlan::RWMol> mol = record.molecule(false);
   vs::cleanupInPlace(*mol, d_params);
-  refuseUnsanitizedResult(recordInfoLog());
+  vs::refuseUnsanitizedResult(recordInfoLog());
   return mol;
 }
 

@@ -16,6 +16,7 @@
 
 #include "GraphMol/RWMol.h"
 #include "GraphMol/VavUduviredoda/CleanupParameters.h"
+#include "RecordInput.h"
 
 namespace VorlanCli {
 
@@ -43,7 +44,7 @@ class CleanupOptions {
   //! normalization rule left a structure that fails sanitization (the frame must capture
   //! the info log). With --no-cleanup: parsed and sanitized only.
   //! @throws what the parser, the sanitization and the cleanup throw.
-  std::unique_ptr<Vorlan::RWMol> cleanedRecord(const std::string &smiles) const;
+  std::unique_ptr<Vorlan::RWMol> cleanedRecord(const RecordInput &record) const;
 
   const Vorlan::VavUduviredoda::CleanupParameters &params() const { return d_params; }
   bool explain() const { return d_explain; }

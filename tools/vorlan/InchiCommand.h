@@ -15,7 +15,11 @@ class InchiCommand : public Subcommand {
   }
   void addOptions(CLI::App &cmd) override;
   //! @throws ValueErrorException with the InChI library's message when it gives no InChI.
-  std::string run(const std::string &smiles) override;
+  std::string run(const RecordInput &record) override;
+
+ protected:
+  //! The --options text for the InChI library, or null when none was given.
+  const char *inchiOptions() const { return d_options.empty() ? nullptr : d_options.c_str(); }
 
  private:
   std::string d_options;

@@ -6,108 +6,12 @@
 #include <cstring>
 #include <exception>
 #include <thread>
+#include <vector>
 
-#include "RuleLog.h"
+#include "GraphMol/VavUduviredoda/RuleLog.h"
 #include "TzGeneral/TzLog.h"
 
 namespace VorlanCli {
-
-namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimTrailing(std::string_view s) {
-  while (!s.empty() && (isBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-// Output goes through one buffer written in large pieces.
-class OutputBuffer {
- public:
-  OutputBuffer(std::FILE *file, bool explains, bool status)
-      : dp_file(file), d_explains(explains), d_status(status) {
-    d_buf.reserve(kFlushAt + 4096);
-  }
-  void line(const RecordOutput &out, std::string_view identifier) {
-    d_buf.append(out.result);
-    d_buf += '\t';
-    d_buf.append(identifier);
-    if (d_explains) {
-      d_buf += '\t';
-      d_buf.append(out.explanation);
-    }
-    if (d_status) {
-      d_buf += '\t';
-      d_buf.append(out.report.status);
-    }
-    d_buf += '\n';
-    if (d_buf.size() >= kFlushAt) flush();
-  }
-  //! False once a write failed.
-  bool flush() {
-    if (!d_buf.empty() && d_ok) {
-      d_ok = std::fwrite(d_buf.data(), 1, d_buf.size(), dp_file) == d_buf.size();
-    }
-    d_buf.clear();
-    return d_ok && std::fflush(dp_file) == 0;
-  }
-
- private:
-  static constexpr std::size_t kFlushAt = 1 << 16;
-  std::FILE *dp_file;
-  bool d_explains;
-  bool d_status;
-  std::string d_buf;
-  bool d_ok = true;
-};
-
-}  // namespace
-
-bool LineReader::next(std::string &line) {
-  line.clear();
-  bool gotAny = false;
-  while (true) {
-    if (d_pos == d_end) {
-      d_pos = 0;
-      d_end = std::fread(d_buf.data(), 1, d_buf.size(), dp_file);
-      if (d_end == 0) {
-        if (std::ferror(dp_file)) d_failed = true;
-        return gotAny && !d_failed;
-      }
-    }
-    gotAny = true;
-    const char *start = d_buf.data() + d_pos;
-    const void *nl = std::memchr(start, '\n', d_end - d_pos);
-    if (nl) {
-      std::size_t len = static_cast<const char *>(nl) - start;
-      line.append(start, len);
-      d_pos += len + 1;
-      return true;
-    }
-    line.append(start, d_end - d_pos);
-    d_pos = d_end;
-  }
-}
-
-Record splitRecord(std::string_view line) {
-  Record rec;
-  std::size_t i = 0;
-  while (i < line.size() && isBlank(line[i])) ++i;
-  std::string_view rest = trimTrailing(line.substr(i));
-  if (rest.empty()) return rec;
-  if (rest.front() == '#') {
-    rec.kind = Record::Kind::Comment;
-    rec.identifier = rest;
-    return rec;
-  }
-  rec.kind = Record::Kind::Molecule;
-  std::size_t end = 0;
-  while (end < rest.size() && !isBlank(rest[end])) ++end;
-  rec.smiles = rest.substr(0, end);
-  while (end < rest.size() && isBlank(rest[end])) ++end;
-  rec.identifier = rest.substr(end);
-  return rec;
-}
 
 std::string oneLineMessage(std::string_view message) {
   static constexpr char hex[] = "0123456789ABCDEF";
@@ -139,115 +43,125 @@ std::string oneLineMessage(std::string_view message) {
 
 namespace {
 
-std::string runOrError(Subcommand &cmd, const Record &rec) {
+std::string errorResult(std::string_view message) {
+  std::string line = oneLineMessage(message);
+  return "ERROR: " + (line.empty() ? std::string("failed without a message") : line);
+}
+
+// The subcommand's result for one molecule record, and for SD output of a structure
+// subcommand its structure instead.
+void runSubcommand(Subcommand &cmd, const InputRecord &rec, bool wantStructure, RecordOutput &out,
+                   std::unique_ptr<Vorlan::RWMol> &structure) {
+  auto *structureCmd = wantStructure ? dynamic_cast<StructureSubcommand *>(&cmd) : nullptr;
   try {
-    return cmd.run(std::string(rec.smiles));
+    if (structureCmd) {
+      structure = structureCmd->structure(rec.input);
+    } else {
+      out.result = cmd.run(rec.input);
+    }
   } catch (const std::exception &e) {
-    std::string message = oneLineMessage(e.what());
-    return "ERROR: " + (message.empty() ? std::string("failed without a message") : message);
+    out.result = errorResult(e.what());
+    out.failed = true;
   } catch (...) {
-    return "ERROR: unknown failure";
+    out.result = "ERROR: unknown failure";
+    out.failed = true;
   }
 }
 
-}  // namespace
-
-RecordOutput resultFor(Subcommand &cmd, const Record &rec, std::size_t maxSmilesBytes) {
-  if (rec.kind != Record::Kind::Molecule) return {};
-  if (maxSmilesBytes && rec.smiles.size() > maxSmilesBytes) {
-    return {"ERROR: SMILES of " + std::to_string(rec.smiles.size()) +
-                " bytes is longer than the limit of " + std::to_string(maxSmilesBytes) +
-                " bytes (--max-smiles-bytes)",
-            {}, {}};
-  }
-  takeRecordReport();
+RecordOutput computeRecord(Subcommand &cmd, const InputRecord &rec, const LoopOptions &options) {
   RecordOutput out;
-  if (!cmd.capturesInfoLog()) {
-    out.result = runOrError(cmd, rec);
-  } else {
-    // One capture per record, on the thread that computes it.
-    TzLog::ScopedCapture capture(tzInfoLog);
-    out.result = runOrError(cmd, rec);
-    if (cmd.explains()) out.explanation = explanationOf(capture.text());
+  takeRecordReport();
+  std::unique_ptr<Vorlan::RWMol> mol;
+  bool readable = false;
+  if (rec.kind == InputRecord::Kind::Broken) {
+    out.result = errorResult(rec.error);
+    out.failed = true;
+  } else if (rec.kind == InputRecord::Kind::Molecule) {
+    const std::size_t bytes = rec.input.text().size();
+    if (!rec.input.isMolfile() && options.maxSmilesBytes && bytes > options.maxSmilesBytes) {
+      out.result = "ERROR: SMILES of " + std::to_string(bytes) + " bytes is longer than the limit of " +
+                   std::to_string(options.maxSmilesBytes) + " bytes (--max-smiles-bytes)";
+      out.failed = true;
+    } else if (cmd.capturesInfoLog()) {
+      // One capture per record, on the thread that computes it.
+      TzLog::ScopedCapture capture(tzInfoLog);
+      runSubcommand(cmd, rec, options.sdOutput, out, mol);
+      if (cmd.explains()) out.explanation = Vorlan::VavUduviredoda::explanationOf(capture.text());
+      readable = true;
+    } else {
+      runSubcommand(cmd, rec, options.sdOutput, out, mol);
+      readable = true;
+    }
+    out.report = takeRecordReport();
+    if (out.failed) out.report.status.clear();
   }
-  out.report = takeRecordReport();
-  if (out.result.starts_with("ERROR: ")) out.report.status.clear();
+  if (options.sdOutput) {
+    // A text result, or a failure, goes with the record's own molecule when it reads.
+    if (!mol && readable) {
+      try {
+        mol = rec.input.molecule();
+      } catch (const std::exception &) {
+      }
+    }
+    out.sdText = sdOutputRecord(rec, mol.get(), out, options.sink);
+  }
   return out;
 }
 
-namespace {
-
-// The record's warnings on standard error, each naming the record by line and identifier.
-void warnAboutRecords(const Subcommand &cmd, const RecordOutput &out, std::size_t lineNumber,
-                      std::string_view identifier) {
-  for (const std::string &w : out.report.warnings) {
-    const std::string id = identifier.empty() ? "" : " (" + oneLineMessage(identifier) + ")";
-    std::fprintf(stderr, "vorlan %s: line %zu%s: %s\n", cmd.name(), lineNumber, id.c_str(),
-                 oneLineMessage(w).c_str());
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// Results of one chunk of lines, computed by `threads` workers that take lines in turn;
-// the caller writes them in input order.
-void computeChunk(Subcommand &cmd, const std::vector<std::string> &lines, std::size_t count,
-                  std::size_t maxSmilesBytes, unsigned int threads,
-                  std::vector<RecordOutput> &results) {
+// Results of one chunk of records, computed by `threads` workers that take records in
+// turn; the caller writes them in input order.
+void computeChunk(Subcommand &cmd, const std::vector<InputRecord> &records, std::size_t count,
+                  const LoopOptions &options, Progress *progress, std::vector<RecordOutput> &results) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
-      results[i] = resultFor(cmd, splitRecord(lines[i]), maxSmilesBytes);
+      results[i] = computeRecord(cmd, records[i], options);
+      if (progress) progress->recordDone(results[i].failed);
     }
   };
   std::vector<std::thread> pool;
-  for (unsigned int t = 1; t < threads; ++t) pool.emplace_back(work);
+  for (unsigned int t = 1; t < options.threads; ++t) pool.emplace_back(work);
   work();
   for (auto &th : pool) th.join();
 }
 
+// The record's warnings on standard error, each naming the record by number and identifier.
+void warnAboutRecords(const Subcommand &cmd, const InputRecord &in, const RecordOutput &out, const char *word,
+                      std::size_t number) {
+  for (const std::string &w : out.report.warnings) {
+    const std::string id = in.identifier.empty() ? "" : " (" + oneLineMessage(in.identifier) + ")";
+    std::fprintf(stderr, "vorlan %s: %s %zu%s: %s\n", cmd.name(), word, number, id.c_str(), oneLineMessage(w).c_str());
+  }
+}
+
 }  // namespace
 
-int runRecords(Subcommand &cmd, std::FILE *in, const std::string &inputName, std::FILE *out,
-               std::size_t maxSmilesBytes, unsigned int threads) {
-  LineReader reader(in);
-  OutputBuffer output(out, cmd.explains(), cmd.writesStatus());
-  std::size_t lineNumber = 0;
-  if (threads <= 1) {
-    std::string line;
-    while (reader.next(line)) {
-      Record rec = splitRecord(line);
-      const RecordOutput result = resultFor(cmd, rec, maxSmilesBytes);
-      output.line(result, rec.identifier);
-      warnAboutRecords(cmd, result, ++lineNumber, rec.identifier);
+int runRecords(Subcommand &cmd, RecordSource &source, RecordSink &sink, const LoopOptions &options,
+               Progress *progress, const std::string &inputName) {
+  // Chunks keep memory bounded and the output streaming; one record at a time on one thread.
+  const std::size_t chunk = options.threads <= 1 ? 1 : 4096;
+  std::vector<InputRecord> records(chunk);
+  std::vector<RecordOutput> results(chunk);
+  bool more = true;
+  std::size_t number = 0;
+  while (more) {
+    std::size_t count = 0;
+    while (count < chunk && (more = source.next(records[count]))) {
+      ++count;
+      if (progress) progress->bytesRead(source.bytesRead());
     }
-  } else {
-    // Chunks keep memory bounded and the output streaming.
-    constexpr std::size_t kChunk = 4096;
-    std::vector<std::string> lines(kChunk);
-    std::vector<RecordOutput> results(kChunk);
-    bool more = true;
-    while (more) {
-      std::size_t count = 0;
-      while (count < kChunk && (more = reader.next(lines[count]))) ++count;
-      computeChunk(cmd, lines, count, maxSmilesBytes, threads, results);
-      for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view identifier = splitRecord(lines[i]).identifier;
-        output.line(results[i], identifier);
-        warnAboutRecords(cmd, results[i], ++lineNumber, identifier);
-      }
+    computeChunk(cmd, records, count, options, progress, results);
+    for (std::size_t i = 0; i < count; ++i) {
+      sink.write(records[i], results[i]);
+      warnAboutRecords(cmd, records[i], results[i], options.recordWord, ++number);
     }
   }
-  if (!output.flush()) {
-    std::fprintf(stderr, "vorlan %s: cannot write the output: %s\n", cmd.name(),
-                 std::strerror(errno));
+  if (!sink.flush()) {
+    std::fprintf(stderr, "vorlan %s: cannot write the output: %s\n", cmd.name(), std::strerror(errno));
     return 1;
   }
-  if (reader.failed()) {
-    std::fprintf(stderr, "vorlan %s: cannot read '%s': %s\n", cmd.name(), inputName.c_str(),
-                 std::strerror(errno));
+  if (source.failed()) {
+    std::fprintf(stderr, "vorlan %s: cannot read '%s': %s\n", cmd.name(), inputName.c_str(), std::strerror(errno));
     return 1;
   }
   return 0;

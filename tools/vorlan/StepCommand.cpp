@@ -1,7 +1,5 @@
 #include "StepCommand.h"
 
-#include "GraphMol/SmilesParse/SmilesWrite.h"
-
 namespace VorlanCli {
 
 void StepCommand::addOptions(CLI::App &cmd) {
@@ -21,10 +19,10 @@ void StepCommand::prepare() {
   prepareStep(d_options.params());
 }
 
-std::string StepCommand::run(const std::string &smiles) {
-  std::unique_ptr<Vorlan::RWMol> mol = d_options.cleanedRecord(smiles);
+std::unique_ptr<Vorlan::RWMol> StepCommand::structure(const RecordInput &record) {
+  std::unique_ptr<Vorlan::RWMol> mol = d_options.cleanedRecord(record);
   applyStep(*mol);
-  return Vorlan::MolToSmiles(*mol);
+  return mol;
 }
 
 }  // namespace VorlanCli

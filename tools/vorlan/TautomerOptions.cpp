@@ -54,8 +54,8 @@ void TautomerOptions::prepareEnumerator(vs::CleanupParameters params) {
   }
 }
 
-std::unique_ptr<Vorlan::RWMol> TautomerOptions::moleculeOf(const std::string &smiles) const {
-  std::unique_ptr<Vorlan::RWMol> mol = d_cleanup.cleanedRecord(smiles);
+std::unique_ptr<Vorlan::RWMol> TautomerOptions::moleculeOf(const RecordInput &record) const {
+  std::unique_ptr<Vorlan::RWMol> mol = d_cleanup.cleanedRecord(record);
   // Sanitized again after the cleanup, as enumerateTautomerSmiles does.
   if (d_cleanup.cleanup()) Vorlan::MolOps::sanitizeMol(*mol);
   return mol;

@@ -44,7 +44,7 @@ class TautomerOptions {
   //! The record's molecule as the enumeration takes it: read, cleaned (unless
   //! --no-cleanup) and sanitized. @throws what reading and cleanup throw, and a
   //! ValueErrorException naming a normalization rule that left an unsanitizable structure.
-  std::unique_ptr<Vorlan::RWMol> moleculeOf(const std::string &smiles) const;
+  std::unique_ptr<Vorlan::RWMol> moleculeOf(const RecordInput &record) const;
 
   //! The enumerator prepare() built.
   const Vorlan::VavUduviredoda::TautomerEnumerator &enumerator() const { return *dp_enumerator; }
@@ -60,8 +60,9 @@ class TautomerOptions {
 };
 
 //! The base of the tautomer subcommands: their options and frame settings; each adds its
-//! name, summary and run().
-class TautomerSubcommand : public Subcommand {
+//! name, summary and run() (or structure(), on a StructureSubcommand base).
+template <class Base>
+class TautomerSubcommandOn : public Base {
  public:
   void addOptions(CLI::App &cmd) override { d_options.addOptions(cmd); }
   void prepare() override { d_options.prepare(); }
@@ -71,6 +72,7 @@ class TautomerSubcommand : public Subcommand {
  protected:
   TautomerOptions d_options;
 };
+using TautomerSubcommand = TautomerSubcommandOn<Subcommand>;
 
 //! The enumeration of one record: a copy of the prepared enumerator with its own time
 //! budget, started when this is made, and the capture of the warnings written meanwhile.

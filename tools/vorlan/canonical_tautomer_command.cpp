@@ -3,29 +3,27 @@
 #include <memory>
 #include <string>
 
-#include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "TautomerOptions.h"
 
 namespace VorlanCli {
 
 namespace {
 
-class CanonicalTautomerCommand : public TautomerSubcommand {
+class CanonicalTautomerCommand : public TautomerSubcommandOn<StructureSubcommand> {
  public:
   const char *name() const override { return "canonical-tautomer"; }
   const char *summary() const override {
     return "The canonical tautomer of the cleaned record (best score, ties to the smallest SMILES), "
            "as canonical SMILES";
   }
-  std::string run(const std::string &smiles) override {
+  std::unique_ptr<Vorlan::RWMol> structure(const RecordInput &record) override {
     namespace vs = Vorlan::VavUduviredoda;
-    std::unique_ptr<Vorlan::RWMol> mol = d_options.moleculeOf(smiles);
+    std::unique_ptr<Vorlan::RWMol> mol = d_options.moleculeOf(record);
     RecordEnumeration enumeration(d_options);
     vs::TautomerEnumeratorStatus status = vs::TautomerEnumeratorStatus::Completed;
-    const std::unique_ptr<Vorlan::ROMol> taut(
-        enumeration.enumerator().canonicalize(*mol, vs::TautomerScoringFunctions::scoreAll, &status));
+    enumeration.enumerator().canonicalizeInPlace(*mol, vs::TautomerScoringFunctions::scoreAll, &status);
     enumeration.finish(status);
-    return Vorlan::MolToSmiles(*taut);
+    return mol;
   }
 };
 

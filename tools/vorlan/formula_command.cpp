@@ -12,8 +12,8 @@ class FormulaCommand : public Subcommand {
   const char *summary() const override {
     return "Hill formula with the net charge appended (C2H3O2-, C6H16N2+2)";
   }
-  std::string run(const std::string &smiles) override {
-    std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles);
+  std::string run(const RecordInput &record) override {
+    std::unique_ptr<Vorlan::RWMol> mol = record.molecule();
     return Vorlan::MolOps::calcHillFormula(*mol, true);
   }
 };

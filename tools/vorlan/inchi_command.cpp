@@ -2,7 +2,6 @@
 #include "InchiCommand.h"
 
 #include "GraphMol/Inchi/inchi.h"
-#include "TzGeneral/Exceptions.h"
 
 namespace VorlanCli {
 
@@ -11,13 +10,8 @@ void InchiCommand::addOptions(CLI::App &cmd) {
                  "InChI library options as it spells them, e.g. \"FixedH RecMet SNon\"");
 }
 
-std::string InchiCommand::run(const std::string &smiles) {
-  std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles);
-  Vorlan::ExtraInchiReturnValues rv;
-  std::string inchi =
-      Vorlan::MolToInchi(*mol, rv, d_options.empty() ? nullptr : d_options.c_str());
-  if (inchi.empty()) throw Vorlan::ValueErrorException("InChI failed: " + rv.messagePtr);
-  return inchi;
+std::string InchiCommand::run(const RecordInput &record) {
+  return Vorlan::MolToInchiOrThrow(*record.molecule(), inchiOptions());
 }
 
 std::unique_ptr<Subcommand> makeInchiCommand() { return std::make_unique<InchiCommand>(); }

@@ -2,7 +2,6 @@
 // comes with the InChI library's message.
 #include "GraphMol/Inchi/inchi.h"
 #include "InchiCommand.h"
-#include "TzGeneral/Exceptions.h"
 
 namespace VorlanCli {
 
@@ -14,11 +13,8 @@ class InchiKeyCommand : public InchiCommand {
   const char *summary() const override {
     return "InChIKey of each record: standard unless --options says otherwise";
   }
-  std::string run(const std::string &smiles) override {
-    std::string inchi = InchiCommand::run(smiles);
-    std::string key = Vorlan::InchiToInchiKey(inchi);
-    if (key.empty()) throw Vorlan::ValueErrorException("no InChIKey for " + inchi);
-    return key;
+  std::string run(const RecordInput &record) override {
+    return Vorlan::MolToInchiKeyOrThrow(*record.molecule(), inchiOptions());
   }
 };
 

@@ -30,8 +30,8 @@ class MatchCommand : public Subcommand {
     d_params.uniquify = !d_all;
     d_params.maxMatches = d_maxMatches;
   }
-  std::string run(const std::string &smiles) override {
-    std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles);
+  std::string run(const RecordInput &record) override {
+    std::unique_ptr<Vorlan::RWMol> mol = record.molecule();
     std::vector<Vorlan::MatchVectType> matches = Vorlan::SubstructMatch(*mol, *d_query, d_params);
     if (!d_atoms) return std::to_string(matches.size());
     std::string out;

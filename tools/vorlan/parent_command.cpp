@@ -4,9 +4,8 @@
 #include <map>
 
 #include "CleanupOptions.h"
-#include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
-#include "RuleLog.h"
+#include "GraphMol/VavUduviredoda/RuleLog.h"
 #include "Subcommand.h"
 #include "TautomerOptions.h"
 
@@ -28,7 +27,7 @@ const std::map<std::string, ParentInPlace> kParents = {
 
 bool enumeratesTautomers(const std::string &kind) { return kind == "tautomer" || kind == "super"; }
 
-class ParentCommand : public Subcommand {
+class ParentCommand : public StructureSubcommand {
  public:
   const char *name() const override { return "parent"; }
   const char *summary() const override {
@@ -63,8 +62,8 @@ class ParentCommand : public Subcommand {
   bool writesStatus() const override { return enumeratesTautomers(d_kind) && d_tautomer.writesStatus(); }
 
   //! The leading cleanup is the record's own (unless --skip-standardize); then the chain.
-  std::string run(const std::string &smiles) override {
-    std::unique_ptr<Vorlan::RWMol> mol = d_cleanup.cleanedRecord(smiles);
+  std::unique_ptr<Vorlan::RWMol> structure(const RecordInput &record) override {
+    std::unique_ptr<Vorlan::RWMol> mol = d_cleanup.cleanedRecord(record);
     if (enumeratesTautomers(d_kind)) {
       RecordEnumeration enumeration(d_tautomer);
       vs::TautomerEnumeratorStatus status = vs::TautomerEnumeratorStatus::Completed;
@@ -75,8 +74,8 @@ class ParentCommand : public Subcommand {
     } else {
       kParents.at(d_kind)(*mol, d_params, true);
     }
-    refuseUnsanitizedResult(recordInfoLog());
-    return Vorlan::MolToSmiles(*mol);
+    Vorlan::VavUduviredoda::refuseUnsanitizedResult(recordInfoLog());
+    return mol;
   }
 
  private:

@@ -37,8 +37,8 @@ class ReactCommand : public Subcommand {
   }
   //! Products are sanitized; a product set that does not sanitize is written as
   //! "INVALID(<reason>)" so the other sets of the record still show.
-  std::string run(const std::string &smiles) override {
-    std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles);
+  std::string run(const RecordInput &record) override {
+    std::unique_ptr<Vorlan::RWMol> mol = record.molecule();
     auto sets = d_rxn->runReactants({Vorlan::ROMOL_SPTR(mol.release())}, d_maxProducts);
     std::string out;
     std::set<std::string> seen;

@@ -6,7 +6,7 @@ namespace VorlanCli {
 
 namespace {
 
-class SmilesCommand : public Subcommand {
+class SmilesCommand : public StructureSubcommand {
  public:
   const char *name() const override { return "smiles"; }
   const char *summary() const override {
@@ -16,12 +16,12 @@ class SmilesCommand : public Subcommand {
     cmd.add_flag("--no-canonical", d_keepOrder, "Keep the input atom order");
     cmd.add_flag("--kekule", d_kekule, "Write the Kekule form instead of aromatic symbols");
   }
-  std::string run(const std::string &smiles) override {
-    std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles);
+  std::unique_ptr<Vorlan::RWMol> structure(const RecordInput &record) override { return record.molecule(); }
+  std::string text(const Vorlan::ROMol &mol) const override {
     Vorlan::SmilesWriteParams params;
     params.canonical = !d_keepOrder;
     params.doKekule = d_kekule;
-    return Vorlan::MolToSmiles(*mol, params);
+    return Vorlan::MolToSmiles(mol, params);
   }
 
  private:

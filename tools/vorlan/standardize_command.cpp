@@ -1,14 +1,13 @@
 // vorlan standardize: the cleanup of each record (hydrogen removal, metal disconnection,
 // normalization, reionization, stereo), written as canonical SMILES.
 #include "CleanupOptions.h"
-#include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "Subcommand.h"
 
 namespace VorlanCli {
 
 namespace {
 
-class StandardizeCommand : public Subcommand {
+class StandardizeCommand : public StructureSubcommand {
  public:
   const char *name() const override { return "standardize"; }
   const char *summary() const override {
@@ -25,8 +24,8 @@ class StandardizeCommand : public Subcommand {
   bool explains() const override { return d_options.explain(); }
   //! The record is read without sanitization, as standardizeSmiles reads it: cleanup
   //! sanitizes when it removes the hydrogens.
-  std::string run(const std::string &smiles) override {
-    return Vorlan::MolToSmiles(*d_options.cleanedRecord(smiles));
+  std::unique_ptr<Vorlan::RWMol> structure(const RecordInput &record) override {
+    return d_options.cleanedRecord(record);
   }
 
  private:

@@ -14,8 +14,8 @@ class TautomersCommand : public TautomerSubcommand {
     return "Every tautomer of the cleaned record, as canonical SMILES separated by spaces, in "
            "ascending byte order";
   }
-  std::string run(const std::string &smiles) override {
-    std::unique_ptr<Vorlan::RWMol> mol = d_options.moleculeOf(smiles);
+  std::string run(const RecordInput &record) override {
+    std::unique_ptr<Vorlan::RWMol> mol = d_options.moleculeOf(record);
     RecordEnumeration enumeration(d_options);
     const Vorlan::VavUduviredoda::TautomerEnumeratorResult res = enumeration.enumerator().enumerate(*mol);
     enumeration.finish(res.status());

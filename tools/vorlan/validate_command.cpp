@@ -60,8 +60,8 @@ class ValidateCommand : public Subcommand {
       d_checks.push_back(std::make_unique<vs::DisallowedAtomsValidation>(atomList(d_disallowedText, "--disallowed")));
   }
   //! Without --valence the record is read and sanitized as validateSmiles reads it.
-  std::string run(const std::string &smiles) override {
-    std::unique_ptr<Vorlan::RWMol> mol = molFromRecord(smiles, !d_valence);
+  std::string run(const RecordInput &record) override {
+    std::unique_ptr<Vorlan::RWMol> mol = record.molecule(!d_valence);
     std::vector<vs::ValidationErrorInfo> messages;
     auto add = [&](const vs::ValidationMethod &check) {
       for (auto &m : check.validate(*mol, true)) messages.push_back(std::move(m));

@@ -11,60 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "CliTestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-  std::vector<std::string> lines() const {
-    std::vector<std::string> res;
-    std::istringstream s(out);
-    for (std::string l; std::getline(s, l);) res.push_back(l);
-    return res;
-  }
-};
-
-std::string readFile(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-class VorlanCli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    d_dir = fs::temp_directory_path() /
-            ("vorlan_cli_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::create_directories(d_dir);
-  }
-  void TearDown() override { fs::remove_all(d_dir); }
-
-  fs::path writeInput(const std::string &content, const std::string &name = "in.smi") {
-    fs::path p = d_dir / name;
-    std::ofstream(p, std::ios::binary) << content;
-    return p;
-  }
-  //! Runs `vorlan ARGS`; ARGS is shell text. Standard input comes from `stdinFile` if given.
-  RunResult run(const std::string &args, const fs::path &stdinFile = {}) {
-    fs::path out = d_dir / "out.txt", err = d_dir / "err.txt";
-    std::string cmd = std::string("'") + VORLAN_CLI + "' " + args + " > '" + out.string() +
-                      "' 2> '" + err.string() + "'";
-    cmd += stdinFile.empty() ? " < /dev/null" : " < '" + stdinFile.string() + "'";
-    RunResult r;
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    r.out = readFile(out);
-    r.err = readFile(err);
-    return r;
-  }
-
-  fs::path d_dir;
-};
+using VorlanCliTest::RunResult;
+using VorlanCli = VorlanCliTest::VorlanCliFixture;
 
 TEST_F(VorlanCli, WritesOneLinePerRecordWithIdentifiers) {
   fs::path in = writeInput("OCC ethanol\nc1ccccc1\tbenzene ring  \r\nC1CC unclosed\nCC(=O)O");
@@ -415,6 +368,42 @@ TEST_F(VorlanCli, TautomersAndCanonicalTautomerPerRecord) {
   EXPECT_EQ(raw.lines()[5], "CC(=O)CC(=O)O[Na]\tsalt");
 }
 
+// tautomer-key: one key for both drawings of a tautomer pair, the representative in input
+// order with --structure, the regions with --explain (after the cleanup's lines), bad
+// records as ERROR lines.
+TEST_F(VorlanCli, TautomerKeyPerRecord) {
+  fs::path in = writeInput("CC(C)=O acetone\nC1CC bad\n\n# note\nOC(C)=C enol\nOc1ccccn1 hp\n"
+                           "[Na]OC(=O)CC(C)=O salt\nC(C)(C)(C)(C)C five\n");
+  for (const char *threads : {"", "--threads 3 "}) {
+    SCOPED_TRACE(threads);
+    RunResult r = run(std::string("tautomer-key ") + threads + "'" + in.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 8u) << r.out;
+    EXPECT_EQ(lines[0], "CC(C)=O\tacetone");
+    EXPECT_EQ(lines[1].rfind("ERROR: SMILES Parse Error", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "\t");
+    EXPECT_EQ(lines[3], "\t# note");
+    EXPECT_EQ(lines[4], "CC(C)=O\tenol");
+    EXPECT_EQ(lines[5], "O=c1cccc[nH]1\thp");
+    EXPECT_EQ(lines[6], "[Na+].CC(=O)CC([O-])=O\tsalt");
+    EXPECT_EQ(lines[7], "ERROR: Explicit valence for atom # 0 C, 5, is greater than permitted\tfive");
+    EXPECT_EQ(r.err, "");
+  }
+  RunResult r = run("tautomer-key --structure --explain '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = r.lines();
+  ASSERT_EQ(lines.size(), 8u) << r.out;
+  EXPECT_EQ(lines[0], "CC(C)=O\tacetone\tTautomer region: C0 C2 O3: 6 H");
+  EXPECT_EQ(lines[4], "O=C(C)C\tenol\tTautomer region: O0 C2 C3: 6 H");
+  EXPECT_EQ(lines[6], "[Na+].[O-]C(=O)CC(C)=O\tsalt\tRemoved covalent bond between Na and O; "
+                      "Tautomer region: O3 C4 C6 O7: 5 H");
+  // Without the cleanup the sodium stays bound.
+  r = run("tautomer-key --no-cleanup '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines()[6], "CC(=O)CC(=O)O[Na]\tsalt");
+}
+
 // Limits and the time budget stop a record early: its status says why, and standard error
 // names it by line and identifier.
 TEST_F(VorlanCli, TautomerLimitsAndTimeBudget) {
@@ -504,4 +493,24 @@ TEST_F(VorlanCli, ParentKinds) {
   EXPECT_EQ(r.status, 2);
   for (const char *kind : {"fragment", "charge", "isotope", "stereo", "tautomer", "super"})
     EXPECT_NE(r.err.find(kind), std::string::npos) << r.err;
+}
+
+// --jobs counts as the batch forms do; every count gives the output of one job, byte for
+// byte, failing records and explanations included.
+TEST_F(VorlanCli, JobsGiveTheOutputOfOneJob) {
+  std::string text;
+  const char *records[] = {"[H]OC(=O)C", "CC(=O)O[Na]", "C1CC", "Oc1ccccn1", "C(C)(C)(C)(C)C", "CS(C)=O", "# note", ""};
+  for (int i = 0; i < 300; ++i) text += std::string(records[i % 8]) + " r" + std::to_string(i) + "\n";
+  fs::path in = writeInput(text);
+  for (const char *cmd : {"standardize --explain", "parent --kind super --status --time-budget-ms 0"}) {
+    SCOPED_TRACE(cmd);
+    const RunResult one = run(std::string(cmd) + " '" + in.string() + "'");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.lines().size(), 300u);
+    for (const char *jobs : {"--jobs 0", "--jobs -1", "--jobs 3", "--threads 2"}) {
+      const RunResult many = run(std::string(cmd) + " " + jobs + " '" + in.string() + "'");
+      EXPECT_EQ(many.status, 0) << jobs;
+      EXPECT_EQ(many.out, one.out) << jobs;
+    }
+  }
 }

@@ -133,9 +133,7 @@ ChemicalReaction::ChemicalReaction(const ChemicalReaction &other) : TzProps(othe
 ChemicalReaction &ChemicalReaction::operator=(const ChemicalReaction &other) {
   if (this == &other) return *this;
   d_props = other.d_props;
-  d_reactants = other.d_reactants;
-  d_products = other.d_products;
-  d_agents = other.d_agents;
+  dp_templates = other.dp_templates;
   dp_plan = other.dp_plan;
   return *this;
 }
@@ -144,28 +142,38 @@ ChemicalReaction::ChemicalReaction(ChemicalReaction &&) noexcept = default;
 ChemicalReaction &ChemicalReaction::operator=(ChemicalReaction &&) noexcept = default;
 ChemicalReaction::~ChemicalReaction() = default;
 
+const ChemicalReaction::Templates &ChemicalReaction::templates() const {
+  static const Templates none;
+  return dp_templates ? *dp_templates : none;
+}
+
+unsigned int ChemicalReaction::addTemplate(ReactionTemplates Templates::*side, ROMOL_SPTR mol) {
+  auto edited = std::make_shared<Templates>(templates());
+  (*edited.*side).push_back(std::move(mol));
+  const auto count = static_cast<unsigned int>((*edited.*side).size());
+  dp_templates = std::move(edited);
+  return count;
+}
+
 unsigned int ChemicalReaction::addReactantTemplate(ROMOL_SPTR mol) {
   PRECONDITION(mol, "null reactant template");
   dp_plan.reset();
-  d_reactants.push_back(std::move(mol));
-  return getNumReactantTemplates();
+  return addTemplate(&Templates::reactants, std::move(mol));
 }
 
 unsigned int ChemicalReaction::addProductTemplate(ROMOL_SPTR mol) {
   PRECONDITION(mol, "null product template");
   dp_plan.reset();
-  d_products.push_back(std::move(mol));
-  return getNumProductTemplates();
+  return addTemplate(&Templates::products, std::move(mol));
 }
 
 unsigned int ChemicalReaction::addAgentTemplate(ROMOL_SPTR mol) {
   PRECONDITION(mol, "null agent template");
-  d_agents.push_back(std::move(mol));
-  return getNumAgentTemplates();
+  return addTemplate(&Templates::agents, std::move(mol));
 }
 
 void ChemicalReaction::initReactantMatchers(bool silent) {
-  dp_plan = detail::buildPlan(d_reactants, d_products, silent);
+  dp_plan = detail::buildPlan(getReactants(), getProducts(), silent);
 }
 
 }  // namespace Vorlan

@@ -57,12 +57,12 @@ class ChemicalReaction : public TzProps {
   unsigned int addProductTemplate(ROMOL_SPTR mol);
   unsigned int addAgentTemplate(ROMOL_SPTR mol);
 
-  const ReactionTemplates &getReactants() const { return d_reactants; }
-  const ReactionTemplates &getProducts() const { return d_products; }
-  const ReactionTemplates &getAgents() const { return d_agents; }
-  unsigned int getNumReactantTemplates() const { return static_cast<unsigned int>(d_reactants.size()); }
-  unsigned int getNumProductTemplates() const { return static_cast<unsigned int>(d_products.size()); }
-  unsigned int getNumAgentTemplates() const { return static_cast<unsigned int>(d_agents.size()); }
+  const ReactionTemplates &getReactants() const { return templates().reactants; }
+  const ReactionTemplates &getProducts() const { return templates().products; }
+  const ReactionTemplates &getAgents() const { return templates().agents; }
+  unsigned int getNumReactantTemplates() const { return static_cast<unsigned int>(getReactants().size()); }
+  unsigned int getNumProductTemplates() const { return static_cast<unsigned int>(getProducts().size()); }
+  unsigned int getNumAgentTemplates() const { return static_cast<unsigned int>(getAgents().size()); }
 
   //! Checks the templates and prepares the run. Problems that make the reaction unusable
   //! (no reactant template, an atom map used twice on one side) throw
@@ -94,7 +94,15 @@ class ChemicalReaction : public TzProps {
   bool runReactant(RWMol &mol, bool removeUnmatchedAtoms = true) const;
 
  private:
-  ReactionTemplates d_reactants, d_products, d_agents;
+  //! The three template lists, shared by copies: adding a template replaces them with a
+  //! new set, never changes a shared one.
+  struct Templates {
+    ReactionTemplates reactants, products, agents;
+  };
+  const Templates &templates() const;
+  unsigned int addTemplate(ReactionTemplates Templates::*side, ROMOL_SPTR mol);
+
+  std::shared_ptr<const Templates> dp_templates;
   std::shared_ptr<const detail::ReactionPlan> dp_plan;
 };
 

@@ -254,21 +254,21 @@ SubstructMatchParameters runParams(unsigned int maxMatches) {
 std::vector<std::vector<ROMOL_SPTR>> ChemicalReaction::runReactants(const std::vector<ROMOL_SPTR> &reactants,
                                                                     unsigned int maxProducts) const {
   if (!isInitialized()) throw ChemicalReactionException("runReactants: the reaction is not initialized");
-  if (reactants.size() != d_reactants.size()) {
+  if (reactants.size() != getReactants().size()) {
     throw ChemicalReactionException("runReactants: " + std::to_string(reactants.size()) + " reactants given, " +
-                                    std::to_string(d_reactants.size()) + " reactant templates");
+                                    std::to_string(getReactants().size()) + " reactant templates");
   }
   std::vector<std::vector<MatchVectType>> matches;
   for (unsigned int r = 0; r < reactants.size(); ++r) {
     PRECONDITION(reactants[r], "null reactant");
-    matches.push_back(SubstructMatch(*reactants[r], *d_reactants[r], runParams(maxProducts)));
+    matches.push_back(SubstructMatch(*reactants[r], *getReactants()[r], runParams(maxProducts)));
     if (matches.back().empty()) return {};
   }
   // Which product takes the atoms of reactant r that no product reaches: the first one
   // holding an atom of r (or product 0).
   std::vector<unsigned int> owner(reactants.size(), 0);
   for (unsigned int r = 0; r < reactants.size(); ++r) {
-    for (unsigned int p = d_products.size(); p-- > 0;) {
+    for (unsigned int p = getProducts().size(); p-- > 0;) {
       for (const auto &pa : dp_plan->products[p].atoms) {
         if (pa.reactant == static_cast<int>(r)) owner[r] = p;
       }
@@ -279,10 +279,10 @@ std::vector<std::vector<ROMOL_SPTR>> ChemicalReaction::runReactants(const std::v
   std::vector<const MatchVectType *> chosen(reactants.size());
   while (maxProducts == 0 || result.size() < maxProducts) {
     for (unsigned int r = 0; r < reactants.size(); ++r) chosen[r] = &matches[r][pick[r]];
-    ProductBuilder builder(reactants, d_reactants, chosen);
+    ProductBuilder builder(reactants, getReactants(), chosen);
     for (const ProductPlan &pp : dp_plan->products) builder.noteReached(pp);
     std::vector<ROMOL_SPTR> set;
-    for (unsigned int p = 0; p < d_products.size(); ++p) {
+    for (unsigned int p = 0; p < getProducts().size(); ++p) {
       std::vector<char> takes(reactants.size(), 0);
       for (unsigned int r = 0; r < reactants.size(); ++r) takes[r] = owner[r] == p;
       set.push_back(builder.build(dp_plan->products[p], takes));
@@ -301,13 +301,13 @@ std::vector<std::vector<ROMOL_SPTR>> ChemicalReaction::runReactants(const std::v
 
 bool ChemicalReaction::runReactant(RWMol &mol, bool removeUnmatchedAtoms) const {
   if (!isInitialized()) throw ChemicalReactionException("runReactant: the reaction is not initialized");
-  if (d_reactants.size() != 1 || d_products.size() != 1) {
+  if (getReactants().size() != 1 || getProducts().size() != 1) {
     throw ChemicalReactionException("runReactant needs one reactant template and one product template");
   }
-  auto found = SubstructMatch(mol, *d_reactants[0], runParams(1));
+  auto found = SubstructMatch(mol, *getReactants()[0], runParams(1));
   if (found.empty()) return false;
   const MatchVectType &match = found[0];
-  const ROMol &tmpl = *d_reactants[0];
+  const ROMol &tmpl = *getReactants()[0];
   const ProductPlan &pp = dp_plan->products[0];
   const detail::ReactantPlan &rp = dp_plan->reactants[0];
   const unsigned int n0 = mol.getNumAtoms();

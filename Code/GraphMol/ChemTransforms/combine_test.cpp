@@ -92,8 +92,8 @@ TEST(CombineMols, ConformersOnlyWhenBothHaveThemAndEmptySides) {
 // the writer writes that fragment of the whole.
 TEST(CombineMols, RealMoleculesSplitAndRejoinedInReverseKeepTheirSmiles) {
   // The few unreadable rows are not this test's business.
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const auto mols = TestSupport::readReferenceMolecules();
-  if (mols.empty()) GTEST_SKIP() << "reference molecules not found";
   unsigned int multi = 0;
   for (const auto &[set, row, smiles, m] : mols) {
     if (m->getNumAtoms() == 0) continue;

@@ -9,6 +9,7 @@
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SanitException.h"
+#include "TzGeneral/Exceptions.h"
 #include "TzGeneral/types.h"
 
 namespace Vorlan {
@@ -255,6 +256,20 @@ std::string InchiToInchiKey(const std::string &inchi) {
     rc = GetINCHIKeyFromINCHI(inchi.c_str(), 0, 0, key, xtra1, xtra2);
   }
   return rc == INCHIKEY_OK ? std::string(key) : std::string();
+}
+
+std::string MolToInchiOrThrow(const ROMol &mol, const char *options) {
+  ExtraInchiReturnValues rv;
+  std::string inchi = MolToInchi(mol, rv, options);
+  if (inchi.empty()) throw ValueErrorException("InChI failed: " + rv.messagePtr);
+  return inchi;
+}
+
+std::string MolToInchiKeyOrThrow(const ROMol &mol, const char *options) {
+  const std::string inchi = MolToInchiOrThrow(mol, options);
+  std::string key = InchiToInchiKey(inchi);
+  if (key.empty()) throw ValueErrorException("no InChIKey for " + inchi);
+  return key;
 }
 
 }  // namespace Vorlan

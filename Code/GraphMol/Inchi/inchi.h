@@ -34,4 +34,11 @@ std::string MolToInchiKey(const ROMol &mol, const char *options = nullptr);
 //! The InChIKey of an InChI text; "" when the library rejects the text.
 std::string InchiToInchiKey(const std::string &inchi);
 
+//! MolToInchi for callers that want an exception rather than an empty text.
+//! @throws ValueErrorException "InChI failed: <the InChI library's message>".
+std::string MolToInchiOrThrow(const ROMol &mol, const char *options = nullptr);
+//! The InChIKey through MolToInchiOrThrow, so that a failure carries the library's message.
+//! @throws ValueErrorException as MolToInchiOrThrow, or "no InChIKey for <InChI>".
+std::string MolToInchiKeyOrThrow(const ROMol &mol, const char *options = nullptr);
+
 }  // namespace Vorlan

@@ -16,6 +16,7 @@
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/internal/ReferenceTable.h"
+#include "TestSupport/TestData.h"
 #include "TzGeneral/TzLog.h"
 
 namespace {
@@ -71,7 +72,7 @@ struct Row {
 
 std::vector<Row> loadAgreedRows() {
   const TestData::ReferenceTable table =
-      TestData::readReferenceTable(VORLAN_SHARED_DATA "/reference/molecules.tsv");
+      TestData::readReferenceTable(TestSupport::testDataPath("reference/molecules.tsv"));
   const int set = table.column("set"), row = table.column("row"), smiles = table.column("smiles"),
             agreement = table.column("agreement"), inchi = table.column("inchi_fixedh_nostereo");
   std::vector<Row> rows;
@@ -98,8 +99,9 @@ std::string ourInchi(const std::string &smiles) {
 }
 
 TEST(InchiReference, AgreedMoleculesMatchAndRoundTrip) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const std::vector<Row> rows = loadAgreedRows();
-  if (rows.empty()) GTEST_SKIP() << "no molecules.tsv under " VORLAN_SHARED_DATA;
+  ASSERT_FALSE(rows.empty());
   tzWarningLog->disable();
   std::ostringstream errors;
   tzErrorLog->setTee(&errors);

@@ -6,6 +6,7 @@
 #include "GraphMol/Inchi/inchi.h"
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
+#include "TzGeneral/Exceptions.h"
 
 using namespace Vorlan;
 
@@ -100,6 +101,18 @@ TEST(Inchi, EmptyAndUnrepresentableMolecules) {
   EXPECT_EQ(MolToInchi(*dummy, rv), "");
   EXPECT_NE(rv.messagePtr.find("atom 0"), std::string::npos) << rv.messagePtr;
   EXPECT_EQ(MolToInchiKey(*dummy), "");
+
+  // The throwing forms carry the library's message.
+  for (auto f : {MolToInchiOrThrow, MolToInchiKeyOrThrow}) {
+    try {
+      f(*dummy, nullptr);
+      ADD_FAILURE() << "no exception";
+    } catch (const ValueErrorException &e) {
+      EXPECT_EQ(std::string(e.what()).rfind("InChI failed: ", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find("atom 0"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(MolToInchiKeyOrThrow(*SmilesToMol("CCO")), "LFQSCWFLJHTTHZ-UHFFFAOYSA-N");
 }
 
 TEST(Inchi, UnsanitizedInputStillGivesTheSameInchi) {

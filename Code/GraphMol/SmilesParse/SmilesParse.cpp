@@ -7,6 +7,7 @@
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/internal/smiles_error.h"
 #include "GraphMol/SmilesParse/internal/smiles_parser.h"
+#include "TzGeneral/Exceptions.h"
 #include "TzGeneral/TzLog.h"
 #include "TzGeneral/types.h"
 
@@ -99,6 +100,19 @@ std::unique_ptr<RWMol> SmilesToMol(const std::string &smiles, int debugParse, bo
   params.sanitize = sanitize;
   params.replacements = replacements;
   return SmilesToMol(smiles, params);
+}
+
+std::unique_ptr<RWMol> SmilesToMolOrThrow(const std::string &smiles, const SmilesParserParams &params) {
+  std::string diagnostic;
+  SmilesParserParams withDiagnostic = params;
+  withDiagnostic.diagnostic = &diagnostic;
+  std::unique_ptr<RWMol> mol = SmilesToMol(smiles, withDiagnostic);
+  if (mol) return mol;
+  if (params.diagnostic) *params.diagnostic = diagnostic;
+  // The first line says what and where; the caret line under it is of no use in a message.
+  diagnostic = diagnostic.substr(0, diagnostic.find('\n'));
+  if (diagnostic.empty()) diagnostic = "SMILES Parse Error: syntax error for input: '" + smiles + "'";
+  throw ValueErrorException(diagnostic);
 }
 
 }  // namespace Vorlan

@@ -36,6 +36,13 @@ std::unique_ptr<RWMol> SmilesToMol(const std::string &smiles, const SmilesParser
 std::unique_ptr<RWMol> SmilesToMol(const std::string &smiles, int debugParse = 0,
                                    bool sanitize = true,
                                    const std::map<std::string, std::string> *replacements = nullptr);
+//! SmilesToMol for callers that want an exception rather than a null: never returns null.
+//! The diagnostic is logged as SmilesToMol logs it, and stored in params.diagnostic too when
+//! that is set.
+//! @throws ValueErrorException with the diagnostic's first line ("SMILES Parse Error: ...
+//! at position N for input: '...'") on a syntax error; MolSanitizeException (and
+//! subclasses) when sanitization fails.
+std::unique_ptr<RWMol> SmilesToMolOrThrow(const std::string &smiles, const SmilesParserParams &params = {});
 
 struct SmartsParserParams {
   int debugParse = 0;

@@ -10,6 +10,7 @@
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/internal/ReferenceTable.h"
+#include "TestSupport/TestData.h"
 #include "TzGeneral/TzLog.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 const std::vector<std::string> &referenceSmiles() {
   static const std::vector<std::string> smiles = [] {
     const Vorlan::TestData::ReferenceTable table =
-        Vorlan::TestData::readReferenceTable(VORLAN_SHARED_DATA "/reference/molecules.tsv");
+        Vorlan::TestData::readReferenceTable(Vorlan::TestSupport::testDataPath("reference/molecules.tsv"));
     const int column = table.column("smiles");
     std::vector<std::string> res;
     if (column < 0) return res;
@@ -38,7 +39,7 @@ const std::vector<std::string> &referenceSmiles() {
 void runOverAll(benchmark::State &state, bool sanitize, bool write, bool canonical) {
   const std::vector<std::string> &smiles = referenceSmiles();
   if (smiles.empty()) {
-    state.SkipWithError("no reference molecules at " VORLAN_SHARED_DATA);
+    state.SkipWithError(Vorlan::TestSupport::missingTestData("reference/molecules.tsv").c_str());
     return;
   }
   Vorlan::SmilesWriteParams params;

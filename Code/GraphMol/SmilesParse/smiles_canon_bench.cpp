@@ -25,7 +25,7 @@ const std::vector<std::unique_ptr<RWMol>> &referenceMols() {
 // One item per iteration, going round `items`: items_per_second is items per second.
 template <class Items, class Fn>
 void roundRobin(benchmark::State &state, const Items &items, Fn &&fn) {
-  if (items.empty()) state.SkipWithError("no reference molecules");
+  if (items.empty()) state.SkipWithError(TestSupport::missingTestData("reference/molecules.tsv").c_str());
   std::size_t i = 0;
   for (auto _ : state) {
     if (items.empty()) break;

@@ -11,6 +11,7 @@
 #include "GraphMol/SanitException.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "TestSupport/ReferenceMolecules.h"
+#include "TzGeneral/Exceptions.h"
 #include "TzGeneral/TzLog.h"
 
 using namespace Vorlan;
@@ -38,8 +39,7 @@ Parsed parse(const std::string &smiles, const SmilesParserParams &params = graph
   return out;
 }
 
-const std::string kEdgeCases = VORLAN_SHARED_DATA "/reference/smiles-edge-cases.tsv";
-const std::string &kMolecules = TestSupport::kReferenceMoleculesPath;
+const std::string kEdgeCases = TestSupport::testDataPath("reference/smiles-edge-cases.tsv");
 
 // A syntax error leaves one diagnostic: the message with its position, then a caret line.
 void expectSyntaxError(const std::string &smiles, const SmilesParserParams &params = graphOnly()) {
@@ -53,8 +53,8 @@ void expectSyntaxError(const std::string &smiles, const SmilesParserParams &para
 }
 
 TEST(SmilesSyntax, EdgeCaseFileSyntaxRowsFail) {
+  VORLAN_REQUIRE_TEST_DATA("reference/smiles-edge-cases.tsv");
   auto rows = TestData::readReferenceTable(kEdgeCases).rows;
-  if (rows.empty()) GTEST_SKIP() << "no " << kEdgeCases;
   int n = 0;
   for (const auto &row : rows) {
     if (row.size() < 2 || row[1] != "syntax") continue;
@@ -107,6 +107,25 @@ TEST(SmilesSyntax, CaretSitsUnderTheFaultAndLongInputIsCut) {
   EXPECT_EQ(first[caret.find('^')], 'X');
 }
 
+// The throwing form carries the diagnostic's first line (what and where), never a null.
+TEST(SmilesSyntax, ThrowingFormCarriesTheDiagnosticLine) {
+  std::ostringstream quiet;
+  tzErrorLog->setTee(&quiet);
+  std::string diagnostic;
+  SmilesParserParams params = graphOnly();
+  params.diagnostic = &diagnostic;
+  try {
+    SmilesToMolOrThrow("C1CC", params);
+    ADD_FAILURE() << "no exception";
+  } catch (const ValueErrorException &e) {
+    EXPECT_STREQ(e.what(), "SMILES Parse Error: unclosed ring closure 1 at position 1 for input: 'C1CC'");
+  }
+  EXPECT_EQ(diagnostic.rfind("SMILES Parse Error: unclosed ring closure 1", 0), 0u);
+  EXPECT_THROW(SmilesToMolOrThrow("C(C)(C)(C)(C)C"), AtomValenceException);
+  tzErrorLog->clearTee();
+  EXPECT_EQ(SmilesToMolOrThrow("[H]OC")->getNumAtoms(), 2u);
+}
+
 TEST(SmilesSyntax, RandomBytesAndMutationsNeverCrash) {
   std::mt19937 rng(12345);
   const std::string alphabet = "CcNnOo[]()=#$:/\\-<>.%@+H0123456789*ClBrse ";
@@ -154,8 +173,8 @@ TEST(SmilesSyntax, RandomBytesAndMutationsNeverCrash) {
 
 // Rows that parse: "ok" ones sanitize, the others raise the sanitization error they name.
 TEST(SmilesSanitize, EdgeCaseFileRowsSanitizeOrRaiseTheirError) {
+  VORLAN_REQUIRE_TEST_DATA("reference/smiles-edge-cases.tsv");
   auto rows = TestData::readReferenceTable(kEdgeCases).rows;
-  if (rows.empty()) GTEST_SKIP() << "no " << kEdgeCases;
   int n = 0;
   for (const auto &row : rows) {
     if (row.size() < 2 || row[1] == "syntax" || row[1] == "expect") continue;
@@ -519,8 +538,8 @@ std::map<std::string, int> heavyAtomsOfInchi(const std::string &inchi) {
 }
 
 TEST(SmilesData, ReferenceMoleculesParseWithTheReferenceHeavyAtoms) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   auto rows = TestSupport::referenceMoleculeTable().rows;
-  if (rows.empty()) GTEST_SKIP() << "no " << kMolecules;
   int compared = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].size() < 5) continue;
@@ -535,7 +554,7 @@ TEST(SmilesData, ReferenceMoleculesParseWithTheReferenceHeavyAtoms) {
     EXPECT_EQ(ours, heavyAtomsOfInchi(rows[i][4])) << smiles;
     ++compared;
   }
-  EXPECT_GT(compared, 21000);
+  EXPECT_GT(compared, static_cast<int>(rows.size() * 9 / 10));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/internal/ReferenceTable.h"
 #include "TestSupport/LargeSmiles.h"
+#include "TestSupport/TestData.h"
 #include "TzGeneral/TzLog.h"
 
 namespace {
@@ -43,7 +44,7 @@ struct EdgeCase {
 
 std::vector<EdgeCase> loadEdgeCases() {
   const TestData::ReferenceTable table =
-      TestData::readReferenceTable(VORLAN_SHARED_DATA "/reference/smiles-edge-cases.tsv");
+      TestData::readReferenceTable(TestSupport::testDataPath("reference/smiles-edge-cases.tsv"));
   const int smiles = table.column("smiles"), expect = table.column("expect"),
             note = table.column("note");
   std::vector<EdgeCase> cases;
@@ -80,8 +81,8 @@ std::string outcomeOf(const std::string &smiles, std::string &detail) {
 }
 
 TEST(SmilesEdgeCases, EveryExpectedOutcome) {
+  VORLAN_REQUIRE_TEST_DATA("reference/smiles-edge-cases.tsv");
   const std::vector<EdgeCase> cases = loadEdgeCases();
-  if (cases.empty()) GTEST_SKIP() << "no smiles-edge-cases.tsv under " VORLAN_SHARED_DATA;
   for (const EdgeCase &c : cases) {
     SCOPED_TRACE("'" + c.smiles + "' (" + c.note + ")");
     std::string detail;
@@ -99,8 +100,8 @@ TEST(SmilesEdgeCases, EveryExpectedOutcome) {
 // Every edge case that reads writes a SMILES that reads back to the same canonical text,
 // from canonical and from input-order output.
 TEST(SmilesEdgeCases, AcceptedCasesRoundTrip) {
+  VORLAN_REQUIRE_TEST_DATA("reference/smiles-edge-cases.tsv");
   const std::vector<EdgeCase> cases = loadEdgeCases();
-  if (cases.empty()) GTEST_SKIP() << "no smiles-edge-cases.tsv under " VORLAN_SHARED_DATA;
   SmilesWriteParams inputOrder;
   inputOrder.canonical = false;
   for (const EdgeCase &c : cases) {

@@ -13,6 +13,7 @@
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "TestSupport/Parallel.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TestSupport/ReferenceMolecules.h"
 #include "TzGeneral/Exceptions.h"
@@ -85,15 +86,7 @@ std::vector<KekuleFormText> kekuleFormTexts(const ROMol &m, unsigned int maxForm
 // Runs job(i) for i in [0, n) on a few threads.
 template <class Job>
 void parallelFor(std::size_t n, Job job) {
-  unsigned int threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> pool;
-  for (unsigned int t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
-      for (std::size_t i = next++; i < n; i = next++) job(i);
-    });
-  }
-  for (auto &th : pool) th.join();
+  TestSupport::parallelFor(n, job, 4);
 }
 
 // Failures collected from worker threads: a count and the first few for the message.
@@ -369,14 +362,16 @@ TEST(SmilesWrite, BadRootIsAnError) {
 // forms, gives one text that reads back to itself, and its Kekulé text reads back to the
 // same molecule.
 TEST(SmilesWriteData, AtomOrderAndKekuleFormNeverChangeTheCanonicalText) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
+  VORLAN_REQUIRE_TEST_DATA("raw/metal_containing_from_moleculenet.tsv");
   const std::pair<const char *, const char *> files[] = {
-      {VORLAN_SHARED_DATA "/reference/molecules.tsv", "smiles"},
-      {VORLAN_SHARED_DATA "/raw/metal_containing_from_moleculenet.tsv", "smiles"},
+      {"reference/molecules.tsv", "smiles"},
+      {"raw/metal_containing_from_moleculenet.tsv", "smiles"},
   };
   std::vector<std::string> smiles;
-  for (const auto &[path, col] : files) {
+  for (const auto &[file, col] : files) {
+    const std::string path = TestSupport::testDataPath(file);
     const TestData::ReferenceTable t = TestData::readReferenceTable(path);
-    if (t.columns.empty()) GTEST_SKIP() << "missing " << path;
     int c = t.column(col);
     ASSERT_GE(c, 0) << path;
     for (const auto &row : t.rows) {
@@ -426,15 +421,15 @@ TEST(SmilesWriteData, AtomOrderAndKekuleFormNeverChangeTheCanonicalText) {
             << " with more than one Kekulé form: " << orderFailures.count << " change with atom order, "
             << kekuleFailures.count << " with Kekulé form, " << roundTripFailures.count
             << " fail a round trip\n";
-  EXPECT_GT(written.load(), 23000u);
+  EXPECT_GT(written.load(), smiles.size() * 95 / 100);
   EXPECT_EQ(orderFailures.count, 0u) << orderFailures.examples;
   EXPECT_EQ(kekuleFailures.count, 0u) << kekuleFailures.examples;
   EXPECT_EQ(roundTripFailures.count, 0u) << roundTripFailures.examples;
 }
 
 TEST(SmilesWriteData, DifferentMoleculesNeverShareText) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const TestData::ReferenceTable t = TestSupport::referenceMoleculeTable();
-  if (t.columns.empty()) GTEST_SKIP() << "no reference molecules";
   int smiCol = t.column("smiles"), inchiCol = t.column("inchi_std");
   ASSERT_GE(smiCol, 0);
   ASSERT_GE(inchiCol, 0);
@@ -458,6 +453,6 @@ TEST(SmilesWriteData, DifferentMoleculesNeverShareText) {
       examples += t.rows[i][smiCol] + " and " + t.rows[it->second][smiCol] + " both give " + texts[i] + "\n";
     }
   }
-  EXPECT_GT(firstRow.size(), 15000u);
+  EXPECT_GT(firstRow.size(), t.rows.size() * 2 / 3);
   EXPECT_EQ(collisions, 0u) << examples;
 }

@@ -9,6 +9,7 @@
 #include "GraphMol/Substruct/SubstructMatch.h"
 #include "GraphMol/Substruct/internal/reference_smiles.h"
 #include "GraphMol/Substruct/internal/rule_patterns.h"
+#include "TestSupport/TestData.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const Data &data() {
                              std::span<const std::string_view>(RulePatterns::kAcidBasePatterns)}) {
       for (std::string_view s : list) out.queries.push_back(SmartsToMol(std::string(s)));
     }
-    for (const std::string &smi : RulePatterns::referenceSmiles(VORLAN_SHARED_DATA "/reference/molecules.tsv")) {
+    for (const std::string &smi : RulePatterns::referenceSmiles(TestSupport::testDataPath("reference/molecules.tsv"))) {
       try {
         if (auto m = SmilesToMol(smi)) out.mols.push_back(std::move(m));
       } catch (const std::exception &) {
@@ -43,7 +44,7 @@ template <class Fn>
 void passes(benchmark::State &state, Fn countMatches) {
   const Data &d = data();
   if (d.mols.empty()) {
-    state.SkipWithError("no reference molecules");
+    state.SkipWithError(TestSupport::missingTestData("reference/molecules.tsv").c_str());
     return;
   }
   size_t total = 0;

@@ -18,6 +18,7 @@
 #include "GraphMol/Substruct/SubstructMatch.h"
 #include "GraphMol/Substruct/internal/reference_smiles.h"
 #include "GraphMol/Substruct/internal/rule_patterns.h"
+#include "TestSupport/TestData.h"
 
 namespace Vorlan {
 namespace {
@@ -393,9 +394,9 @@ TEST(SubstructSharing, PickledQueriesMatchTheSame) {
 // Real molecules: every match the search reports is a real match, the counting form
 // agrees with the list, and the list does not depend on the thread count.
 TEST(SubstructRealMolecules, MatchesAreValidAndConsistent) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const std::vector<std::string> sample =
-      RulePatterns::referenceSmiles(VORLAN_SHARED_DATA "/reference/molecules.tsv", 10);
-  if (sample.empty()) GTEST_SKIP() << "no reference molecules";
+      RulePatterns::referenceSmiles(TestSupport::testDataPath("reference/molecules.tsv"), 10);
   std::vector<std::unique_ptr<RWMol>> queries;
   auto add = [&](const auto &list) {
     for (std::string_view s : list) queries.push_back(smarts(std::string(s)));

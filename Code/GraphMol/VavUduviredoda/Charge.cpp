@@ -206,10 +206,11 @@ void Reionizer::moveProtons(RWMol &mol, const std::vector<AcidBasePair> &abpairs
     before.try_emplace(a->getIdx(), a->getFormalCharge(), a->getNumExplicitHs());
   };
   for (;;) {
-    const auto ppos = strongestProtonated(mol, abpairs, ranks);
-    if (!ppos) return;
+    // The ionized site first: most molecules have none, and then the acid search is saved.
     const auto ipos = weakestIonized(mol, abpairs, ranks);
     if (!ipos) return;
+    const auto ppos = strongestProtonated(mol, abpairs, ranks);
+    if (!ppos) return;
     if (ppos->first >= ipos->first) return;
     Atom *pAtom = mol.getAtomWithIdx(ppos->second.back());
     Atom *iAtom = mol.getAtomWithIdx(ipos->second.back());
@@ -316,15 +317,29 @@ bool hasChargedAtom(const ROMol &mol) {
   return false;
 }
 
+// The four patterns, parsed once per process and shared by every uncharger: they are
+// never changed, and the parents build an uncharger for every molecule.
+struct UnchargerPatterns {
+  std::shared_ptr<ROMol> cationWithH = unchargerPattern("[+,+2,+3,+4;!h0;!$(*~[-]),$(*(~[-])~[-])]");
+  std::shared_ptr<ROMol> fixedCation = unchargerPattern("[+,+2,+3,+4;h0;!$(*~[-])]");
+  std::shared_ptr<ROMol> anion = unchargerPattern("[-!$(*~[+,+2,+3,+4])]");
+  std::shared_ptr<ROMol> acidAnion = unchargerPattern(
+      "[$([O,S;-][C,S;+0]=[O,S]),$([O,S;-][N,P;+](=[O,S])[O,S;-]),$([O-][Cl,Br,I;+,+2,+3][O-]),"
+      "$([n-]1nnnc1),$([n-]1ncnn1)]");
+};
+
+const UnchargerPatterns &unchargerPatterns() {
+  static const UnchargerPatterns patterns;
+  return patterns;
+}
+
 }  // namespace
 
 Uncharger::Uncharger()
-    : dp_cationWithH(unchargerPattern("[+,+2,+3,+4;!h0;!$(*~[-]),$(*(~[-])~[-])]")),
-      dp_fixedCation(unchargerPattern("[+,+2,+3,+4;h0;!$(*~[-])]")),
-      dp_anion(unchargerPattern("[-!$(*~[+,+2,+3,+4])]")),
-      dp_acidAnion(unchargerPattern(
-          "[$([O,S;-][C,S;+0]=[O,S]),$([O,S;-][N,P;+](=[O,S])[O,S;-]),$([O-][Cl,Br,I;+,+2,+3][O-]),"
-          "$([n-]1nnnc1),$([n-]1ncnn1)]")) {}
+    : dp_cationWithH(unchargerPatterns().cationWithH),
+      dp_fixedCation(unchargerPatterns().fixedCation),
+      dp_anion(unchargerPatterns().anion),
+      dp_acidAnion(unchargerPatterns().acidAnion) {}
 
 Uncharger::Uncharger(bool rankByCanonicalOrder) : Uncharger() {
   d_rankByCanonicalOrder = rankByCanonicalOrder;

@@ -2,13 +2,17 @@
 // single-molecule functions'.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "GraphMol/VavUduviredoda/BatchEach.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
+#include "GraphMol/VavUduviredoda/internal/TestSupport.h"
 #include "GraphMol/VavUduviredoda/internal/Batch.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TestSupport/ReferenceMolecules.h"
@@ -16,23 +20,8 @@
 
 using namespace Vorlan;
 using namespace Vorlan::VavUduviredoda;
-using Vorlan::VavUduviredoda::detail::batchThreadCount;
 namespace batch = Vorlan::VavUduviredoda::detail;
 
-TEST(Batch, ThreadCount) {
-  struct Case {
-    int numThreads;
-    std::size_t n;
-    unsigned int hardware;
-    unsigned int expected;
-  };
-  const Case cases[] = {
-      {1, 10, 8, 1}, {4, 2, 8, 2}, {4, 0, 8, 0},   {0, 20, 8, 8},   {-2, 20, 8, 6},     {-7, 20, 8, 1},
-      {-8, 20, 8, 1}, {-9, 20, 8, 1}, {0, 20, 0, 1}, {-1, 20, 0, 1}, {INT_MIN, 20, 8, 1}, {INT_MAX, 3, 8, 3},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(batchThreadCount(c.numThreads, c.n, c.hardware), c.expected) << c.numThreads << " " << c.hardware;
-}
 
 // Worker t takes positions t, t + T, ...: with 0 threads on 8 hardware threads and 20
 // molecules, worker 0 has 0, 8, 16 and worker 3 has 3, 11, 19.
@@ -95,13 +84,36 @@ TEST(Batch, FailuresReportTheLowestPosition) {
   }
 }
 
+// runEachInBatch: every item runs once whatever fails; failures come back by position.
+TEST(Batch, EachItemRunsOnceAndFailuresStayWithTheirItem) {
+  EXPECT_TRUE(runEachInBatch(0, 4, [](std::size_t) { ADD_FAILURE(); }).empty());
+  for (int threads : {1, 4, 0, -1}) {
+    std::vector<std::atomic<int>> calls(50);
+    std::vector<std::exception_ptr> failures = runEachInBatch(calls.size(), threads, [&](std::size_t i) {
+      ++calls[i];
+      if (i % 7 == 3) throw ValueErrorException("item " + std::to_string(i));
+    });
+    ASSERT_EQ(failures.size(), calls.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i], 1) << i;
+      if (i % 7 != 3) {
+        EXPECT_FALSE(failures[i]) << i;
+        continue;
+      }
+      EXPECT_EQ(test_support::thrownMessage<ValueErrorException>([&] { std::rethrow_exception(failures[i]); }),
+                "item " + std::to_string(i));
+    }
+  }
+  std::vector<std::size_t> order;
+  runEachInBatch(5, 1, [&](std::size_t i) { order.push_back(i); });
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+}
+
 // Over reference molecules, each batch form at 1, 2 and 4 threads gives the
 // single-molecule function's result for every molecule.
 TEST(Batch, EqualsSequentialOnReferenceMolecules) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   auto source = TestSupport::referenceMols({.sanitize = false, .limit = 2000});
-  if (source.empty()) {
-    GTEST_SKIP() << "no reference molecules";
-  }
   using Single = std::function<void(RWMol &)>;
   using Many = std::function<void(const std::vector<RWMol *> &, int)>;
   const CleanupParameters &p = defaultCleanupParameters;
@@ -141,18 +153,26 @@ TEST(Batch, EqualsSequentialOnReferenceMolecules) {
   }
   for (const Form &form : forms) {
     const std::size_t n = std::min(form.molecules, mols.size());
+    // A molecule the single form throws on would make the whole batch throw: it is left out
+    // of this form's batch.
+    std::vector<const RWMol *> inputs;
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < n; ++i) {
-      const auto &m = mols[i];
-      RWMol copy(*m);
-      form.single(copy);
+      RWMol copy(*mols[i]);
+      try {
+        form.single(copy);
+      } catch (const std::exception &e) {
+        std::cout << form.name << " throws on " << MolToSmiles(*mols[i]) << ": " << e.what() << "\n";
+        continue;
+      }
+      inputs.push_back(mols[i].get());
       expected.push_back(MolToSmiles(copy));
     }
     for (int threads : {1, 2, 4}) {
       std::vector<std::unique_ptr<RWMol>> copies;
       std::vector<RWMol *> batch;
-      for (std::size_t i = 0; i < n; ++i) {
-        copies.push_back(std::make_unique<RWMol>(*mols[i]));
+      for (const RWMol *m : inputs) {
+        copies.push_back(std::make_unique<RWMol>(*m));
         batch.push_back(copies.back().get());
       }
       form.many(batch, threads);

@@ -41,7 +41,7 @@ void timeInPlace(benchmark::State &state, bool (*actsOn)(const ROMol &), Fn fn) 
     if (state.range(0) == 0 || actsOn(*m)) input.push_back(m.get());
   }
   if (input.empty()) {
-    state.SkipWithError("no reference molecules at " VORLAN_SHARED_DATA);
+    state.SkipWithError(TestSupport::missingTestData("reference/molecules.tsv").c_str());
     return;
   }
   std::vector<RWMol> work;

@@ -25,6 +25,7 @@
 #include "GraphMol/VavUduviredoda/Fragment.h"
 #include "GraphMol/internal/ReferenceTable.h"
 #include "TestSupport/ReferenceMolecules.h"
+#include "TestSupport/TestData.h"
 #include "TzGeneral/TzLog.h"
 
 using namespace Vorlan;
@@ -58,7 +59,7 @@ const std::vector<Record> &records() {
     for (auto &m : TestSupport::readReferenceMolecules({.sanitize = false}))
       addRecord(out, "molecules.tsv " + m.set + " " + m.row, std::move(m.smiles));
     const TestData::ReferenceTable metals =
-        TestData::readReferenceTable(VORLAN_SHARED_DATA "/raw/metal_containing_from_moleculenet.tsv");
+        TestData::readReferenceTable(TestSupport::testDataPath("raw/metal_containing_from_moleculenet.tsv"));
     const int smi = metals.column("smiles"), src = metals.column("source"), row = metals.column("row");
     if (smi >= 0) {
       for (const auto &r : metals.rows) addRecord(out, "metals " + r[src] + " " + r[row], r[smi]);
@@ -167,12 +168,11 @@ std::string describe(const std::vector<Exception> &exceptions, std::size_t max =
   return ss.str();
 }
 
-bool haveData() { return !records().empty(); }
-
 }  // namespace
 
 TEST(ChargeFragmentProperties, RemoverIsStableForEveryRecord) {
-  if (!haveData()) GTEST_SKIP() << "no reference molecules under " VORLAN_SHARED_DATA;
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
+  VORLAN_REQUIRE_TEST_DATA("raw/metal_containing_from_moleculenet.tsv");
   const FragmentRemover remover;
   const auto exceptions =
       unstableRecords({[&](RWMol &m) { remover.removeInPlace(m); }, oneFragment}, "remover");
@@ -180,7 +180,8 @@ TEST(ChargeFragmentProperties, RemoverIsStableForEveryRecord) {
 }
 
 TEST(ChargeFragmentProperties, ChooserIsStableForEveryRecord) {
-  if (!haveData()) GTEST_SKIP() << "no reference molecules under " VORLAN_SHARED_DATA;
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
+  VORLAN_REQUIRE_TEST_DATA("raw/metal_containing_from_moleculenet.tsv");
   for (const bool heavyOnly : {false, true}) {
     CleanupParameters params;
     params.chooserCountHeavyAtomsOnly = heavyOnly;
@@ -198,7 +199,8 @@ TEST(ChargeFragmentProperties, ChooserIsStableForEveryRecord) {
 // as a negative neighbour), the atom order picks which ones keep theirs. Every other
 // record must be stable.
 TEST(ChargeFragmentProperties, UnchargerIsStableForNearlyEveryRecord) {
-  if (!haveData()) GTEST_SKIP() << "no reference molecules under " VORLAN_SHARED_DATA;
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
+  VORLAN_REQUIRE_TEST_DATA("raw/metal_containing_from_moleculenet.tsv");
   const Uncharger uncharger;
   const auto exceptions =
       unstableRecords({[&](RWMol &m) { uncharger.unchargeInPlace(m); }, noCharge}, "uncharger");
@@ -211,12 +213,17 @@ TEST(ChargeFragmentProperties, UnchargerIsStableForNearlyEveryRecord) {
     if (!explained) unexplained.push_back(e);
   }
   EXPECT_TRUE(unexplained.empty()) << describe(unexplained);
-  EXPECT_LE(exceptions.size() * 1000, records().size()) << describe(exceptions);
+  // They come from the metal-containing records: at most one in a hundred of those (which
+  // holds however the data set mixes them with the other records).
+  const auto metalRecords = std::count_if(records().begin(), records().end(),
+                                          [](const Record &r) { return r.where.starts_with("metals "); });
+  EXPECT_LE(exceptions.size() * 100, static_cast<std::size_t>(metalRecords)) << describe(exceptions);
 }
 
 // A charge the uncharger leaves must have a reason its rules allow.
 TEST(ChargeFragmentProperties, UnchargerLeavesChargesOnlyForItsReasons) {
-  if (!haveData()) GTEST_SKIP() << "no reference molecules under " VORLAN_SHARED_DATA;
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
+  VORLAN_REQUIRE_TEST_DATA("raw/metal_containing_from_moleculenet.tsv");
   const auto smarts = [](const char *text) {
     std::shared_ptr<ROMol> query = SmartsToMol(text);
     return [query](const ROMol &m) { return !SubstructMatch(m, *query).empty(); };

@@ -97,6 +97,13 @@ void BM_BuildStandardizers(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildStandardizers);
 
+// One short SMILES through standardizeSmiles: the fixed cost of a call (parsing, building
+// the standardizers, writing), against which callers' per-call overheads are measured.
+void BM_StandardizeShortSmiles(benchmark::State &state) {
+  for (auto _ : state) benchmark::DoNotOptimize(standardizeSmiles("CCO"));
+}
+BENCHMARK(BM_StandardizeShortSmiles);
+
 template <class Standardizer>
 void BM_Build(benchmark::State &state) {
   for (auto _ : state) {

@@ -13,11 +13,14 @@
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
 #include "GraphMol/internal/ReferenceTable.h"
 #include "TestSupport/Parallel.h"
+#include "TestSupport/ReferenceMolecules.h"
+#include "TestSupport/TestData.h"
 #include "TzGeneral/TzLog.h"
 
 using namespace Vorlan;
 using namespace Vorlan::VavUduviredoda;
 using Vorlan::TestSupport::Failures;
+using Vorlan::TestSupport::percent;
 
 namespace {
 
@@ -109,37 +112,25 @@ void check(const std::vector<std::string> &smiles, bool compareInchi, Rates &rat
   });
 }
 
-std::vector<std::string> smilesColumn(const std::string &path) {
-  TestData::ReferenceTable table = TestData::readReferenceTable(path);
-  std::vector<std::string> out;
-  const int col = table.column("smiles");
-  if (col < 0) return out;
-  for (auto &row : table.rows) out.push_back(std::move(row[col]));
-  return out;
-}
-
-double rate(std::size_t n, std::size_t of) { return of ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : 0; }
-
-void expectRates(const std::string &path, bool compareInchi) {
-  const auto smiles = smilesColumn(path);
-  if (smiles.empty()) {
-    GTEST_SKIP() << "no data at " << path;
-  }
+void expectRates(const std::string &file, bool compareInchi) {
+  VORLAN_REQUIRE_TEST_DATA(file);
+  const std::string path = TestSupport::testDataPath(file);
+  const auto smiles = TestSupport::smilesColumn(path);
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   Rates r;
   check(smiles, compareInchi, r);
   tzErrorLog->clearTee();
   std::cout << path << ": " << r.readable << " readable, " << r.errors << " errors ("
-            << rate(r.errors, r.readable) << "%), idempotent " << rate(r.idempotent, r.standardized)
-            << "%, order-invariant " << rate(r.invariant, r.standardized) << "%";
-  if (compareInchi) std::cout << ", InChI kept " << rate(r.inchiKept, r.standardized) << "%";
+            << percent(r.errors, r.readable) << "%), idempotent " << percent(r.idempotent, r.standardized)
+            << "%, order-invariant " << percent(r.invariant, r.standardized) << "%";
+  if (compareInchi) std::cout << ", InChI kept " << percent(r.inchiKept, r.standardized) << "%";
   std::cout << "\n";
-  EXPECT_LE(rate(r.errors, r.readable), 0.1);
-  EXPECT_GE(rate(r.idempotent, r.standardized), 99.9);
-  EXPECT_GE(rate(r.invariant, r.standardized), 99.9);
+  EXPECT_LE(percent(r.errors, r.readable), 0.1);
+  EXPECT_GE(percent(r.idempotent, r.standardized), 99.9);
+  EXPECT_GE(percent(r.invariant, r.standardized), 99.9);
   if (compareInchi) {
-    EXPECT_GE(rate(r.inchiKept, r.standardized), 99.0);
+    EXPECT_GE(percent(r.inchiKept, r.standardized), 99.0);
   }
   // Every failing record is printed, also when the rates hold.
   std::cout << "errors:\n" << r.errorRecords.report() << "not idempotent:\n" << r.notIdempotent.report()
@@ -150,21 +141,19 @@ void expectRates(const std::string &path, bool compareInchi) {
 }  // namespace
 
 TEST(CleanupProperties, ReferenceMolecules) {
-  expectRates(VORLAN_SHARED_DATA "/reference/molecules.tsv", true);
+  expectRates("reference/molecules.tsv", true);
 }
 
 TEST(CleanupProperties, MetalContainingMolecules) {
-  expectRates(VORLAN_SHARED_DATA "/raw/metal_containing_from_moleculenet.tsv", false);
+  expectRates("raw/metal_containing_from_moleculenet.tsv", false);
 }
 
 // The two normalizer algorithms on the sanitized reference molecules: how often they agree
 // and where not. They differ by design (the copying form works per fragment, drops
 // products that do not sanitize, and chooses among alternative products by SMILES).
 TEST(CleanupProperties, NormalizerFormsMostlyAgree) {
-  const auto smiles = smilesColumn(VORLAN_SHARED_DATA "/reference/molecules.tsv");
-  if (smiles.empty()) {
-    GTEST_SKIP() << "no reference molecules";
-  }
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
+  const auto smiles = TestSupport::smilesColumn(TestSupport::testDataPath("reference/molecules.tsv"));
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   const Normalizer normalizer;
@@ -190,6 +179,6 @@ TEST(CleanupProperties, NormalizerFormsMostlyAgree) {
   });
   tzErrorLog->clearTee();
   std::cout << "normalize and normalizeInPlace agree on " << agree << " of " << compared << " ("
-            << rate(agree, compared) << "%); they differ on:\n" << differ.report();
-  EXPECT_GE(rate(agree, compared), 99.0);
+            << percent(agree, compared) << "%); they differ on:\n" << differ.report();
+  EXPECT_GE(percent(agree, compared), 99.0);
 }

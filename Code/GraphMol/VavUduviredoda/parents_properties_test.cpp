@@ -24,6 +24,7 @@
 using namespace Vorlan;
 using namespace Vorlan::VavUduviredoda;
 using Vorlan::TestSupport::Failures;
+using Vorlan::TestSupport::percent;
 
 namespace {
 
@@ -63,22 +64,10 @@ std::string parentSmiles(const Parent &parent, RWMol &mol) {
   return log.text().find("FAILED sanitizeMol.") == std::string::npos ? MolToSmiles(mol) : std::string();
 }
 
-std::vector<std::string> smilesColumn(const std::string &path) {
-  TestData::ReferenceTable table = TestData::readReferenceTable(path);
-  std::vector<std::string> out;
-  const int col = table.column("smiles");
-  if (col < 0) return out;
-  for (auto &row : table.rows) out.push_back(std::move(row[col]));
-  return out;
-}
-
-double rate(std::size_t n, std::size_t of) { return of ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : 100; }
-
-void expectStableParents(const std::string &path, std::size_t strideFactor, double allowance) {
-  const auto smiles = smilesColumn(path);
-  if (smiles.empty()) {
-    GTEST_SKIP() << "no data at " << path;
-  }
+void expectStableParents(const std::string &file, std::size_t strideFactor, double allowance) {
+  VORLAN_REQUIRE_TEST_DATA(file);
+  const std::string path = TestSupport::testDataPath(file);
+  const auto smiles = TestSupport::smilesColumn(path);
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   tzWarningLog->setTee(&quiet);
@@ -114,11 +103,11 @@ void expectStableParents(const std::string &path, std::size_t strideFactor, doub
       invariant += sameOrder;
     });
     std::cout << path << ", " << parent.name << " parent, every " << stride << "th record: " << checked
-              << " checked, applied twice equals once " << rate(idempotent, checked) << "%, order-invariant "
-              << rate(invariant, checked) << "%\n"
+              << " checked, applied twice equals once " << percent(idempotent, checked) << "%, order-invariant "
+              << percent(invariant, checked) << "%\n"
               << "  not idempotent:\n" << unstable.report() << "  order-dependent:\n" << orderDependent.report();
-    EXPECT_GE(rate(idempotent, checked), parent.minRate - allowance) << parent.name;
-    EXPECT_GE(rate(invariant, checked), parent.minRate - allowance) << parent.name;
+    EXPECT_GE(percent(idempotent, checked), parent.minRate - allowance) << parent.name;
+    EXPECT_GE(percent(invariant, checked), parent.minRate - allowance) << parent.name;
   }
   tzWarningLog->clearTee();
   tzErrorLog->clearTee();
@@ -127,7 +116,7 @@ void expectStableParents(const std::string &path, std::size_t strideFactor, doub
 }  // namespace
 
 TEST(ParentProperties, ReferenceMolecules) {
-  expectStableParents(VORLAN_SHARED_DATA "/reference/molecules.tsv", 1, 0);
+  expectStableParents("reference/molecules.tsv", 1, 0);
 }
 
 // Two records of the metal file are known to change when a quick parent is taken again: a
@@ -135,16 +124,14 @@ TEST(ParentProperties, ReferenceMolecules) {
 // zinc dye whose odd =[OH+] sulfonic acid the reionizer leaves for the normalizer of the
 // next cleanup. They cost 0.13%; the allowance keeps the rest of the file at 99.8%.
 TEST(ParentProperties, MetalContainingMolecules) {
-  expectStableParents(VORLAN_SHARED_DATA "/raw/metal_containing_from_moleculenet.tsv", 10, 0.1);
+  expectStableParents("raw/metal_containing_from_moleculenet.tsv", 10, 0.1);
 }
 
 // Every fragment the remover takes away from a cleaned record is one the fragment
 // validation reports as present.
 TEST(ParentProperties, RemovedFragmentsAreTheOnesValidationReports) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const auto smiles = TestSupport::referenceSmiles();
-  if (smiles.empty()) {
-    GTEST_SKIP() << "no reference molecules";
-  }
   const std::size_t stride = TestSupport::sampleStride(2);
   const FragmentRemover remover;
   const QuarnValidation validation;
@@ -181,10 +168,8 @@ TEST(ParentProperties, RemovedFragmentsAreTheOnesValidationReports) {
 // Both sides of each Tautobase pair, read as written: how many get one super parent, beside
 // how many get one canonical tautomer.
 TEST(ParentProperties, TautobasePairsShareTheirSuperParent) {
+  VORLAN_REQUIRE_TEST_DATA("raw/tautobase_pairs.tsv");
   const auto pairs = TestSupport::tautobasePairs();
-  if (pairs.empty()) {
-    GTEST_SKIP() << "no Tautobase pairs";
-  }
   const std::size_t stride = TestSupport::sampleStride(5);
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);

@@ -37,6 +37,7 @@
 using namespace Vorlan;
 using namespace Vorlan::VavUduviredoda;
 using Vorlan::TestSupport::Failures;
+using Vorlan::TestSupport::percent;
 
 namespace {
 
@@ -215,8 +216,6 @@ void check(const std::vector<std::string> &smiles, std::size_t stride, Rates &ra
   });
 }
 
-double rate(std::size_t n, std::size_t of) { return of ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : 0; }
-
 void expectProperties(const std::vector<std::string> &smiles, std::size_t stride, const std::string &what) {
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
@@ -226,14 +225,14 @@ void expectProperties(const std::vector<std::string> &smiles, std::size_t stride
   tzWarningLog->clearTee();
   tzErrorLog->clearTee();
   std::cout << what << ": " << r.checked << " molecules, " << r.errors << " errors, " << r.completedRuns
-            << " complete; formula and skeleton kept " << rate(r.skeletonKept, r.checked - r.errors)
+            << " complete; formula and skeleton kept " << percent(r.skeletonKept, r.checked - r.errors)
             << "%; " << r.setFaults.count() << " faulty tautomer sets; order-invariant " << r.orderInvariant << " of " << r.orderChecked << "; forms agree "
             << r.formsAgree << " of " << r.formsChecked << "\n";
   EXPECT_EQ(r.errors, 0u) << r.errorRecords.report();
   EXPECT_EQ(r.skeletonKept, r.checked - r.errors) << r.skeletonChanged.report();
   EXPECT_EQ(r.setFaults.count(), 0u) << r.setFaults.report();
   EXPECT_EQ(r.formsAgree, r.formsChecked) << r.formsDiffer.report();
-  EXPECT_GE(rate(r.orderInvariant, r.orderChecked), 99.5) << r.orderDependent.report();
+  EXPECT_GE(percent(r.orderInvariant, r.orderChecked), 99.5) << r.orderDependent.report();
   std::cout << "order-dependent:\n" << r.orderDependent.report();
 }
 
@@ -242,8 +241,8 @@ std::size_t sampleStride() { return TestSupport::sampleStride(50); }
 }  // namespace
 
 TEST(TautomerProperties, ReferenceMolecules) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const std::vector<std::string> smiles = TestSupport::referenceSmiles();
-  if (smiles.empty()) GTEST_SKIP() << "no reference molecules";
   expectProperties(smiles, sampleStride(), "molecules.tsv, every " + std::to_string(sampleStride()) + "th");
 }
 
@@ -290,10 +289,8 @@ PairSide enumerateSide(const TautomerEnumerator &te, const std::string &smiles) 
 // Both sides of each measured pair, sanitized as read: how many get one canonical tautomer,
 // and why the others do not. Equal complete tautomer sets must give one choice.
 TEST(TautomerProperties, TautobasePairs) {
+  VORLAN_REQUIRE_TEST_DATA("raw/tautobase_pairs.tsv");
   const auto pairs = TestSupport::tautobasePairs();
-  if (pairs.empty()) {
-    GTEST_SKIP() << "no Tautobase pairs";
-  }
   std::ostringstream quiet;
   tzErrorLog->setTee(&quiet);
   tzWarningLog->setTee(&quiet);
@@ -328,5 +325,5 @@ TEST(TautomerProperties, TautobasePairs) {
   std::cout << pairs.size() << " Tautobase pairs; one canonical tautomer without stereo: " << sameWithoutStereo << "\n";
   for (const auto &[cls, n] : classes) std::cout << "  " << cls << ": " << n << "\n";
   EXPECT_EQ(equalSetsDifferentChoice.count(), 0u) << equalSetsDifferentChoice.report();
-  EXPECT_GE(rate(classes["one canonical tautomer"], pairs.size()), 85.0);
+  EXPECT_GE(percent(classes["one canonical tautomer"], pairs.size()), 85.0);
 }

@@ -3,7 +3,7 @@
 
 #include "GraphMol/QueryAtom.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
-#include "GraphMol/VavUduviredoda/Validate.h"
+#include "GraphMol/VavUduviredoda/VavUduviredoda.h"
 #include "GraphMol/VavUduviredoda/internal/TestSupport.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TzGeneral/Exceptions.h"
@@ -132,4 +132,15 @@ TEST(Validation, ValidateSmiles) {
   EXPECT_EQ(validateSmiles("CCO.[Na+]").size(), 3u);
   EXPECT_EQ(test_support::thrownMessage<ValueErrorException>([] { validateSmiles("C1CC"); }),
             "SMILES Parse Error: syntax error for input: C1CC");
+}
+
+// Calls that throw on bad input hold everything they made in owners, so nothing leaks
+// (the sanitizer build's leak checker runs over this test).
+TEST(Validation, ThrowingCallsLeakNothing) {
+  auto unsanitized = graph("C(C)(C)(C)(C)C.[Na+]");
+  EXPECT_ANY_THROW(LargestFragmentChooser().choose(*unsanitized));
+  EXPECT_THROW(enumerateTautomerSmiles("C1CC"), ValueErrorException);
+  EXPECT_ANY_THROW(enumerateTautomerSmiles("C(C)(C)(C)(C)C"));
+  EXPECT_THROW(validateSmiles("C1CC"), ValueErrorException);
+  EXPECT_ANY_THROW(validateSmiles("C(C)(C)(C)(C)C"));
 }

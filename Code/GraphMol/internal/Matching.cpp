@@ -7,6 +7,7 @@ void BlossomMatcher::reset(int n) {
   d_eu.clear();
   d_ev.clear();
   d_match.assign(n, -1);
+  d_blocked.assign(n, 0);
 }
 
 void BlossomMatcher::addEdge(int u, int v) {
@@ -30,7 +31,7 @@ void BlossomMatcher::finalize() {
 }
 
 bool BlossomMatcher::augmentFrom(int root) {
-  if (d_match[root] >= 0) return true;
+  if (d_match[root] >= 0 || d_blocked[root]) return true;
   int v = findPath(root);
   if (v < 0) return false;
   while (v >= 0) {
@@ -78,7 +79,7 @@ int BlossomMatcher::findPath(int root) {
     int v = d_queue[qh];
     for (int k = d_start[v]; k < d_start[v + 1]; ++k) {
       int to = d_nbr[k];
-      if (d_base[v] == d_base[to] || d_match[v] == to) continue;
+      if (d_blocked[to] || d_base[v] == d_base[to] || d_match[v] == to) continue;
       if (to == root || (d_match[to] >= 0 && d_parent[d_match[to]] >= 0)) {
         int cur = lowestCommonAncestor(v, to);
         d_blossom.assign(d_n, 0);

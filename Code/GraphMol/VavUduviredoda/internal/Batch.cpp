@@ -5,18 +5,9 @@
 #include <unordered_set>
 
 #include "TzGeneral/Invariant.h"
+#include "TzGeneral/Threads.h"
 
 namespace Vorlan::VavUduviredoda::detail {
-
-unsigned int batchThreadCount(int numThreads, std::size_t n, unsigned int hardwareThreads) {
-  std::int64_t requested = numThreads;
-  if (numThreads < 1) {
-    // In 64 bits, so that the smallest int does not overflow when negated.
-    requested = static_cast<std::int64_t>(hardwareThreads) + numThreads;
-    if (requested < 1) requested = 1;
-  }
-  return static_cast<unsigned int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(requested), n));
-}
 
 void checkBatch(const std::vector<RWMol *> &mols) {
   std::unordered_set<const RWMol *> seen;
@@ -31,7 +22,7 @@ void checkBatch(const std::vector<RWMol *> &mols) {
 void runBatch(const std::vector<RWMol *> &mols, int numThreads, const std::function<void(RWMol &)> &work,
               unsigned int hardwareThreads) {
   checkBatch(mols);
-  const unsigned int threads = batchThreadCount(numThreads, mols.size(), hardwareThreads);
+  const unsigned int threads = TzThreads::threadsFor(numThreads, mols.size(), hardwareThreads);
   if (threads == 0) return;
   if (threads == 1) {
     for (RWMol *m : mols) work(*m);

@@ -12,16 +12,12 @@
 
 namespace Vorlan::VavUduviredoda::detail {
 
-//! Threads for `n` molecules: numThreads when it is 1 or more; otherwise the hardware
-//! count plus numThreads (0: all, -1: all but one), and 1 when that would not be positive;
-//! never more than n.
-unsigned int batchThreadCount(int numThreads, std::size_t n, unsigned int hardwareThreads);
-
 //! Checks that no pointer is null and none is listed twice, before anything is touched.
 //! @throws Invar::Invariant ("Pre-condition Violation", "bad molecule") otherwise.
 void checkBatch(const std::vector<RWMol *> &mols);
 
-//! Runs work(*mols[i]) for every i. One thread: in order, and the first exception leaves at
+//! Runs work(*mols[i]) for every i, on TzThreads::threadsFor(numThreads, mols.size())
+//! threads. One thread: in order, and the first exception leaves at
 //! once. Several: worker t takes positions t, t + T, t + 2T, ...; a worker stops at its first
 //! failure, the others finish theirs, and once all are joined the failure at the lowest
 //! position is rethrown. A worker that cannot be started: those started are joined, then

@@ -1,10 +1,8 @@
-#include "RuleLog.h"
-
-#include <vector>
+#include "GraphMol/VavUduviredoda/RuleLog.h"
 
 #include "TzGeneral/Exceptions.h"
 
-namespace VorlanCli {
+namespace Vorlan::VavUduviredoda {
 
 namespace {
 
@@ -28,24 +26,40 @@ bool isProgressLine(std::string_view line) {
          line.starts_with("Fragment: ");
 }
 
+// The line with each run of white space and control bytes made one space, none at the ends.
+std::string foldSpaces(std::string_view line) {
+  std::string out;
+  bool pendingSpace = false;
+  for (unsigned char c : line) {
+    if (c < 0x20 || c == ' ') {
+      pendingSpace = !out.empty();
+      continue;
+    }
+    if (pendingSpace) out += ' ';
+    pendingSpace = false;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
 }  // namespace
+
+std::vector<std::string> appliedRuleLines(std::string_view infoLog) {
+  std::vector<std::string> lines;
+  forEachLine(infoLog, [&](std::string_view line) {
+    if (isProgressLine(line)) return;
+    std::string folded = foldSpaces(line);
+    if (!folded.empty()) lines.push_back(std::move(folded));
+  });
+  return lines;
+}
 
 std::string explanationOf(std::string_view infoLog) {
   std::string out;
-  forEachLine(infoLog, [&](std::string_view line) {
-    if (line.empty() || isProgressLine(line)) return;
+  for (const std::string &line : appliedRuleLines(infoLog)) {
     if (!out.empty()) out += "; ";
-    bool pendingSpace = false;
-    for (unsigned char c : line) {
-      if (c < 0x20 || c == ' ') {
-        pendingSpace = true;
-        continue;
-      }
-      if (pendingSpace && !out.empty() && !out.ends_with("; ")) out += ' ';
-      pendingSpace = false;
-      out += static_cast<char>(c);
-    }
-  });
+    out += line;
+  }
   return out;
 }
 
@@ -64,8 +78,7 @@ std::optional<std::string> ruleLeftUnsanitized(std::string_view infoLog) {
 
 void refuseUnsanitizedResult(std::string_view infoLog) {
   if (auto rule = ruleLeftUnsanitized(infoLog))
-    throw Vorlan::ValueErrorException("normalization rule '" + *rule +
-                                      "' made a structure that fails sanitization");
+    throw ValueErrorException("normalization rule '" + *rule + "' made a structure that fails sanitization");
 }
 
-}  // namespace VorlanCli
+}  // namespace Vorlan::VavUduviredoda
