@@ -7,6 +7,10 @@
 #include "GraphMol/QueryAtom.h"
 #include "GraphMol/QueryBond.h"
 
+// The checks of the search loop are small and run for every candidate: kept in the loop,
+// as the compiler would not inline them into a function this large by itself.
+#define VORLAN_HOT_INLINE __attribute__((always_inline))
+
 namespace Vorlan::SubstructInternal {
 
 namespace {
@@ -22,7 +26,7 @@ struct Gate {
   bool exact = false;  //!< the query is this one element leaf: passing the gate is a match
   bool elementsLimited = false;
   std::bitset<256> elements;  //!< the elements it can accept, when limited
-  bool rejects(const Atom *a) const {
+  VORLAN_HOT_INLINE bool rejects(const Atom *a) const {
     return (atomicNum >= 0 && static_cast<int>(a->getAtomicNum()) != atomicNum) ||
            (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1)) ||
            (elementsLimited && !elements.test(a->getAtomicNum()));
@@ -127,6 +131,9 @@ struct Workspace {
     grow(memo, memoSize);
     grow(bmemo, bondMemoSize);
     grow(usedM, numAtoms);
+  }
+  //! Readies the tables of a search kept near a few atoms, after beginSearch.
+  void beginTouchingSearch(std::size_t numAtoms) {
     grow(touched, numAtoms);
     grow(nearTouched, numAtoms);
   }
@@ -629,7 +636,7 @@ unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::v
   unsigned int end = search.rootAtom >= 0 ? begin + 1 : std::min(search.rootEnd, mol.getNumAtoms());
   unsigned int found = 0;
   const Gate gate = gateOf(qa);
-  auto tryAtom = [&](unsigned int m) {
+  auto tryAtom = [&](unsigned int m) VORLAN_HOT_INLINE {
     const Atom *ma = mol.getAtomWithIdx(m);
     if (gate.rejects(ma)) return false;
     bool ok = (gate.exact && !(search.useQueryQueryMatches && ma->hasQuery())) ? true : qq ? ((search.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
@@ -738,36 +745,28 @@ bool CallCache::matchRecursive(const Queries::AtomNode &node, const Atom &atom) 
   return st == 1;
 }
 
-unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<MatchVectType> *out) {
+namespace {
+
+// The search of a query of two or more atoms. Instantiated apart for searches kept near a
+// few atoms, so that the plain search loop carries none of their checks.
+template <bool kTouching>
+unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector<MatchVectType> *out) {
   const ROMol &mol = *search.mol;
   const ROMol &query = *search.query;
   const unsigned int nq = query.getNumAtoms();
   const unsigned int nm = mol.getNumAtoms();
-  if (nq == 0 || nq > nm) return 0;
-
-  if (nq == 1 && !search.useChirality) return singleAtomSearch(search, cache, out);
-  // A search rooted at one atom, or kept near a few, looks at too little of the molecule for
-  // a scan of all of it to pay.
-  if (search.rootAtom < 0 && !search.touching && !everyGatePassed(query, mol)) return 0;
-
   Lease lease;
   Workspace &ws = lease.ws();
   ws.plan = t_plans.planFor(query, search.rootAtom >= 0);
   const Plan &plan = *ws.plan;
   const unsigned int nmb = mol.getNumBonds();
   const bool bondMemo = !plan.allBondsByMask || search.useQueryQueryMatches;
-  ws.beginSearch(static_cast<std::size_t>(nq) * nm, bondMemo ? static_cast<std::size_t>(query.getNumBonds()) * nmb : 0, nm);
-  const std::uint32_t stamp = ws.stamp;
   const unsigned int rootEnd = std::min(search.rootEnd, nm);
   unsigned int firstRoot = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) : search.rootBegin;
   // Matches touching a set: the first query atom is tried only near the set (when the query
   // hangs together), and complete matches off the set are passed over.
-  const bool touching = search.touching != nullptr;
+  constexpr bool touching = kTouching;
   const bool rootsNear = touching && search.rootAtom < 0 && plan.rootEccentricity >= 0;
-  if (touching) {
-    nearTouched(mol, *search.touching, rootsNear ? plan.rootEccentricity : 0, ws);
-    if (rootsNear && ws.roots.empty()) return 0;
-  }
   if (search.rootAtom < 0 && !rootsNear) {
     // Most queries fail for want of an atom their first atom accepts: look before setting up,
     // and start the search at the first such atom.
@@ -776,6 +775,13 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
       while (firstRoot < rootEnd && rootGate.rejects(mol.getAtomWithIdx(firstRoot))) ++firstRoot;
       if (firstRoot >= rootEnd) return 0;
     }
+  }
+  ws.beginSearch(static_cast<std::size_t>(nq) * nm, bondMemo ? static_cast<std::size_t>(query.getNumBonds()) * nmb : 0, nm);
+  const std::uint32_t stamp = ws.stamp;
+  if (touching) {
+    ws.beginTouchingSearch(nm);
+    nearTouched(mol, *search.touching, rootsNear ? plan.rootEccentricity : 0, ws);
+    if (rootsNear && ws.roots.empty()) return 0;
   }
   ws.qAtoms.resize(nq);
   for (unsigned int q = 0; q < nq; ++q) {
@@ -807,7 +813,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   const RingInfo *rings = mol.getRingInfo()->isInitialized() ? mol.getRingInfo() : nullptr;
   // Callers have checked the gate: a query atom that is just its element (and on no query
   // ring, in a plain search) then accepts at once.
-  auto atomOk = [&](unsigned int q, unsigned int m) {
+  auto atomOk = [&](unsigned int q, unsigned int m) VORLAN_HOT_INLINE {
     if (gates[q].exact && !qq && !(rings && ringAtom[q])) return true;
     std::uint32_t &known = memo[static_cast<size_t>(q) * nm + m];
     if ((known & ~3u) != known0) {
@@ -826,7 +832,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
     }
     return (known & 3u) == 1;
   };
-  auto bondOk = [&](unsigned int qb, unsigned int mbi) {
+  auto bondOk = [&](unsigned int qb, unsigned int mbi) VORLAN_HOT_INLINE {
     if (const std::uint32_t mask = bondMask[qb]; mask && !qq) {
       return (mask >> (mol.getBondWithIdx(mbi)->getBondType() & 31u) & 1u) &&
              !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0);
@@ -839,7 +845,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
     }
     return (known & 3u) == 1;
   };
-  auto closuresOk = [&](unsigned int level, unsigned int m) {
+  auto closuresOk = [&](unsigned int level, unsigned int m) VORLAN_HOT_INLINE {
     for (unsigned int k = plan.checkStart[level]; k < plan.checkStart[level + 1]; ++k) {
       const auto &[other, qb] = plan.checks[k];
       const auto target = static_cast<unsigned int>(mapQ[other]);
@@ -866,7 +872,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   if (!out && search.uniquify && !search.useChirality && plan.symmetry == Plan::Symmetry::Known) {
     symmetry = symmetryTried = true;
   }
-  auto symOk = [&](unsigned int level, unsigned int m) {
+  auto symOk = [&](unsigned int level, unsigned int m) VORLAN_HOT_INLINE {
     if (!symmetry) return true;
     for (unsigned int k = plan.symStart[level]; k < plan.symStart[level + 1]; ++k) {
       const auto &[a, b] = plan.symChecks[k];
@@ -964,6 +970,19 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
     if (search.existsOnly || (search.maxMatches && found >= search.maxMatches)) break;
   }
   return found;
+}
+
+}  // namespace
+
+unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<MatchVectType> *out) {
+  const unsigned int nq = search.query->getNumAtoms();
+  if (nq == 0 || nq > search.mol->getNumAtoms()) return 0;
+  if (nq == 1 && !search.useChirality) return singleAtomSearch(search, cache, out);
+  // A search kept near a few atoms looks at too little of the molecule for a scan of all of
+  // it to pay.
+  if (search.touching) return searchAtoms<true>(search, cache, out);
+  if (!everyGatePassed(*search.query, *search.mol)) return 0;
+  return searchAtoms<false>(search, cache, out);
 }
 
 }  // namespace Vorlan::SubstructInternal
