@@ -18,6 +18,7 @@
 
 #include "GraphMol/ROMol.h"
 #include "GraphMol/VavUduviredoda/TautomerCatalog/TautomerTransform.h"
+#include "GraphMol/VavUduviredoda/internal/TautomerDifference.h"
 
 namespace Vorlan::VavUduviredoda::detail {
 
@@ -47,12 +48,12 @@ class TautomerRuleScreen {
 
   const std::vector<TautomerTransform> &d_rules;
   //! Per rule: how far from a matched atom its recursive queries read (0 without any);
-  //! kUnbounded where a query falls apart, which no restricted search can cover.
+  //! kUnboundedReach where a query falls apart, which no restricted search can cover.
   std::vector<unsigned int> d_reach;
   std::unordered_map<const ROMol *, Record> d_records;
-  // scratch of reachOf: the atoms reached, marks by atom, and the record and hops they are for
+  // scratch of reachOf: the atoms reached, and the record and hops they are for
   std::vector<unsigned int> d_reached;
-  std::vector<char> d_seen;
+  DifferenceScratch d_scratch;
   const Record *d_reachedFor = nullptr;
   unsigned int d_reachedHops = 0;
 };
