@@ -1,6 +1,7 @@
 #include "GraphMol/VavUduviredoda/internal/TautomerDifference.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "GraphMol/QueryAtom.h"
 
@@ -68,6 +69,17 @@ unsigned int queryReach(const ROMol &query) {
     if (a->hasQuery()) reach = std::max(reach, treeReach(static_cast<const QueryAtom *>(a)->getQuery()));
   }
   return reach;
+}
+
+bool hasFixedElements(const ROMol &query, const ROMol &mol) {
+  std::bitset<256> present;
+  for (const Atom *a : mol.atoms()) present.set(a->getAtomicNum() & 0xFFu);
+  for (const Atom *q : query.atoms()) {
+    const int z = q->hasQuery() ? static_cast<const QueryAtom *>(q)->summary().atomicNum
+                                : static_cast<int>(q->getAtomicNum());
+    if (z >= 0 && z < 256 && !present.test(static_cast<std::size_t>(z))) return false;
+  }
+  return true;
 }
 
 bool sameGraphAndRings(const ROMol &mol, const ROMol &other) {

@@ -20,6 +20,10 @@ inline constexpr unsigned int kUnboundedReach = std::numeric_limits<unsigned int
 //! queries: 0 without any, kUnboundedReach when one of them falls apart.
 unsigned int queryReach(const ROMol &query);
 
+//! Whether `mol` has atoms of every element that some atom of `query` insists on; when not,
+//! neither it nor any other tautomer of it has a match.
+bool hasFixedElements(const ROMol &query, const ROMol &mol);
+
 //! Whether the two have the same graph (atom and bond counts, bond ends) and the same rings.
 bool sameGraphAndRings(const ROMol &mol, const ROMol &other);
 

@@ -1,28 +1,9 @@
 #include "GraphMol/VavUduviredoda/internal/TautomerFamilyScorer.h"
 
-#include <bitset>
-
-#include "GraphMol/QueryAtom.h"
 #include "GraphMol/Substruct/SubstructMatch.h"
 #include "GraphMol/VavUduviredoda/TautomerScoring.h"
 
 namespace Vorlan::VavUduviredoda::detail {
-
-namespace {
-
-// Whether `mol` has an atom of every element that some atom of `query` insists on.
-bool hasFixedElements(const ROMol &query, const ROMol &mol) {
-  std::bitset<256> present;
-  for (const Atom *a : mol.atoms()) present.set(a->getAtomicNum() & 0xFFu);
-  for (const Atom *q : query.atoms()) {
-    const int z = q->hasQuery() ? static_cast<const QueryAtom *>(q)->summary().atomicNum
-                                : static_cast<int>(q->getAtomicNum());
-    if (z >= 0 && z < 256 && !present.test(static_cast<std::size_t>(z))) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 TautomerFamilyScorer::TautomerFamilyScorer() : d_terms(substructTerms()) {
   for (std::size_t i = 0; i < kNumSubstructTerms; ++i) {

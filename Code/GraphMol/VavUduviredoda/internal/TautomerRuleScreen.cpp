@@ -11,6 +11,9 @@ TautomerRuleScreen::TautomerRuleScreen(const std::vector<TautomerTransform> &rul
 }
 
 void TautomerRuleScreen::addRoot(const ROMOL_SPTR &kekulized) {
+  d_possible.clear();
+  for (const TautomerTransform &rule : d_rules)
+    d_possible.push_back(!rule.queryMol || hasFixedElements(*rule.queryMol, *kekulized));
   d_records[kekulized.get()] = Record{kekulized, nullptr, {}, boost::dynamic_bitset<>(d_rules.size())};
 }
 
@@ -23,6 +26,10 @@ void TautomerRuleScreen::addChild(const ROMOL_SPTR &kekulized, const ROMOL_SPTR 
 
 bool TautomerRuleScreen::mayMatch(const ROMol &kekulized, std::size_t rule) {
   auto it = d_records.find(&kekulized);
+  if (rule < d_possible.size() && !d_possible[rule]) {
+    if (it != d_records.end()) it->second.noMatch.set(rule);
+    return false;
+  }
   if (it == d_records.end() || !it->second.parent || d_reach[rule] == kUnboundedReach) return true;
   Record &rec = it->second;
   auto parent = d_records.find(rec.parent.get());

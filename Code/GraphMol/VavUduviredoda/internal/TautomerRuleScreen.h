@@ -26,7 +26,8 @@ class TautomerRuleScreen {
  public:
   explicit TautomerRuleScreen(const std::vector<TautomerTransform> &rules);
 
-  //! A Kekulé form without a parent to learn from (the first tautomer's).
+  //! A Kekulé form without a parent to learn from (the first tautomer's). Rules that need an
+  //! element it lacks match none of its tautomers.
   void addRoot(const ROMOL_SPTR &kekulized);
   //! A tautomer's Kekulé form, made from `parent`'s; both share the parent's rings.
   void addChild(const ROMOL_SPTR &kekulized, const ROMOL_SPTR &parent);
@@ -50,6 +51,8 @@ class TautomerRuleScreen {
   //! Per rule: how far from a matched atom its recursive queries read (0 without any);
   //! kUnboundedReach where a query falls apart, which no restricted search can cover.
   std::vector<unsigned int> d_reach;
+  //! Per rule: whether the tautomers have every element it needs (known at addRoot).
+  std::vector<char> d_possible;
   std::unordered_map<const ROMol *, Record> d_records;
   // scratch of reachOf: the atoms reached, and the record and hops they are for
   std::vector<unsigned int> d_reached;
