@@ -1,5 +1,6 @@
-//! Rule catalogs. A catalog owns one parameter record (the parsed rules), kept as its
-//! own copy, and can hold a hierarchy of entries: a directed graph of vertices numbered
+//! Rule catalogs. A catalog holds one parameter record (the parsed rules): its own copy,
+//! or a record no one changes (a process-wide memo's) shared with other catalogs; and it
+//! can hold a hierarchy of entries: a directed graph of vertices numbered
 //! from 0 in the order they were added, each owning one entry, plus an order map from
 //! each entry's order key to the vertices filed under it.
 //!
@@ -44,7 +45,17 @@ class Catalog {
     if (dp_cParams) Invar::raise("Pre-condition Violation",
                                  "A parameter object already exists on the catalog",
                                  "!dp_cParams", catalogSourcePath, 89);
-    dp_cParams = std::make_unique<paramType>(*params);
+    shareCatalogParams(std::make_shared<const paramType>(*params));
+  }
+  //! Shares `params` instead of copying it: the caller promises that no one changes the
+  //! record while the catalog lives. A record can be set once.
+  void shareCatalogParams(std::shared_ptr<const paramType> params) {
+    if (!params) Invar::raise("Pre-condition Violation", "bad parameter object", "params",
+                              catalogSourcePath, 86);
+    if (dp_cParams) Invar::raise("Pre-condition Violation",
+                                 "A parameter object already exists on the catalog",
+                                 "!dp_cParams", catalogSourcePath, 89);
+    dp_cParams = std::move(params);
   }
 
   //! The owned record, or null before one is set.
@@ -54,13 +65,16 @@ class Catalog {
 
  protected:
   std::uint32_t d_fpLength = 0;
-  std::unique_ptr<paramType> dp_cParams;
+  std::shared_ptr<const paramType> dp_cParams;
 };
 
 template <class entryType, class paramType, class orderType>
 class HierarchCatalog : public Catalog<entryType, paramType> {
  public:
   explicit HierarchCatalog(const paramType *params) { setCatalogParams(params); }
+  explicit HierarchCatalog(std::shared_ptr<const paramType> params) {
+    this->shareCatalogParams(std::move(params));
+  }
 
   std::string Serialize() const override {
     std::ostringstream ss(std::ios_base::out | std::ios_base::binary);

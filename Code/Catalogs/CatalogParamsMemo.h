@@ -20,21 +20,23 @@ template <class Record, class Key>
 class CatalogParamsMemo {
  public:
   //! The record built by Record(key), building it on first use.
-  static const Record &get(const Key &key) {
+  static const Record &get(const Key &key) { return *share(key); }
+  //! The same record, held for as long as the caller keeps it.
+  static std::shared_ptr<const Record> share(const Key &key) {
     Table &t = table();
     std::lock_guard<std::recursive_mutex> lock(t.mutex);
     auto it = t.records.find(key);
     if (it == t.records.end()) {
-      auto built = std::make_unique<Record>(key);
+      auto built = std::make_shared<const Record>(key);
       it = t.records.emplace(key, std::move(built)).first;
     }
-    return *it->second;
+    return it->second;
   }
 
  private:
   struct Table {
     std::recursive_mutex mutex;
-    std::unordered_map<Key, std::unique_ptr<const Record>, boost::hash<Key>> records;
+    std::unordered_map<Key, std::shared_ptr<const Record>, boost::hash<Key>> records;
   };
   static Table &table() {
     static Table t;

@@ -1,6 +1,7 @@
 #include "TzGeneral/TzLog.h"
 
 #include <iostream>
+#include <vector>
 
 std::shared_ptr<TzLog::Logger> tzInfoLog = std::make_shared<TzLog::Logger>(&std::cerr, false);
 std::shared_ptr<TzLog::Logger> tzWarningLog = std::make_shared<TzLog::Logger>(&std::cerr, true);
@@ -11,7 +12,34 @@ namespace TzLog {
 namespace {
 // The calling thread's captures, innermost first, linked through dp_outer.
 thread_local ScopedCapture *t_innermostCapture = nullptr;
+
+// Message streams the calling thread has finished with, ready for its next LogLine.
+thread_local std::vector<std::unique_ptr<std::ostringstream>> t_freeStreams;
 }  // namespace
+
+LogLine::LogLine(const std::shared_ptr<Logger> &log) : d_log(log) {
+  if (t_freeStreams.empty()) {
+    dp_buf = std::make_unique<std::ostringstream>();
+  } else {
+    dp_buf = std::move(t_freeStreams.back());
+    t_freeStreams.pop_back();
+  }
+}
+
+LogLine::~LogLine() {
+  if (d_log) d_log->write(dp_buf->view());
+  // Back to the pool as a fresh stream would be: empty (keeping its buffer), good, default
+  // format.
+  std::string text = std::move(*dp_buf).str();
+  text.clear();
+  dp_buf->str(std::move(text));
+  dp_buf->clear();
+  dp_buf->flags(std::ios_base::skipws | std::ios_base::dec);
+  dp_buf->precision(6);
+  dp_buf->width(0);
+  dp_buf->fill(' ');
+  t_freeStreams.push_back(std::move(dp_buf));
+}
 
 ScopedCapture::ScopedCapture(std::shared_ptr<Logger> log)
     : d_log(std::move(log)), dp_outer(t_innermostCapture) {

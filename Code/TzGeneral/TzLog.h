@@ -64,20 +64,20 @@ inline bool isActive(const std::shared_ptr<Logger> &log) {
   return log && ((log->isEnabled() && log->stream()) || log->capture());
 }
 
-//! Collects one message and hands it to the logger when destroyed.
+//! Collects one message and hands it to the logger when destroyed. Its stream is taken
+//! from a pool of the calling thread and handed back cleared, with the default format, so
+//! a message costs no stream construction (lines inside lines each get their own).
 class LogLine {
  public:
-  explicit LogLine(const std::shared_ptr<Logger> &log) : d_log(log) {}
+  explicit LogLine(const std::shared_ptr<Logger> &log);
   LogLine(const LogLine &) = delete;
   LogLine &operator=(const LogLine &) = delete;
-  ~LogLine() {
-    if (d_log) d_log->write(d_buf.str());
-  }
-  std::ostream &stream() { return d_buf; }
+  ~LogLine();
+  std::ostream &stream() { return *dp_buf; }
 
  private:
   std::shared_ptr<Logger> d_log;
-  std::ostringstream d_buf;
+  std::unique_ptr<std::ostringstream> dp_buf;
 };
 
 //! Start a message: `TzLog::toStream(tzInfoLog) << "Running Normalizer\n";`

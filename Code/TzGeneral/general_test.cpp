@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iomanip>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -85,6 +86,20 @@ TEST(Logging, ScopedCaptureWorksOnADisabledLoggerAndLeavesOtherLoggersAlone) {
   TZ_LOG(tzWarningLog) << "a warning\n";
   EXPECT_EQ(capture.text(), "Running Normalizer\n");
   EXPECT_EQ(warn.out.str(), "a warning\n");
+}
+
+// Message streams are reused: a line's format, or a line logged while another is being
+// formatted, never reaches the next one.
+TEST(Logging, EachLineStartsWithAFreshStream) {
+  TzLog::ScopedCapture capture(tzInfoLog);
+  TZ_LOG(tzInfoLog) << std::hex << std::showbase << std::setprecision(2) << std::setfill('*')
+                    << std::setw(6) << 255 << " " << 3.14159 << "\n";
+  auto nested = [] {
+    TZ_LOG(tzInfoLog) << "inner\n";
+    return 7;
+  };
+  TZ_LOG(tzInfoLog) << 255 << " " << 3.14159 << " " << std::setw(3) << 1 << " " << nested() << "\n";
+  EXPECT_EQ(capture.text(), "**0xff 3.1\ninner\n255 3.14159   1 7\n");
 }
 
 TEST(Invariant, IsLoggedBetweenMarkersThenThrown) {

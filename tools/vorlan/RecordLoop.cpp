@@ -1,8 +1,10 @@
 #include "RecordLoop.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -108,23 +110,6 @@ RecordOutput computeRecord(Subcommand &cmd, const InputRecord &rec, const LoopOp
   return out;
 }
 
-// Results of one chunk of records, computed by `threads` workers that take records in
-// turn; the caller writes them in input order.
-void computeChunk(Subcommand &cmd, const std::vector<InputRecord> &records, std::size_t count,
-                  const LoopOptions &options, Progress *progress, std::vector<RecordOutput> &results) {
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < count; i = next++) {
-      results[i] = computeRecord(cmd, records[i], options);
-      if (progress) progress->recordDone(results[i].failed);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned int t = 1; t < options.threads; ++t) pool.emplace_back(work);
-  work();
-  for (auto &th : pool) th.join();
-}
-
 // The record's warnings on standard error, each naming the record by number and identifier.
 void warnAboutRecords(const Subcommand &cmd, const InputRecord &in, const RecordOutput &out, const char *word,
                       std::size_t number) {
@@ -134,27 +119,143 @@ void warnAboutRecords(const Subcommand &cmd, const InputRecord &in, const Record
   }
 }
 
+// Computes records on `threads` workers of one pool while the calling thread reads them
+// and writes the results in input order. At most kWindow records are in flight, so memory
+// stays bounded whatever the input's length, and a slow record holds up only the writing,
+// never the other workers.
+class OrderedRun {
+ public:
+  OrderedRun(Subcommand &cmd, const LoopOptions &options, Progress *progress)
+      : d_cmd(cmd), d_options(options), dp_progress(progress), d_records(kWindow), d_results(kWindow),
+        d_done(kWindow, 0) {}
+
+  //! Reads every record of `source`, handing each result to `write(record, result)` in order.
+  template <class Write>
+  void run(RecordSource &source, Write &&write) {
+    std::vector<std::thread> pool;
+    for (unsigned int t = 0; t < d_options.threads; ++t) pool.emplace_back([this] { work(); });
+    try {
+      feedAndWrite(source, write);
+    } catch (...) {
+      stop();
+      for (auto &th : pool) th.join();
+      throw;
+    }
+    stop();
+    for (auto &th : pool) th.join();
+    if (d_failure) std::rethrow_exception(d_failure);
+  }
+
+ private:
+  // Enough records for the workers to go on past a slow one for a while, few enough that
+  // the window's memory stays small beside the rest.
+  static constexpr std::size_t kWindow = 1024;
+  // Well below the time the workers take to work through a window.
+  static constexpr std::chrono::microseconds kWriterPause{500};
+
+  template <class Write>
+  void feedAndWrite(RecordSource &source, Write &write) {
+    bool more = true;
+    std::unique_lock lock(d_mutex);
+    while (!d_failure) {
+      const std::size_t slot = d_written % kWindow;
+      if (d_written < d_read && d_done[slot]) {
+        // Workers never touch a finished slot, nor the reader one still to be written.
+        lock.unlock();
+        write(d_records[slot], d_results[slot]);
+        // A slot reused as is would keep the largest record it ever held: across a long
+        // input the window's memory would creep up with the longest records seen.
+        d_records[slot] = InputRecord{};
+        d_results[slot] = RecordOutput{};
+        lock.lock();
+        d_done[slot] = 0;
+        ++d_written;
+      } else if (more && d_read - d_written < kWindow) {
+        lock.unlock();
+        more = source.next(d_records[d_read % kWindow]);
+        if (more && dp_progress) dp_progress->bytesRead(source.bytesRead());
+        lock.lock();
+        if (more) {
+          ++d_read;
+          if (d_idle) d_work.notify_one();
+        }
+      } else if (!more && d_written == d_read) {
+        return;
+      } else {
+        // The writer looks in now and then rather than being woken for every record:
+        // wake-ups per record cost the busy workers more than a late look costs.
+        d_finished.wait_for(lock, kWriterPause);
+      }
+    }
+  }
+
+  void work() {
+    std::unique_lock lock(d_mutex);
+    while (true) {
+      if (d_stopping || d_failure) return;
+      if (d_claimed == d_read) {
+        ++d_idle;
+        d_work.wait(lock);
+        --d_idle;
+        continue;
+      }
+      const std::size_t slot = d_claimed++ % kWindow;
+      lock.unlock();
+      try {
+        d_results[slot] = computeRecord(d_cmd, d_records[slot], d_options);
+        if (dp_progress) dp_progress->recordDone(d_results[slot].failed);
+      } catch (...) {
+        lock.lock();
+        if (!d_failure) d_failure = std::current_exception();
+        d_finished.notify_all();
+        d_work.notify_all();
+        return;
+      }
+      lock.lock();
+      d_done[slot] = 1;
+    }
+  }
+
+  void stop() {
+    std::lock_guard lock(d_mutex);
+    d_stopping = true;
+    d_work.notify_all();
+  }
+
+  Subcommand &d_cmd;
+  const LoopOptions &d_options;
+  Progress *dp_progress;
+  std::vector<InputRecord> d_records;
+  std::vector<RecordOutput> d_results;
+  std::vector<char> d_done;  // per slot: its result is ready to write
+  std::mutex d_mutex;
+  std::condition_variable d_work, d_finished;
+  // Record counts: read into the window, taken by a worker, written out.
+  std::size_t d_read = 0, d_claimed = 0, d_written = 0;
+  unsigned int d_idle = 0;  // workers waiting for a record
+  bool d_stopping = false;
+  std::exception_ptr d_failure;
+};
+
 }  // namespace
 
 int runRecords(Subcommand &cmd, RecordSource &source, RecordSink &sink, const LoopOptions &options,
                Progress *progress, const std::string &inputName) {
-  // Chunks keep memory bounded and the output streaming; one record at a time on one thread.
-  const std::size_t chunk = options.threads <= 1 ? 1 : 4096;
-  std::vector<InputRecord> records(chunk);
-  std::vector<RecordOutput> results(chunk);
-  bool more = true;
   std::size_t number = 0;
-  while (more) {
-    std::size_t count = 0;
-    while (count < chunk && (more = source.next(records[count]))) {
-      ++count;
+  auto write = [&](const InputRecord &record, const RecordOutput &result) {
+    sink.write(record, result);
+    warnAboutRecords(cmd, record, result, options.recordWord, ++number);
+  };
+  if (options.threads <= 1) {
+    InputRecord record;
+    while (source.next(record)) {
       if (progress) progress->bytesRead(source.bytesRead());
+      const RecordOutput result = computeRecord(cmd, record, options);
+      if (progress) progress->recordDone(result.failed);
+      write(record, result);
     }
-    computeChunk(cmd, records, count, options, progress, results);
-    for (std::size_t i = 0; i < count; ++i) {
-      sink.write(records[i], results[i]);
-      warnAboutRecords(cmd, records[i], results[i], options.recordWord, ++number);
-    }
+  } else {
+    OrderedRun(cmd, options, progress).run(source, write);
   }
   if (!sink.flush()) {
     std::fprintf(stderr, "vorlan %s: cannot write the output: %s\n", cmd.name(), std::strerror(errno));

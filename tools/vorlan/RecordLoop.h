@@ -38,7 +38,8 @@ struct LoopOptions {
 };
 
 //! Runs `cmd` on every record of `source` and writes them to `sink`. With several
-//! threads, records are computed in parallel chunks and still written in input order.
+//! threads, a pool of workers computes the records (a bounded window of them in flight)
+//! and they are still written in input order, each as soon as those before it are.
 //! `progress` (may be null) hears of every record. The records' warnings go to standard
 //! error in input order, each naming its record by number and identifier. @returns 0 when
 //! all input was read and written, 1 on a read or write error (reported on standard error

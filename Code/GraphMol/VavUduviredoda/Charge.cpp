@@ -105,12 +105,12 @@ std::string pairName(const AcidBasePair &pair) {
 
 }  // namespace
 
-Reionizer::Reionizer(const AcidBaseCatalogParams &params, const std::vector<ChargeCorrection> &ccs)
+Reionizer::Reionizer(std::shared_ptr<const AcidBaseCatalogParams> params, const std::vector<ChargeCorrection> &ccs)
     : d_chargeCorrections(ccs) {
   // Corrections are checked now, so a bad one is refused before any molecule is touched.
   d_correctionQueries.reserve(ccs.size());
   for (const auto &cc : ccs) d_correctionQueries.push_back(parseCorrection(cc));
-  d_abcat = std::make_unique<AcidBaseCatalog>(&params);
+  d_abcat = std::make_unique<AcidBaseCatalog>(std::move(params));
 }
 
 Reionizer::Reionizer() : Reionizer(defaultCleanupParameters.acidbaseFile) {}
@@ -119,15 +119,15 @@ Reionizer::Reionizer(const std::string &acidbaseFile)
     : Reionizer(acidbaseFile, CHARGE_CORRECTIONS) {}
 
 Reionizer::Reionizer(const std::string &acidbaseFile, const std::vector<ChargeCorrection> &ccs)
-    : Reionizer(FileMemo::get(acidbaseFile), ccs) {}
+    : Reionizer(FileMemo::share(acidbaseFile), ccs) {}
 
 Reionizer::Reionizer(std::istream &acidbaseStream, const std::vector<ChargeCorrection> &ccs)
-    : Reionizer(AcidBaseCatalogParams(acidbaseStream), ccs) {}
+    : Reionizer(std::make_shared<const AcidBaseCatalogParams>(acidbaseStream), ccs) {}
 
 Reionizer::Reionizer(const std::vector<AcidBaseRow> &data) : Reionizer(data, CHARGE_CORRECTIONS) {}
 
 Reionizer::Reionizer(const std::vector<AcidBaseRow> &data, const std::vector<ChargeCorrection> &ccs)
-    : Reionizer(DataMemo::get(data), ccs) {}
+    : Reionizer(DataMemo::share(data), ccs) {}
 
 Reionizer::~Reionizer() = default;
 

@@ -74,8 +74,9 @@ class Reionizer {
   //! A matched acid site: the pair's index and the match's atoms in pattern order.
   using AcidSite = std::pair<unsigned int, std::vector<unsigned int>>;
 
+  //! Shares `params`, which no one changes while the reionizer lives.
   //! @throws ValueErrorException naming a correction whose SMARTS does not parse.
-  Reionizer(const AcidBaseCatalogParams &params, const std::vector<ChargeCorrection> &ccs);
+  Reionizer(std::shared_ptr<const AcidBaseCatalogParams> params, const std::vector<ChargeCorrection> &ccs);
   //! The first (strongest) pair whose acid pattern matches, and its site.
   std::optional<AcidSite> strongestProtonated(const ROMol &mol, const std::vector<AcidBasePair> &abpairs,
                                               LazyRanks &ranks) const;

@@ -29,9 +29,8 @@ constexpr unsigned int kProductSanitizeOps =
 
 using TransformData = std::vector<std::pair<std::string, std::string>>;
 
-// A memo record copied once more and prepared for matching, so that a normalizer's own
-// copy of it shares the prepared plans instead of working them out again for every
-// normalizer built (cleanup builds one per call).
+// A memo record copied once more and prepared for matching, shared by every normalizer
+// built from the same rules (cleanup builds one per call): none copies or prepares them.
 template <class Key>
 struct PreparedTransforms {
   explicit PreparedTransforms(const Key &key)
@@ -42,8 +41,9 @@ struct PreparedTransforms {
 };
 
 template <class Key>
-const TransformCatalogParams &preparedTransforms(const Key &key) {
-  return TzCatalog::CatalogParamsMemo<PreparedTransforms<Key>, Key>::get(key).params;
+std::shared_ptr<const TransformCatalogParams> preparedTransforms(const Key &key) {
+  auto record = TzCatalog::CatalogParamsMemo<PreparedTransforms<Key>, Key>::share(key);
+  return {record, &record->params};
 }
 
 std::string ruleName(const ChemicalReaction &rule) {
@@ -72,11 +72,12 @@ std::string canonicalSmiles(const ROMol &mol) { return MolToSmiles(mol); }
 
 }  // namespace
 
-Normalizer::Normalizer(const TransformCatalogParams &params, unsigned int maxRestarts) {
+Normalizer::Normalizer(std::shared_ptr<const TransformCatalogParams> params, unsigned int maxRestarts) {
   TZ_LOG(tzInfoLog) << "Initializing Normalizer\n";
-  d_tcat = std::make_unique<TransformCatalog>(&params);
+  // Shared records come prepared, so only a normalizer's own (from a stream) changes here.
+  params->initializeTransforms();
+  d_tcat = std::make_unique<TransformCatalog>(std::move(params));
   d_maxRestarts = maxRestarts;
-  d_tcat->getCatalogParams()->initializeTransforms();
 }
 
 Normalizer::Normalizer() : Normalizer(defaultCleanupParameters.normalizations, 200) {}
@@ -85,7 +86,7 @@ Normalizer::Normalizer(std::string normalizeFile, unsigned int maxRestarts)
     : Normalizer(preparedTransforms(normalizeFile), maxRestarts) {}
 
 Normalizer::Normalizer(std::istream &normalizeStream, unsigned int maxRestarts)
-    : Normalizer(TransformCatalogParams(normalizeStream), maxRestarts) {}
+    : Normalizer(std::make_shared<const TransformCatalogParams>(normalizeStream), maxRestarts) {}
 
 Normalizer::Normalizer(const TransformData &data,
                        unsigned int maxRestarts)

@@ -62,7 +62,8 @@ class Normalizer {
   unsigned int getMaxRestarts() const { return d_maxRestarts; }
 
  private:
-  Normalizer(const TransformCatalogParams &params, unsigned int maxRestarts);
+  //! Shares `params`, which no one changes while the normalizer lives.
+  Normalizer(std::shared_ptr<const TransformCatalogParams> params, unsigned int maxRestarts);
 
   boost::shared_ptr<ROMol> normalizeFragment(
       const ROMol &mol, const std::vector<std::shared_ptr<ChemicalReaction>> &transforms) const;

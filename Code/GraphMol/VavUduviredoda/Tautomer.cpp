@@ -20,14 +20,14 @@ namespace {
 constexpr const char *kSourcePath = "Code/GraphMol/VavUduviredoda/Tautomer";
 
 // The rules come from the process-wide memo, keyed by the file name or the rule list, so a
-// batch of tautomer or super parents reads a rule file once, not for every molecule.
+// batch of tautomer or super parents reads a rule file once, not for every molecule, and
+// every catalog shares the one record.
 std::shared_ptr<TautomerCatalog> catalogFrom(const CleanupParameters &params) {
   using FileMemo = TzCatalog::CatalogParamsMemo<TautomerCatalogParams, std::string>;
   using DataMemo = TzCatalog::CatalogParamsMemo<TautomerCatalogParams, std::vector<TautomerRow>>;
-  const TautomerCatalogParams &rules = params.tautomerTransformData.empty()
-                                           ? FileMemo::get(params.tautomerTransforms)
-                                           : DataMemo::get(params.tautomerTransformData);
-  return std::make_shared<TautomerCatalog>(&rules);
+  return std::make_shared<TautomerCatalog>(params.tautomerTransformData.empty()
+                                               ? FileMemo::share(params.tautomerTransforms)
+                                               : DataMemo::share(params.tautomerTransformData));
 }
 
 }  // namespace
