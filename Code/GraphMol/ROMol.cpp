@@ -1,6 +1,7 @@
 #include "GraphMol/ROMol.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "TzGeneral/Exceptions.h"
 #include "TzGeneral/Invariant.h"
@@ -43,13 +44,36 @@ ROMol &ROMol::operator=(ROMol &&other) noexcept {
 
 ROMol::~ROMol() = default;
 
+namespace {
+
+// Whether every element of `to` is a plain object of the base class, as is the element of
+// `from` at its index: then assigning one to the other copies it in full.
+template <class T>
+bool samePlainObjects(const std::vector<std::unique_ptr<T>> &to, const std::vector<std::unique_ptr<T>> &from) {
+  if (to.size() != from.size()) return false;
+  for (std::size_t i = 0; i < to.size(); ++i) {
+    if (typeid(*to[i]) != typeid(T) || typeid(*from[i]) != typeid(T)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ROMol::copyFrom(const ROMol &other, bool quickCopy, int confId) {
-  d_atoms.clear();
-  d_bonds.clear();
-  d_atoms.reserve(other.d_atoms.size());
-  for (const auto &a : other.d_atoms) d_atoms.push_back(a->copy());
-  d_bonds.reserve(other.d_bonds.size());
-  for (const auto &b : other.d_bonds) d_bonds.push_back(b->copy());
+  // Assigned a molecule with as many plain atoms and bonds (a tautomer, a reaction product
+  // of the same graph), the atoms and bonds already here take the other's values: no
+  // allocation, the same result.
+  if (samePlainObjects(d_atoms, other.d_atoms) && samePlainObjects(d_bonds, other.d_bonds)) {
+    for (std::size_t i = 0; i < d_atoms.size(); ++i) *d_atoms[i] = *other.d_atoms[i];
+    for (std::size_t i = 0; i < d_bonds.size(); ++i) *d_bonds[i] = *other.d_bonds[i];
+  } else {
+    d_atoms.clear();
+    d_bonds.clear();
+    d_atoms.reserve(other.d_atoms.size());
+    for (const auto &a : other.d_atoms) d_atoms.push_back(a->copy());
+    d_bonds.reserve(other.d_bonds.size());
+    for (const auto &b : other.d_bonds) d_bonds.push_back(b->copy());
+  }
   d_adj = other.d_adj;
   d_confs.clear();
   if (quickCopy) {
@@ -59,7 +83,11 @@ void ROMol::copyFrom(const ROMol &other, bool quickCopy, int confId) {
     for (auto &b : d_bonds) b->getDict().reset();
   } else {
     d_props = other.d_props;
-    dp_ringInfo = std::make_unique<RingInfo>(*other.dp_ringInfo);
+    if (dp_ringInfo) {
+      *dp_ringInfo = *other.dp_ringInfo;
+    } else {
+      dp_ringInfo = std::make_unique<RingInfo>(*other.dp_ringInfo);
+    }
     for (const auto &c : other.d_confs) {
       if (confId < 0 || c->getId() == static_cast<unsigned int>(confId)) {
         d_confs.push_back(std::make_unique<Conformer>(*c));

@@ -71,6 +71,7 @@ SearchSpec specFor(const ROMol &mol, const ROMol &query, const SubstructMatchPar
   search.useQueryQueryMatches = params.useQueryQueryMatches;
   search.uniquify = params.uniquify;
   search.maxMatches = params.maxMatches;
+  search.touching = params.touchingAtoms;
   return search;
 }
 

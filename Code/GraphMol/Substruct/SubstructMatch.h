@@ -33,6 +33,12 @@ struct SubstructMatchParameters {
   //! than maxMatches of them (each thread stops at maxMatches of its own, so past the
   //! cap the lists may differ). Each thread keeps its own recursive-query cache.
   int numThreads = 1;
+  //! When not null: only the matches that hold at least one of these molecule atoms are
+  //! listed and counted, in the order of the full search; unique matches give the atom sets
+  //! of the full search that hold one of them. The search looks only near them; indices
+  //! out of range are ignored. What an edit can have made or broken is found this way
+  //! without searching the whole molecule.
+  const std::vector<unsigned int> *touchingAtoms = nullptr;
 };
 
 //! All matches of `query` in `mol`, in the order of the molecule atoms the search roots

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <span>
 #include <thread>
 
 #include "GraphMol/MolOps.h"
@@ -428,6 +429,69 @@ TEST(SubstructRealMolecules, MatchesAreValidAndConsistent) {
           ASSERT_TRUE(mb && qb->Match(mb));
         }
       }
+    }
+  }
+}
+
+// Matches touching a few atoms are the full search's matches that hold one of them: as a
+// list (all matches, in order), as atom sets (unique) and as a count.
+TEST(SubstructRealMolecules, TouchingAtomsFilterTheFullSearch) {
+  const std::vector<std::string> sample =
+      RulePatterns::referenceSmiles(VORLAN_SHARED_DATA "/reference/molecules.tsv", 40);
+  if (sample.empty()) GTEST_SKIP() << "no reference molecules";
+  std::vector<std::unique_ptr<RWMol>> queries;
+  for (auto list : {std::span<const std::string_view>(RulePatterns::kTautomerPatterns),
+                    std::span<const std::string_view>(RulePatterns::kScoringPatterns)}) {
+    for (std::string_view s : list) queries.push_back(smarts(std::string(s)));
+  }
+  queries.push_back(smarts("C.O"));  // a query in two parts
+  std::mt19937 rng(7);
+  auto atomSets = [](const std::vector<MatchVectType> &ms) {
+    std::set<std::vector<int>> out;
+    for (const auto &m : ms) {
+      std::vector<int> atoms;
+      for (const auto &p : m) atoms.push_back(p.second);
+      std::sort(atoms.begin(), atoms.end());
+      out.insert(atoms);
+    }
+    return out;
+  };
+  for (const std::string &smi : sample) {
+    std::unique_ptr<RWMol> mol;
+    try {
+      mol = SmilesToMol(smi);
+    } catch (const std::exception &) {
+      continue;
+    }
+    if (!mol || mol->getNumAtoms() < 2) continue;
+    std::uniform_int_distribution<unsigned int> pick(0, mol->getNumAtoms() - 1);
+    std::vector<unsigned int> touching = {pick(rng), pick(rng), pick(rng), mol->getNumAtoms() + 5};
+    auto holds = [&](const MatchVectType &m) {
+      return std::any_of(m.begin(), m.end(), [&](const auto &p) {
+        return std::find(touching.begin(), touching.end(), static_cast<unsigned int>(p.second)) != touching.end();
+      });
+    };
+    for (const auto &q : queries) {
+      SCOPED_TRACE(smi + " " + MolToSmarts(*q));
+      SubstructMatchParameters all;
+      all.uniquify = false;
+      all.maxMatches = 0;
+      std::vector<MatchVectType> expected;
+      for (auto &m : SubstructMatch(*mol, *q, all)) {
+        if (holds(m)) expected.push_back(std::move(m));
+      }
+      all.touchingAtoms = &touching;
+      EXPECT_EQ(SubstructMatch(*mol, *q, all), expected);
+
+      SubstructMatchParameters unique;
+      unique.maxMatches = 0;
+      std::set<std::vector<int>> expectedSets;
+      for (const auto &m : SubstructMatch(*mol, *q, unique)) {
+        if (holds(m)) expectedSets.insert(*atomSets({m}).begin());
+      }
+      unique.touchingAtoms = &touching;
+      EXPECT_EQ(atomSets(SubstructMatch(*mol, *q, unique)), expectedSets);
+      EXPECT_EQ(SubstructMatchCount(*mol, *q, unique), expectedSets.size());
     }
   }
 }

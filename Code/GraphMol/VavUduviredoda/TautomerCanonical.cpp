@@ -2,10 +2,12 @@
 // smallest canonical SMILES.
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/VavUduviredoda/Tautomer.h"
+#include "GraphMol/VavUduviredoda/internal/TautomerFamilyScorer.h"
 #include "TzGeneral/Invariant.h"
 #include "TzGeneral/TzLog.h"
 
@@ -33,10 +35,16 @@ std::unique_ptr<ROMol> TautomerEnumerator::pickCanonical(const TautomerEnumerato
   // the smallest integer still gives one; key order settles ties.
   auto best = map.begin();
   if (map.size() > 1) {
+    // The default score is worked out for the whole family at once: the same scores, for much
+    // less matching.
+    const auto *fn = scoreFunc.target<int (*)(const ROMol &)>();
+    std::optional<detail::TautomerFamilyScorer> family;
+    if (fn && *fn == &TautomerScoringFunctions::scoreAll) family.emplace();
     int bestScore = INT_MIN;
     bool scored = false;
     for (auto it = map.begin(); it != map.end(); ++it) {
-      const int score = scoreFunc(*it->second.molecule);
+      const ROMol &taut = *it->second.molecule;
+      const int score = family ? family->score(taut) : scoreFunc(taut);
       if (!scored || score > bestScore || (score == bestScore && it->first < best->first)) {
         best = it;
         bestScore = score;

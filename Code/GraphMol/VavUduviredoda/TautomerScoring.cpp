@@ -8,32 +8,12 @@
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/Substruct/SubstructMatch.h"
+#include "GraphMol/VavUduviredoda/internal/TautomerScoreTerms.h"
 #include "TzGeneral/TzLog.h"
 
 namespace Vorlan::VavUduviredoda::TautomerScoringFunctions {
 
 namespace {
-
-struct SubstructTerm {
-  const char *name;
-  const char *smarts;
-  int score;
-};
-
-constexpr std::array<SubstructTerm, 12> kSubstructTerms = {{
-    {"benzoquinone", "[#6]1([#6]=[#6][#6]([#6]=[#6]1)=,:[N,S,O])=,:[N,S,O]", 25},
-    {"oxim", "[#6]=[N][OH]", 4},
-    {"C=O", "[#6]=,:[#8]", 2},
-    {"N=O", "[#7]=,:[#8]", 2},
-    {"P=O", "[#15]=,:[#8]", 2},
-    {"C=hetero", "[C]=[!#1;!#6]", 1},
-    {"C(=hetero)-hetero", "[C](=[!#1;!#6])[!#1;!#6]", 2},
-    {"aromatic C = exocyclic N", "[c]=!@[N]", -1},
-    {"methyl", "[CX4H3]", 1},
-    {"guanidine terminal=N", "[#7]C(=[NR0])[#7H0]", 1},
-    {"guanidine endocyclic=N", "[#7;R][#6;R]([N])=[#7;R]", 2},
-    {"aci-nitro", "[#6]=[N+]([O-])[OH]", -4},
-}};
 
 class QueryCache {
  public:
@@ -93,24 +73,12 @@ int scoreRings(const ROMol &mol) {
 }
 
 int scoreSubstructs(const ROMol &mol) {
-  struct Term {
-    const SubstructTerm *term;
-    std::shared_ptr<const ROMol> query;
-  };
-  std::array<Term, kSubstructTerms.size()> terms;
-  for (std::size_t i = 0; i < kSubstructTerms.size(); ++i)
-    terms[i] = {&kSubstructTerms[i], getCachedQuery(kSubstructTerms[i].smarts)};
-
   // Every unique match counts: no cap on the number of matches.
   SubstructMatchParameters params;
   params.maxMatches = 0;
   int score = 0;
-  for (const Term &t : terms) {
-    if (!t.query) {
-      TZ_LOG(tzErrorLog) << " matcher for term " << t.term->name << " is invalid, ignoring it.\n";
-      continue;
-    }
-    score += static_cast<int>(SubstructMatchCount(mol, *t.query, params)) * t.term->score;
+  for (const detail::ScoreTerm &t : detail::substructTerms()) {
+    if (detail::usableTerm(t)) score += static_cast<int>(SubstructMatchCount(mol, *t.query, params)) * t.score;
   }
   return score;
 }
@@ -129,3 +97,47 @@ int scoreAll(const ROMol &mol) {
 }
 
 }  // namespace Vorlan::VavUduviredoda::TautomerScoringFunctions
+
+namespace Vorlan::VavUduviredoda::detail {
+
+namespace {
+
+struct TermText {
+  const char *name;
+  const char *smarts;
+  int score;
+};
+
+constexpr std::array<TermText, kNumSubstructTerms> kSubstructTerms = {{
+    {"benzoquinone", "[#6]1([#6]=[#6][#6]([#6]=[#6]1)=,:[N,S,O])=,:[N,S,O]", 25},
+    {"oxim", "[#6]=[N][OH]", 4},
+    {"C=O", "[#6]=,:[#8]", 2},
+    {"N=O", "[#7]=,:[#8]", 2},
+    {"P=O", "[#15]=,:[#8]", 2},
+    {"C=hetero", "[C]=[!#1;!#6]", 1},
+    {"C(=hetero)-hetero", "[C](=[!#1;!#6])[!#1;!#6]", 2},
+    {"aromatic C = exocyclic N", "[c]=!@[N]", -1},
+    {"methyl", "[CX4H3]", 1},
+    {"guanidine terminal=N", "[#7]C(=[NR0])[#7H0]", 1},
+    {"guanidine endocyclic=N", "[#7;R][#6;R]([N])=[#7;R]", 2},
+    {"aci-nitro", "[#6]=[N+]([O-])[OH]", -4},
+}};
+
+}  // namespace
+
+std::array<ScoreTerm, kNumSubstructTerms> substructTerms() {
+  std::array<ScoreTerm, kNumSubstructTerms> terms;
+  for (std::size_t i = 0; i < kNumSubstructTerms; ++i) {
+    terms[i] = {kSubstructTerms[i].name, kSubstructTerms[i].score,
+                TautomerScoringFunctions::getCachedQuery(kSubstructTerms[i].smarts)};
+  }
+  return terms;
+}
+
+bool usableTerm(const ScoreTerm &term) {
+  if (term.query) return true;
+  TZ_LOG(tzErrorLog) << " matcher for term " << term.name << " is invalid, ignoring it.\n";
+  return false;
+}
+
+}  // namespace Vorlan::VavUduviredoda::detail

@@ -6,8 +6,9 @@
 // copying and in-place forms agree. The Tautobase pairs measure how often both sides of a
 // measured tautomer pair get one canonical tautomer, and why the others do not.
 //
-// The tautomer sets themselves are checked too: no atom above its valence, a complete run
-// swept to the end, and a run stopped by a small limit and resumed giving the whole set.
+// The tautomer sets themselves are checked too: no atom above its valence, every tautomer
+// scored within its family as scoreAll scores it alone, a complete run swept to the end,
+// and a run stopped by a small limit and resumed giving the whole set.
 //
 // CI checks a fixed sample of the reference molecules (every 50th; each run gets a time
 // budget so that a huge molecule cannot stall the suite); VORLAN_SAMPLE_STRIDE=1
@@ -30,6 +31,7 @@
 #include "GraphMol/SmilesParse/SmilesParse.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "GraphMol/VavUduviredoda/VavUduviredoda.h"
+#include "GraphMol/VavUduviredoda/internal/TautomerFamilyScorer.h"
 #include "TestSupport/Parallel.h"
 #include "TestSupport/ReferenceMolecules.h"
 #include "TzGeneral/TzLog.h"
@@ -117,7 +119,10 @@ std::string tautomerSetFault(const TautomerEnumerator &prototype, const ROMol &m
   TautomerEnumerator te(prototype);
   te.setCallback(new TautomerDeadlineCallback(kRunBudget));
   const TautomerEnumeratorResult res = te.enumerate(mol);
+  VavUduviredoda::detail::TautomerFamilyScorer family;
   for (const auto &[key, taut] : res.smilesTautomerMap()) {
+    if (family.score(*taut.molecule) != TautomerScoringFunctions::scoreAll(*taut.molecule))
+      return "scored apart from its family: " + key;
     const ROMol &kek = *taut.kekulizedMolecule;
     for (const Atom *a : kek.atoms()) {
       const auto &valences = PeriodicTable::getTable()->getValenceList(a->getAtomicNum(), a->getFormalCharge());

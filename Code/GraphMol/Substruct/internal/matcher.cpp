@@ -7,6 +7,10 @@
 #include "GraphMol/QueryAtom.h"
 #include "GraphMol/QueryBond.h"
 
+// The checks of the search loop are small and run for every candidate: kept in the loop,
+// as the compiler would not inline them into a function this large by itself.
+#define VORLAN_HOT_INLINE __attribute__((always_inline))
+
 namespace Vorlan::SubstructInternal {
 
 namespace {
@@ -22,7 +26,7 @@ struct Gate {
   bool exact = false;  //!< the query is this one element leaf: passing the gate is a match
   bool elementsLimited = false;
   std::bitset<256> elements;  //!< the elements it can accept, when limited
-  bool rejects(const Atom *a) const {
+  VORLAN_HOT_INLINE bool rejects(const Atom *a) const {
     return (atomicNum >= 0 && static_cast<int>(a->getAtomicNum()) != atomicNum) ||
            (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1)) ||
            (elementsLimited && !elements.test(a->getAtomicNum()));
@@ -66,6 +70,9 @@ struct Plan {
   // Query atoms and bonds on a cycle of the query: their images must lie on rings too.
   std::vector<char> ringAtom, ringBond;
   std::vector<unsigned int> posOf;      // query atom -> order position
+  // Bonds from the first atom in the search order to the farthest query atom; -1 when the
+  // query falls apart (some atom cannot be reached from it).
+  int rootEccentricity = -1;
   // What the plan was made from (see forEachShapeWord), and the query trees it names, held
   // so that their addresses stay theirs while the plan lives.
   std::vector<std::uint64_t> shape;
@@ -91,18 +98,51 @@ struct Workspace {
   std::shared_ptr<const Plan> plan;
   std::vector<const QueryAtom *> qAtoms;  // null for plain pattern atoms
   std::vector<const Bond *> qBonds;
-  // state
-  std::vector<int> mapQ;         // query atom -> molecule atom
-  std::vector<char> usedM;       // molecule atom taken
+  // state. The per-molecule-atom tables are stamped with the search that wrote them, so a
+  // search starts without clearing them: an entry of an earlier search reads as empty.
+  std::uint32_t stamp = 0;
+  std::vector<int> mapQ;               // query atom -> molecule atom
+  std::vector<std::uint32_t> usedM;    // molecule atom taken: the stamp
   std::vector<unsigned int> cursor;
-  std::vector<std::uint8_t> memo;   // (query atom, molecule atom): 0 unknown, 1 yes, 2 no
-  std::vector<std::uint8_t> bmemo;  // (query bond, molecule bond), the same way
+  std::vector<std::uint32_t> memo;     // (query atom, molecule atom): stamp << 2 | 1 yes, 2 no
+  std::vector<std::uint32_t> bmemo;    // (query bond, molecule bond), the same way
   // unique sets found so far, each sorted, stored back to back, and an open-addressing
   // table of their hashes (slot value: set number + 1, 0 = empty)
   std::vector<int> sets;
   std::vector<std::uint64_t> setHashes;
   std::vector<std::uint32_t> table;
   std::vector<int> scratchSet;
+  // searches restricted to matches touching some atoms: those atoms, and the first query
+  // atom's candidates (the atoms near enough to them), in ascending order
+  std::vector<std::uint32_t> touched, nearTouched;  // stamps
+  std::vector<unsigned int> roots;
+
+  //! A new stamp for a search over these sizes; every stamped table reads as empty.
+  void beginSearch(std::size_t memoSize, std::size_t bondMemoSize, std::size_t numAtoms) {
+    if (++stamp == kStampLimit) {
+      // Rarely: the stamps would collide with those of old searches.
+      std::fill(usedM.begin(), usedM.end(), 0);
+      std::fill(memo.begin(), memo.end(), 0);
+      std::fill(bmemo.begin(), bmemo.end(), 0);
+      std::fill(touched.begin(), touched.end(), 0);
+      std::fill(nearTouched.begin(), nearTouched.end(), 0);
+      stamp = 1;
+    }
+    grow(memo, memoSize);
+    grow(bmemo, bondMemoSize);
+    grow(usedM, numAtoms);
+  }
+  //! Readies the tables of a search kept near a few atoms, after beginSearch.
+  void beginTouchingSearch(std::size_t numAtoms) {
+    grow(touched, numAtoms);
+    grow(nearTouched, numAtoms);
+  }
+
+ private:
+  static constexpr std::uint32_t kStampLimit = 1u << 30;  // memo entries keep two bits
+  static void grow(std::vector<std::uint32_t> &v, std::size_t n) {
+    if (v.size() < n) v.resize(n, 0);
+  }
 };
 
 struct WorkspacePool {
@@ -236,6 +276,27 @@ std::uint32_t bondTypeMask(const Bond *b) {
   }
 }
 
+// Bonds from `from` to the farthest query atom (breadth first); -1 when some atom is not
+// reached.
+int eccentricity(const ROMol &query, unsigned int from, PlanScratch &ps) {
+  const unsigned int nq = query.getNumAtoms();
+  refill(ps.disc, nq, -1);
+  ps.dfs.clear();
+  ps.dfs.emplace_back(from, 0);
+  ps.disc[from] = 0;
+  int farthest = 0;
+  for (std::size_t head = 0; head < ps.dfs.size(); ++head) {
+    const unsigned int u = ps.dfs[head].first;
+    farthest = std::max(farthest, ps.disc[u]);
+    for (const AdjEntry &e : query.atomAdjacency(u)) {
+      if (ps.disc[e.atom] >= 0) continue;
+      ps.disc[e.atom] = ps.disc[u] + 1;
+      ps.dfs.emplace_back(e.atom, 0);
+    }
+  }
+  return ps.dfs.size() == nq ? farthest : -1;
+}
+
 void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   const unsigned int nq = query.getNumAtoms();
   plan.order.clear();
@@ -297,6 +358,7 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.checkStart.push_back(static_cast<unsigned int>(plan.checks.size()));
   plan.posOf.resize(nq);
   for (unsigned int i = 0; i < nq; ++i) plan.posOf[plan.order[i]] = i;
+  plan.rootEccentricity = eccentricity(query, plan.order[0], ps);
 }
 
 // Plans of the queries a thread searched lately, by query address, each checked against the
@@ -574,18 +636,60 @@ unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::v
   unsigned int end = search.rootAtom >= 0 ? begin + 1 : std::min(search.rootEnd, mol.getNumAtoms());
   unsigned int found = 0;
   const Gate gate = gateOf(qa);
-  for (unsigned int m = begin; m < end; ++m) {
+  auto tryAtom = [&](unsigned int m) VORLAN_HOT_INLINE {
     const Atom *ma = mol.getAtomWithIdx(m);
-    if (gate.rejects(ma)) continue;
+    if (gate.rejects(ma)) return false;
     bool ok = (gate.exact && !(search.useQueryQueryMatches && ma->hasQuery())) ? true : qq ? ((search.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
                                                                   : qq->Match(ma, &cache))
                  : qa->Match(ma);
-    if (!ok) continue;
+    if (!ok) return false;
     ++found;
     if (out) out->push_back(MatchVectType{{0, static_cast<int>(m)}});
-    if (search.existsOnly || (search.maxMatches && found >= search.maxMatches)) break;
+    return search.existsOnly || (search.maxMatches && found >= search.maxMatches);
+  };
+  if (search.touching) {
+    // A match of one atom touches the set when its atom is in it: only those, in order.
+    thread_local std::vector<unsigned int> atoms;
+    atoms.assign(search.touching->begin(), search.touching->end());
+    std::sort(atoms.begin(), atoms.end());
+    atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
+    for (unsigned int m : atoms) {
+      if (m >= begin && m < end && tryAtom(m)) break;
+    }
+    return found;
+  }
+  for (unsigned int m = begin; m < end; ++m) {
+    if (tryAtom(m)) break;
   }
   return found;
+}
+
+// The candidates of the first query atom when only matches holding one of `touching` count:
+// the atoms within `radius` bonds of them (a match holds its first atom's image and, within
+// the query's eccentricity from it, every other), in ascending order; also marks `touching`.
+void nearTouched(const ROMol &mol, const std::vector<unsigned int> &touching, int radius, Workspace &ws) {
+  const unsigned int nm = mol.getNumAtoms();
+  const std::uint32_t stamp = ws.stamp;
+  ws.roots.clear();
+  for (unsigned int a : touching) {
+    if (a >= nm || ws.touched[a] == stamp) continue;
+    ws.touched[a] = stamp;
+    ws.nearTouched[a] = stamp;
+    ws.roots.push_back(a);
+  }
+  std::size_t begin = 0;
+  for (int d = 0; d < radius; ++d) {
+    const std::size_t end = ws.roots.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      for (const AdjEntry &e : mol.atomAdjacency(ws.roots[i])) {
+        if (ws.nearTouched[e.atom] == stamp) continue;
+        ws.nearTouched[e.atom] = stamp;
+        ws.roots.push_back(e.atom);
+      }
+    }
+    begin = end;
+  }
+  std::sort(ws.roots.begin(), ws.roots.end());
 }
 
 // A necessary condition, checked before planning: every query atom whose gate fixes an
@@ -641,23 +745,29 @@ bool CallCache::matchRecursive(const Queries::AtomNode &node, const Atom &atom) 
   return st == 1;
 }
 
-unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<MatchVectType> *out) {
+namespace {
+
+// The search of a query of two or more atoms. Instantiated apart for searches kept near a
+// few atoms, so that the plain search loop carries none of their checks.
+template <bool kTouching>
+unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector<MatchVectType> *out) {
   const ROMol &mol = *search.mol;
   const ROMol &query = *search.query;
   const unsigned int nq = query.getNumAtoms();
   const unsigned int nm = mol.getNumAtoms();
-  if (nq == 0 || nq > nm) return 0;
-
-  if (nq == 1 && !search.useChirality) return singleAtomSearch(search, cache, out);
-  if (!everyGatePassed(query, mol)) return 0;
-
   Lease lease;
   Workspace &ws = lease.ws();
   ws.plan = t_plans.planFor(query, search.rootAtom >= 0);
   const Plan &plan = *ws.plan;
+  const unsigned int nmb = mol.getNumBonds();
+  const bool bondMemo = !plan.allBondsByMask || search.useQueryQueryMatches;
   const unsigned int rootEnd = std::min(search.rootEnd, nm);
   unsigned int firstRoot = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) : search.rootBegin;
-  if (search.rootAtom < 0) {
+  // Matches touching a set: the first query atom is tried only near the set (when the query
+  // hangs together), and complete matches off the set are passed over.
+  constexpr bool touching = kTouching;
+  const bool rootsNear = touching && search.rootAtom < 0 && plan.rootEccentricity >= 0;
+  if (search.rootAtom < 0 && !rootsNear) {
     // Most queries fail for want of an atom their first atom accepts: look before setting up,
     // and start the search at the first such atom.
     const Gate &rootGate = plan.gates[plan.order[0]];
@@ -665,6 +775,13 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
       while (firstRoot < rootEnd && rootGate.rejects(mol.getAtomWithIdx(firstRoot))) ++firstRoot;
       if (firstRoot >= rootEnd) return 0;
     }
+  }
+  ws.beginSearch(static_cast<std::size_t>(nq) * nm, bondMemo ? static_cast<std::size_t>(query.getNumBonds()) * nmb : 0, nm);
+  const std::uint32_t stamp = ws.stamp;
+  if (touching) {
+    ws.beginTouchingSearch(nm);
+    nearTouched(mol, *search.touching, rootsNear ? plan.rootEccentricity : 0, ws);
+    if (rootsNear && ws.roots.empty()) return 0;
   }
   ws.qAtoms.resize(nq);
   for (unsigned int q = 0; q < nq; ++q) {
@@ -674,13 +791,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   ws.qBonds.resize(query.getNumBonds());
   for (const Bond *b : query.bonds()) ws.qBonds[b->getIdx()] = b;
   ws.mapQ.assign(nq, -1);
-  refill(ws.usedM, nm, 0);
   refill(ws.cursor, nq, 0);
-  refill(ws.memo, static_cast<size_t>(nq) * nm, 0);
-  const unsigned int nmb = mol.getNumBonds();
-  if (!plan.allBondsByMask || search.useQueryQueryMatches) {
-    refill(ws.bmemo, static_cast<size_t>(query.getNumBonds()) * nmb, 0);
-  }
 
   ws.sets.clear();
   ws.setHashes.clear();
@@ -695,16 +806,17 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   const std::uint32_t *bondMask = plan.bondMask.data();
   unsigned int *cursor = ws.cursor.data();
   int *mapQ = ws.mapQ.data();
-  char *usedM = ws.usedM.data();
-  std::uint8_t *memo = ws.memo.data();
+  std::uint32_t *usedM = ws.usedM.data();
+  std::uint32_t *memo = ws.memo.data();
+  const std::uint32_t known0 = stamp << 2;  // a memo entry of this search, before its answer
   // Ring membership of the molecule, when known, prunes images of query cycles.
   const RingInfo *rings = mol.getRingInfo()->isInitialized() ? mol.getRingInfo() : nullptr;
   // Callers have checked the gate: a query atom that is just its element (and on no query
   // ring, in a plain search) then accepts at once.
-  auto atomOk = [&](unsigned int q, unsigned int m) {
+  auto atomOk = [&](unsigned int q, unsigned int m) VORLAN_HOT_INLINE {
     if (gates[q].exact && !qq && !(rings && ringAtom[q])) return true;
-    std::uint8_t &known = memo[static_cast<size_t>(q) * nm + m];
-    if (known == 0) {
+    std::uint32_t &known = memo[static_cast<size_t>(q) * nm + m];
+    if ((known & ~3u) != known0) {
       const Atom *ma = mol.getAtomWithIdx(m);
       bool ok;
       if (gates[q].rejects(ma) || (rings && ringAtom[q] && rings->numAtomRings(m) == 0)) {
@@ -716,24 +828,24 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
       } else {
         ok = query.getAtomWithIdx(q)->Match(ma);
       }
-      known = ok ? 1 : 2;
+      known = known0 | (ok ? 1 : 2);
     }
-    return known == 1;
+    return (known & 3u) == 1;
   };
-  auto bondOk = [&](unsigned int qb, unsigned int mbi) {
+  auto bondOk = [&](unsigned int qb, unsigned int mbi) VORLAN_HOT_INLINE {
     if (const std::uint32_t mask = bondMask[qb]; mask && !qq) {
       return (mask >> (mol.getBondWithIdx(mbi)->getBondType() & 31u) & 1u) &&
              !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0);
     }
-    std::uint8_t &known = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
-    if (known == 0) {
+    std::uint32_t &known = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
+    if ((known & ~3u) != known0) {
       const Bond *mb = mol.getBondWithIdx(mbi);
       bool ok = !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0) && bondMatches(ws.qBonds[qb], mb, qq);
-      known = ok ? 1 : 2;
+      known = known0 | (ok ? 1 : 2);
     }
-    return known == 1;
+    return (known & 3u) == 1;
   };
-  auto closuresOk = [&](unsigned int level, unsigned int m) {
+  auto closuresOk = [&](unsigned int level, unsigned int m) VORLAN_HOT_INLINE {
     for (unsigned int k = plan.checkStart[level]; k < plan.checkStart[level + 1]; ++k) {
       const auto &[other, qb] = plan.checks[k];
       const auto target = static_cast<unsigned int>(mapQ[other]);
@@ -760,7 +872,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   if (!out && search.uniquify && !search.useChirality && plan.symmetry == Plan::Symmetry::Known) {
     symmetry = symmetryTried = true;
   }
-  auto symOk = [&](unsigned int level, unsigned int m) {
+  auto symOk = [&](unsigned int level, unsigned int m) VORLAN_HOT_INLINE {
     if (!symmetry) return true;
     for (unsigned int k = plan.symStart[level]; k < plan.symStart[level + 1]; ++k) {
       const auto &[a, b] = plan.symChecks[k];
@@ -773,7 +885,10 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
 
   unsigned int found = 0;
   int level = 0;
-  cursor[0] = firstRoot;
+  cursor[0] = rootsNear ? 0 : firstRoot;
+  const unsigned int *roots = ws.roots.data();
+  const auto numRoots = static_cast<unsigned int>(ws.roots.size());
+  const std::uint32_t *touched = touching ? ws.touched.data() : nullptr;
   while (level >= 0) {
     auto lv = static_cast<unsigned int>(level);
     unsigned int q = order[lv];
@@ -784,12 +899,21 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
     }
     int chosen = -1;
     const Gate &gate = gates[q];
-    if (parentOf[lv] < 0) {
+    if (lv == 0 && rootsNear) {
+      while (cursor[0] < numRoots) {
+        unsigned int m = roots[cursor[0]++];
+        if (m < firstRoot || m >= rootEnd) continue;
+        if (!gate.rejects(mol.getAtomWithIdx(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+          chosen = static_cast<int>(m);
+          break;
+        }
+      }
+    } else if (parentOf[lv] < 0) {
       unsigned int end = nm;
       if (lv == 0) end = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) + 1 : rootEnd;
       while (cursor[lv] < end) {
         unsigned int m = cursor[lv]++;
-        if (!usedM[m] && !gate.rejects(mol.getAtomWithIdx(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+        if (usedM[m] != stamp && !gate.rejects(mol.getAtomWithIdx(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -800,7 +924,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
       auto qb = static_cast<unsigned int>(parentBondOf[lv]);
       while (cursor[lv] < adj.size()) {
         const AdjEntry &e = adj[cursor[lv]++];
-        if (!usedM[e.atom] && !gate.rejects(mol.getAtomWithIdx(e.atom)) && atomOk(q, e.atom) &&
+        if (usedM[e.atom] != stamp && !gate.rejects(mol.getAtomWithIdx(e.atom)) && atomOk(q, e.atom) &&
             bondOk(qb, e.bond) && symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
           chosen = static_cast<int>(e.atom);
           break;
@@ -812,13 +936,14 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
       continue;
     }
     mapQ[q] = chosen;
-    usedM[static_cast<unsigned int>(chosen)] = 1;
+    usedM[static_cast<unsigned int>(chosen)] = stamp;
     if (lv + 1 < nq) {
       ++level;
       cursor[lv + 1] = 0;
       continue;
     }
     // A complete mapping.
+    if (touched && std::none_of(mapQ, mapQ + nq, [touched, stamp](int m) { return touched[m] == stamp; })) continue;
     if (search.useChirality && !chiralityAgrees(mol, query, ws.mapQ)) continue;
     if (search.uniquify) {
       ws.scratchSet.assign(ws.mapQ.begin(), ws.mapQ.end());
@@ -845,6 +970,19 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
     if (search.existsOnly || (search.maxMatches && found >= search.maxMatches)) break;
   }
   return found;
+}
+
+}  // namespace
+
+unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<MatchVectType> *out) {
+  const unsigned int nq = search.query->getNumAtoms();
+  if (nq == 0 || nq > search.mol->getNumAtoms()) return 0;
+  if (nq == 1 && !search.useChirality) return singleAtomSearch(search, cache, out);
+  // A search kept near a few atoms looks at too little of the molecule for a scan of all of
+  // it to pay.
+  if (search.touching) return searchAtoms<true>(search, cache, out);
+  if (!everyGatePassed(*search.query, *search.mol)) return 0;
+  return searchAtoms<false>(search, cache, out);
 }
 
 }  // namespace Vorlan::SubstructInternal

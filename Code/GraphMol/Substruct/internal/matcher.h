@@ -42,6 +42,8 @@ struct SearchSpec {
   bool existsOnly = false;
   //! A rooted search: query atom 0 must map onto this molecule atom (-1: free).
   int rootAtom = -1;
+  //! When not null: only the matches that hold one of these molecule atoms count.
+  const std::vector<unsigned int> *touching = nullptr;
 };
 
 //! Runs one search. Matches go to `out` when it is not null; returns the number found

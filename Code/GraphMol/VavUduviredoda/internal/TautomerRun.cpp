@@ -62,6 +62,18 @@ std::uint32_t packAtom(unsigned int hs, bool noImplicit, int charge, const Atom 
          static_cast<std::uint32_t>(a.getIsAromatic()) << 25;
 }
 
+// An atom as the canonical SMILES sees it (beyond what all tautomers share): its H count as
+// the writer reads it, charge, aromatic flag, chiral tag and radicals.
+std::uint32_t packWrittenAtom(const Atom &a) {
+  const unsigned int hs = a.needsUpdatePropertyCache()
+                              ? a.getNumExplicitHs() + static_cast<unsigned int>(
+                                                           a.computeImplicitValence(a.computeExplicitValence()))
+                              : a.getTotalNumHs();
+  return (hs & 0xFFu) | (static_cast<std::uint32_t>(a.getFormalCharge() + 128) & 0xFFu) << 8 |
+         static_cast<std::uint32_t>(a.getChiralTag()) << 16 | static_cast<std::uint32_t>(a.getIsAromatic()) << 24 |
+         (a.getNumRadicalElectrons() & 0x7Fu) << 25;
+}
+
 std::uint32_t packBond(unsigned int type, const Bond &b) {
   return type | static_cast<std::uint32_t>(b.getStereo()) << 8 | static_cast<std::uint32_t>(b.getBondDir()) << 12 |
          static_cast<std::uint32_t>(b.getIsAromatic()) << 16 |
@@ -93,7 +105,10 @@ void TautomerRun::start() {
   if (!first->getRingInfo()->isInitialized()) MolOps::symmetrizeSSSR(*first, false);
   ROMOL_SPTR kek = kekuleFormOf(*first);
   d_reference = kek;
+  d_screen.addRoot(kek);
   std::string key = MolToSmiles(*first);
+  encodeWrittenState(*first);
+  d_keyOfState.emplace(d_writtenState, key);
   d_res.d_tautomers.emplace(std::move(key), Tautomer(std::move(first), std::move(kek), 0, 0));
   d_res.d_modifiedAtoms.resize(d_mol.getNumAtoms());
   d_res.d_modifiedBonds.resize(d_mol.getNumBonds());
@@ -108,10 +123,7 @@ void TautomerRun::pass() {
   for (auto it = map.begin(); it != map.end(); ++it) {
     Tautomer &taut = it->second;
     if (taut.processed) continue;
-    for (const TautomerTransform &rule : d_rules) {
-      if (d_stop) break;
-      applyRule(taut, rule);
-    }
+    for (std::size_t rule = 0; rule < d_rules.size() && !d_stop; ++rule) applyRule(taut, rule);
     // Marked even when the rules were not all tried, as a stopped pass does; such tautomers
     // are expanded after all if the status repair resumes the run.
     if (d_stop) d_unexpanded.insert(taut.molecule.get());
@@ -119,10 +131,16 @@ void TautomerRun::pass() {
   }
 }
 
-void TautomerRun::applyRule(const Tautomer &taut, const TautomerTransform &rule) {
+void TautomerRun::applyRule(const Tautomer &taut, std::size_t ruleIndex) {
+  const ROMol &kek = *taut.kekulizedMolecule;
+  if (!d_screen.mayMatch(kek, ruleIndex)) return;
+  const TautomerTransform &rule = d_rules[ruleIndex];
   const SubstructMatchParameters params;  // unique, recursive, no chirality, 1000 matches, 1 thread
-  const std::vector<MatchVectType> matches = SubstructMatch(*taut.kekulizedMolecule, *rule.queryMol, params);
-  if (matches.empty()) return;
+  const std::vector<MatchVectType> matches = SubstructMatch(kek, *rule.queryMol, params);
+  if (matches.empty()) {
+    d_screen.noteNoMatch(kek, ruleIndex);
+    return;
+  }
   ++d_transforms;
   for (const MatchVectType &match : matches) {
     if (!mayApply()) return;
@@ -185,16 +203,30 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   }
 
   auto &map = d_res.d_tautomers;
-  encodeProductState(kek, change);
+  const bool sharedRings = !d_ownRings.count(taut.kekulizedMolecule);
+  encodeProductState(kek, change, sharedRings);
   auto seen = d_seen.find(d_state);
   if (seen != d_seen.end() && (!seen->second.kekulizes || map.count(seen->second.key))) return;
 
-  boost::shared_ptr<RWMol> product = makeProduct(kek, change);
+  bool keptRings = false;
+  RWMol *product = makeProduct(kek, change, keptRings);
   if (!product) {
     d_seen.insert_or_assign(d_state, SeenProduct{false, {}});
     return;
   }
+  // A product whose rings are the first tautomer's and whose written state is known has that
+  // state's key: a repeat of a tautomer is recognised without writing it again.
+  const bool keyedByState = sharedRings && keptRings;
+  if (keyedByState) {
+    encodeWrittenState(*product);
+    auto known = d_keyOfState.find(d_writtenState);
+    if (known != d_keyOfState.end() && map.count(known->second)) {
+      d_seen.insert_or_assign(d_state, SeenProduct{true, known->second});
+      return;
+    }
+  }
   std::string key = MolToSmiles(*product);
+  if (keyedByState) d_keyOfState.emplace(d_writtenState, key);
   d_seen.insert_or_assign(d_state, SeenProduct{true, key});
   auto pos = map.lower_bound(key);
   if (pos != map.end() && pos->first == key) return;
@@ -214,14 +246,26 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
     d_seen.insert_or_assign(d_state, SeenProduct{false, {}});
     return;
   }
+  if (keyedByState) {
+    d_screen.addChild(kekulized, taut.kekulizedMolecule);
+  } else {
+    d_ownRings.insert(kekulized);
+  }
+  // The scratch becomes the tautomer; the next product gets a fresh one.
   map.emplace_hint(pos, std::move(key),
-                   Tautomer(std::move(product), std::move(kekulized), d_res.d_modifiedAtoms.count(),
+                   Tautomer(std::move(d_scratch), std::move(kekulized), d_res.d_modifiedAtoms.count(),
                             d_res.d_modifiedBonds.count()));
   d_indexStale = true;
 }
 
-boost::shared_ptr<RWMol> TautomerRun::makeProduct(const ROMol &kekulized, const ProductChange &change) {
-  auto product = boost::make_shared<RWMol>(kekulized);
+RWMol *TautomerRun::makeProduct(const ROMol &kekulized, const ProductChange &change, bool &keptRings) {
+  // Assigned the parent's Kekulé form, the scratch reuses its atoms and bonds.
+  if (d_scratch) {
+    static_cast<ROMol &>(*d_scratch) = kekulized;
+  } else {
+    d_scratch = boost::make_shared<RWMol>(kekulized);
+  }
+  RWMol *product = d_scratch.get();
   Atom *d = product->getAtomWithIdx(change.donor);
   d->setNumExplicitHs(change.donorHs);
   d->setNoImplicit(true);
@@ -241,12 +285,12 @@ boost::shared_ptr<RWMol> TautomerRun::makeProduct(const ROMol &kekulized, const 
   }
   // The rings stay those of the tautomer (only bond orders, H counts and charges changed),
   // unless a dative bond changed or they are not the symmetrized rings sanitization finds.
-  bool keepRings = kekulized.getRingInfo()->kind() == RingInfo::Kind::SYMMETRIZED_SSSR;
+  keptRings = kekulized.getRingInfo()->kind() == RingInfo::Kind::SYMMETRIZED_SSSR;
   for (const auto &[bond, type] : change.bonds)
-    keepRings = keepRings && !isDative(kekulized.getBondWithIdx(bond)->getBondType()) && !isDative(type);
+    keptRings = keptRings && !isDative(kekulized.getBondWithIdx(bond)->getBondType()) && !isDative(type);
   try {
     unsigned int failed = 0;
-    MolOps::sanitizeMol(*product, failed, kProductSanitizeOps, keepRings);
+    MolOps::sanitizeMol(*product, failed, kProductSanitizeOps, keptRings);
   } catch (const KekulizeException &) {
     return nullptr;
   }
@@ -254,12 +298,39 @@ boost::shared_ptr<RWMol> TautomerRun::makeProduct(const ROMol &kekulized, const 
   return product;
 }
 
+// The canonical SMILES reads, of the atoms, their elements, isotopes and map numbers (the
+// same in every tautomer) and what is encoded here, with the graph and the rings; so two
+// tautomers with the same rings and the same written state have the same key.
+void TautomerRun::encodeWrittenState(const ROMol &mol) {
+  d_writtenState.clear();
+  const ROMol &ref = *d_reference;
+  for (unsigned int i = 0, n = mol.getNumAtoms(); i < n; ++i) {
+    const std::uint32_t v = packWrittenAtom(*mol.getAtomWithIdx(i));
+    if (v != packWrittenAtom(*ref.getAtomWithIdx(i))) {
+      put(d_writtenState, i);
+      put(d_writtenState, v);
+    }
+  }
+  put(d_writtenState, ~0u);
+  for (unsigned int i = 0, n = mol.getNumBonds(); i < n; ++i) {
+    const Bond &b = *mol.getBondWithIdx(i);
+    const Bond &r = *ref.getBondWithIdx(i);
+    const std::uint32_t v = packBond(b.getBondType(), b);
+    if (v != packBond(r.getBondType(), r) || b.getStereoAtoms() != r.getStereoAtoms()) {
+      put(d_writtenState, i);
+      put(d_writtenState, v);
+      for (int sa : b.getStereoAtoms()) put(d_writtenState, static_cast<std::uint32_t>(sa));
+    }
+  }
+}
+
 // Sanitization and reconciliation read only what is encoded here (per atom: H count,
 // no-implicit flag, charge, chiral tag, aromatic flag; per bond: type, stereo, direction,
 // aromatic flag, stereo atoms) plus what all tautomers share (elements, isotopes, radicals,
 // the graph) and the modified sets, so equal states make equal products.
-void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange &change) {
+void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange &change, bool sharedRings) {
   d_state.clear();
+  put(d_state, static_cast<std::uint32_t>(sharedRings));
   put(d_state, static_cast<std::uint32_t>(d_res.d_modifiedAtoms.count()));
   put(d_state, static_cast<std::uint32_t>(d_res.d_modifiedBonds.count()));
   for (const auto &[atom, inc] : change.charges) d_chargeScratch[atom] += inc;

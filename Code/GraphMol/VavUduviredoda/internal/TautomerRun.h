@@ -5,11 +5,14 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <boost/functional/hash.hpp>
 #include <utility>
 #include <vector>
 
 #include "GraphMol/Substruct/SubstructMatch.h"
 #include "GraphMol/VavUduviredoda/Tautomer.h"
+#include "GraphMol/VavUduviredoda/internal/TautomerRuleScreen.h"
 
 namespace Vorlan::VavUduviredoda::detail {
 
@@ -25,7 +28,7 @@ class TautomerRun {
  public:
   TautomerRun(const TautomerEnumerator &enumerator, const ROMol &mol,
               const std::vector<TautomerTransform> &rules)
-      : d_enum(enumerator), d_mol(mol), d_rules(rules) {}
+      : d_enum(enumerator), d_mol(mol), d_rules(rules), d_screen(rules) {}
   TautomerRun(const TautomerRun &) = delete;
   TautomerRun &operator=(const TautomerRun &) = delete;
 
@@ -34,21 +37,28 @@ class TautomerRun {
  private:
   void start();
   void pass();
-  void applyRule(const Tautomer &taut, const TautomerTransform &rule);
+  void applyRule(const Tautomer &taut, std::size_t ruleIndex);
   bool mayApply();
   bool halt(TautomerEnumeratorStatus status);
   void applyMatch(const Tautomer &taut, const TautomerTransform &rule, const MatchVectType &match);
-  //! The product of a change, sanitized and reconciled; null when it has no Kekulé form.
-  boost::shared_ptr<RWMol> makeProduct(const ROMol &kekulized, const ProductChange &change);
+  //! The product of a change, sanitized and reconciled, in the scratch molecule; null when
+  //! it has no Kekulé form. `keptRings`: it kept the rings of `kekulized`.
+  RWMol *makeProduct(const ROMol &kekulized, const ProductChange &change, bool &keptRings);
   //! Writes into d_state what tells the product of `change` apart: the atoms and bonds in
-  //! which it differs from the first tautomer's Kekulé form, and the modified-set counts.
-  void encodeProductState(const ROMol &kekulized, const ProductChange &change);
+  //! which it differs from the first tautomer's Kekulé form, the modified-set counts and
+  //! whether the rings of `kekulized` are the first tautomer's.
+  void encodeProductState(const ROMol &kekulized, const ProductChange &change, bool sharedRings);
+  //! Writes into d_writtenState what the canonical SMILES of `mol` depends on beyond the
+  //! graph, the rings and what all tautomers share: the atoms and bonds in which it differs
+  //! from the first tautomer's Kekulé form.
+  void encodeWrittenState(const ROMol &mol);
   void sweep();
   void repairStatus();
 
   const TautomerEnumerator &d_enum;
   const ROMol &d_mol;
   const std::vector<TautomerTransform> &d_rules;
+  TautomerRuleScreen d_screen;
   TautomerEnumeratorResult d_res;
   bool d_completed = false;
   bool d_stop = false;
@@ -66,8 +76,16 @@ class TautomerRun {
     std::string key;
   };
   std::unordered_map<std::string, SeenProduct> d_seen;
+  //! Keys by written state (encodeWrittenState), for the products whose rings are the first
+  //! tautomer's: the key depends on nothing else.
+  std::unordered_map<std::string, std::string> d_keyOfState;
+  //! Kekulé forms of tautomers whose rings were perceived again (not the first tautomer's).
+  std::unordered_set<ROMOL_SPTR> d_ownRings;
+  //! The molecule the next product is made in; it becomes the tautomer when the product is new.
+  boost::shared_ptr<RWMol> d_scratch;
   ROMOL_SPTR d_reference;  //!< the first tautomer's Kekulé form, kept when that tautomer goes
   std::string d_state;                  //!< scratch of encodeProductState
+  std::string d_writtenState;           //!< scratch of encodeWrittenState
   std::vector<int> d_chargeScratch;     //!< per atom: charge increment of the current change
   std::vector<int> d_bondScratch;       //!< per bond: new type of the current change, or -1
 };

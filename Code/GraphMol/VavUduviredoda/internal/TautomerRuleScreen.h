@@ -1,0 +1,64 @@
+//! Which tautomer rules can match a tautomer, known without searching it all: a rule that
+//! found nothing in a tautomer's parent can match the tautomer only where the two differ.
+//! Private to the tautomer enumeration.
+//!
+//! A tautomer's Kekulé form is compared with its parent's once, when it is made: the atoms
+//! whose state a query atom can read (charge, H counts, valences, flags, hybridization,
+//! radicals), the ends of the bonds whose type or flag changed, and the neighbours of atoms
+//! whose aromatic flag changed (aliphatic hetero-neighbour counts read those). A match that
+//! holds none of those atoms, nor any atom within reach of a recursive query of the rule,
+//! matches both or neither; so when the parent had none, the tautomer has one only if a
+//! search restricted to matches touching those atoms finds one.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/dynamic_bitset.hpp>
+
+#include "GraphMol/ROMol.h"
+#include "GraphMol/VavUduviredoda/TautomerCatalog/TautomerTransform.h"
+#include "GraphMol/VavUduviredoda/internal/TautomerDifference.h"
+
+namespace Vorlan::VavUduviredoda::detail {
+
+class TautomerRuleScreen {
+ public:
+  explicit TautomerRuleScreen(const std::vector<TautomerTransform> &rules);
+
+  //! A Kekulé form without a parent to learn from (the first tautomer's). Rules that need an
+  //! element it lacks match none of its tautomers.
+  void addRoot(const ROMOL_SPTR &kekulized);
+  //! A tautomer's Kekulé form, made from `parent`'s; both share the parent's rings.
+  void addChild(const ROMOL_SPTR &kekulized, const ROMOL_SPTR &parent);
+  //! False when rule `rule` cannot match `kekulized`; then it is also noted as matching
+  //! nothing there.
+  bool mayMatch(const ROMol &kekulized, std::size_t rule);
+  //! A search of rule `rule` found nothing in `kekulized`.
+  void noteNoMatch(const ROMol &kekulized, std::size_t rule);
+
+ private:
+  struct Record {
+    ROMOL_SPTR self;    //!< keeps the address, the key of this record, taken
+    ROMOL_SPTR parent;  //!< null for a root
+    std::vector<unsigned int> changed;  //!< atoms whose readable state differs from the parent's
+    boost::dynamic_bitset<> noMatch;    //!< rules a search (or this screen) found nothing for
+  };
+  //! `changed` and the atoms within `hops` bonds of them.
+  const std::vector<unsigned int> &reachOf(const ROMol &mol, const Record &rec, unsigned int hops);
+
+  const std::vector<TautomerTransform> &d_rules;
+  //! Per rule: how far from a matched atom its recursive queries read (0 without any);
+  //! kUnboundedReach where a query falls apart, which no restricted search can cover.
+  std::vector<unsigned int> d_reach;
+  //! Per rule: whether the tautomers have every element it needs (known at addRoot).
+  std::vector<char> d_possible;
+  std::unordered_map<const ROMol *, Record> d_records;
+  // scratch of reachOf: the atoms reached, and the record and hops they are for
+  std::vector<unsigned int> d_reached;
+  DifferenceScratch d_scratch;
+  const Record *d_reachedFor = nullptr;
+  unsigned int d_reachedHops = 0;
+};
+
+}  // namespace Vorlan::VavUduviredoda::detail
