@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "GraphMol/QueryAtom.h"
 #include "GraphMol/QueryBond.h"
@@ -609,6 +610,11 @@ bool everyGatePassed(const ROMol &query, const ROMol &mol) {
 
 }  // namespace
 
+void CallCache::giveUp() const {
+  throw SubstructSearchLimitException("Substructure search gave up after " + std::to_string(d_maxSteps) +
+                                      " steps (the limit SubstructMatchParameters::maxSearchSteps)");
+}
+
 bool CallCache::matchRecursive(const Queries::AtomNode &node, const Atom &atom) {
   const unsigned int nm = d_mol.getNumAtoms();
   size_t slot = 0;
@@ -775,6 +781,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   int level = 0;
   cursor[0] = firstRoot;
   while (level >= 0) {
+    cache.step();
     auto lv = static_cast<unsigned int>(level);
     unsigned int q = order[lv];
     // Release the atom this level held before trying its next candidate.
