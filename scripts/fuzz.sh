@@ -31,7 +31,7 @@ jobs=${VORLAN_FUZZ_JOBS:-1}
 build=${VORLAN_FUZZ_BUILD:-build-fuzz}
 data=${VORLAN_TEST_DATA:-${VORLAN_SHARED_DATA:-../shared/data}}
 [[ -d "$data" ]] || data=tests/data
-source_file=$(find Code -name "$target.cpp" | head -n 1)
+source_file=$(find Code -name "$target.cpp" -print -quit)
 regressions=$(dirname "$source_file")/fuzz_regressions/$target
 mkdir -p "$regressions"
 
@@ -69,7 +69,7 @@ split_lines() {
 # The rule columns of a rule file: the second tab-separated field of every rule line.
 rule_smarts() { grep -v '^//' "$1" | awk -F'\t+' 'NF >= 2 {print $2}'; }
 rules=Data/VavUduviredoda
-seeds=$(find "$build" -name fuzz_seeds -type f -perm -u+x | head -n 1)
+seeds=$(find "$build" -name fuzz_seeds -type f -perm -u+x -print -quit)
 
 if [[ -z "$(ls -A "$corpus")" ]]; then
   case $target in
@@ -77,7 +77,7 @@ if [[ -z "$(ls -A "$corpus")" ]]; then
     smarts_fuzz)
       for f in "$rules"/*.txt; do rule_smarts "$f"; done | grep -v '>>' | split_lines rule
       grep -v '^//' "$rules/acid_base_pairs.txt" | awk -F'\t+' 'NF >= 3 {print $3}' | split_lines base
-      smiles_lines | head -n 300 | split_lines ref ;;
+      smiles_lines | awk "NR <= 300" | split_lines ref ;;
     reaction_fuzz) rule_smarts "$rules/normalizations.txt" | split_lines rule ;;
     rules_fuzz)
       i=0
@@ -136,7 +136,7 @@ max_len=4096
 [[ $target == pickle_fuzz || $target == catalog_fuzz || $target == molfile_fuzz ]] && max_len=16384
 parallel=()
 [[ $jobs -gt 1 ]] && parallel=(-jobs="$jobs" -workers="$jobs")
-fuzzer=$(find "$build" -name "$target" -type f -perm -u+x | head -n 1)
+fuzzer=$(find "$build" -name "$target" -type f -perm -u+x -print -quit)
 status=0
 # Several jobs write their logs (fuzz-N.log) to the working directory.
 (cd "$work" && "$OLDPWD/$fuzzer" -max_len="$max_len" -timeout="$timeout" -rss_limit_mb=2048 \
