@@ -42,7 +42,8 @@ std::string count(const char *letter, int lo, int hi) {
   std::string s = letter;
   if (lo == hi) return s + std::to_string(lo);
   s += '{';
-  if (lo > 0) s += std::to_string(lo);
+  // "{-}" is no range: a range open at both ends keeps its lower bound.
+  if (lo > 0 || hi >= kOpenHi) s += std::to_string(lo);
   s += '-';
   if (hi < kOpenHi) s += std::to_string(hi);
   return s + '}';
