@@ -76,7 +76,7 @@ inline void buildFromParams(std::string_view bytes) {
   params.acidbaseFile.clear();
   params.fragmentFile.clear();
   params.tautomerTransforms.clear();
-  params.maxRestarts = std::min(params.maxRestarts, 20);
+  params.maxRestarts = std::min(params.maxRestarts, 2);
   params.maxTautomers = std::min(params.maxTautomers, 50);
   params.maxTransforms = std::min(params.maxTransforms, 50);
   try {
