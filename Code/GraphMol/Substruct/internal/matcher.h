@@ -18,13 +18,15 @@ namespace Vorlan::SubstructInternal {
 //! is the call's step budget (maxSteps search steps, 0 for no limit).
 class CallCache : public Queries::RecursionCache {
  public:
+  //! No limit counts down from the largest count, which no search reaches.
   CallCache(const ROMol &mol, bool useChirality, std::uint64_t maxSteps)
-      : d_mol(mol), d_useChirality(useChirality), d_maxSteps(maxSteps), d_stepsLeft(maxSteps) {}
+      : d_mol(mol), d_useChirality(useChirality), d_maxSteps(maxSteps),
+        d_stepsLeft(maxSteps ? maxSteps : ~std::uint64_t{0}) {}
   bool matchRecursive(const Queries::AtomNode &node, const Atom &atom) override;
-  //! Counts one step of a search of this call.
+  //! Counts one step of a search of this call: one decrement and one test.
   //! @throws SubstructSearchLimitException once the budget is spent.
   void step() {
-    if (d_stepsLeft && --d_stepsLeft == 0) giveUp();
+    if (--d_stepsLeft == 0) giveUp();
   }
 
  private:
