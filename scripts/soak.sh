@@ -48,11 +48,12 @@ run single 1 "$work/prefix.smi"
 
 lines=$(wc -l < "$work/full.out")
 [[ $lines -eq $records ]] || fail "$lines output lines for $records records"
-# In order: the identifier of line i is r(i-1), and each bad line gave an ERROR line.
-awk -v out="$work/full.out" 'BEGIN {while ((getline l < out) > 0) {
+# In order: the identifier (last tab field) of line i is r(i-1), and each bad line gave an
+# ERROR line. Plain string tests: a pattern built per line would be compiled a million times.
+awk -F'\t' '{
     i++
-    if ((i - 1) % 1000 == 999) { if (l !~ /^ERROR: /) {print "line " i " is not an ERROR: " l; exit 1} }
-    else if (l !~ ("[ \t]r" (i - 1) "$")) {print "line " i " out of order: " l; exit 1} }}' \
+    if ((i - 1) % 1000 == 999) { if (substr($0, 1, 7) != "ERROR: ") {print "line " i " is not an ERROR: " $0; exit 1} }
+    else if ($NF != "r" (i - 1)) {print "line " i " out of order: " $0; exit 1} }' "$work/full.out" \
   || fail "records out of order or bad lines not reported"
 head -n "$prefix" "$work/full.out" | cmp -s - "$work/single.out" \
   || fail "the first $prefix lines differ from a one-thread run"
