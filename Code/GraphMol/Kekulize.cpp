@@ -13,7 +13,9 @@
 namespace Vorlan::MolOps {
 namespace {
 
-enum class Role : char { NONE, NEEDS, FLEXIBLE };
+// OVERFULL: the atom's bonds exceed every valence it may have even with all its aromatic
+// bonds single, so no Kekulé form of its system is valid.
+enum class Role : char { NONE, NEEDS, FLEXIBLE, OVERFULL };
 
 struct KekuleWorkspace {
   std::vector<char> atomInRing, bondInRing, aromRingBond;
@@ -51,7 +53,7 @@ Role roleOf(const ROMol &mol, Atom &atom, int nArom, const std::vector<char> &ar
              static_cast<int>(atom.getNumRadicalElectrons());
   for (int v : valences)
     if (v >= base) return v > base ? Role::NEEDS : Role::NONE;
-  return Role::NONE;
+  return Role::OVERFULL;
 }
 
 [[noreturn]] void fail(const ROMol &mol, KekuleWorkspace &ws, const std::vector<int> &unmatched) {
@@ -215,9 +217,15 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
   }
   if (anyAromaticType) {
     ws.role.assign(nAtoms, Role::NONE);
-    for (unsigned int i = 0; i < nAtoms; ++i)
-      if (ws.numAromRingBonds[i])
-        ws.role[i] = roleOf(mol, *mol.getAtomWithIdx(i), ws.numAromRingBonds[i], ws.aromRingBond);
+    ws.unmatched.clear();
+    for (unsigned int i = 0; i < nAtoms; ++i) {
+      if (!ws.numAromRingBonds[i]) continue;
+      ws.role[i] = roleOf(mol, *mol.getAtomWithIdx(i), ws.numAromRingBonds[i], ws.aromRingBond);
+      if (ws.role[i] == Role::OVERFULL) ws.unmatched.push_back(static_cast<int>(i));
+    }
+    // The valence check passes such an atom as aromatic (its aromatic bonds count 1.5 and
+    // round down); kekulizing it would leave it over its valence.
+    if (!ws.unmatched.empty()) fail(mol, ws, ws.unmatched);
     greedyMatch(mol, ws);
     if (!ws.unmatched.empty()) augment(mol, ws);
     if (!ws.unmatched.empty()) fail(mol, ws, ws.unmatched);

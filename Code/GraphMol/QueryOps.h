@@ -80,7 +80,17 @@ struct Node {
     return n;
   }
   //! a `how` b; a child with the same logic (and no negation) is flattened into the result.
+  //! A left operand that already has this logic takes the right one in place, so a chain
+  //! of n operators is built in O(n).
   static Node combine(Logic how, Node a, Node b) {
+    if (a.logic == how && !a.negated) {
+      if (b.logic == how && !b.negated) {
+        for (Node &c : b.children) a.children.push_back(std::move(c));
+      } else {
+        a.children.push_back(std::move(b));
+      }
+      return a;
+    }
     Node out;
     out.logic = how;
     for (Node *part : {&a, &b}) {

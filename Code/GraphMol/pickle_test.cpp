@@ -332,6 +332,35 @@ TEST(MolPickler, ErrorsSayWhatAndAtWhichByte) {
                               ", atom 0: atomic number 200 names no element");
 }
 
+// Counts and lengths that the bytes cannot back are refused before anything is allocated
+// for them.
+TEST(MolPickler, HugeClaimsAreRefusedBeforeAllocating) {
+  RWMol one;
+  one.addAtom(6u);
+  std::string s = pickle(one);
+  const std::size_t atomCountAt = 12 + 4;  // header, key count
+  const std::uint32_t billion = 1'000'000'000;
+  std::memcpy(s.data() + atomCountAt, &billion, 4);
+  fixChecksum(s);
+  EXPECT_NE(messageOf(s).find("at byte 16: atom count 1000000000 is more than the"), std::string::npos)
+      << messageOf(s);
+
+  // A header announcing a 4 GiB body on a stream of a few bytes: read in slices, so the
+  // stream runs dry long before that much is held.
+  s = pickle(one);
+  const std::uint32_t most = 0xFFFFFFF0u;
+  std::memcpy(s.data() + 8, &most, 4);
+  std::istringstream is(s);
+  RWMol m;
+  try {
+    MolPickler::molFromPickle(is, m);
+    ADD_FAILURE() << "read a pickle that announces more bytes than it has";
+  } catch (const MolPicklerException &e) {
+    EXPECT_NE(std::string(e.what()).find("truncated, the header announces 4294967296 bytes"), std::string::npos)
+        << e.what();
+  }
+}
+
 // Whatever a damaged pickle decodes to must be a usable molecule.
 void expectUsable(const ROMol &m) {
   std::string again = pickle(m);

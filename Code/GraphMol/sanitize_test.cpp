@@ -7,6 +7,7 @@
 #include "GraphMol/MolFormula.h"
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
+#include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "TestSupport/ParseHelpers.h"
 #include "TestSupport/ReferenceMolecules.h"
 
@@ -77,6 +78,16 @@ TEST(Sanitize, ErrorsNameTheAtoms) {
     FAIL() << "no Kekulé error";
   } catch (const KekulizeException &e) {
     EXPECT_EQ(e.getAtomIndices(), (std::vector<unsigned int>{6, 7, 8, 9, 10}));
+  }
+  // An aromatic oxygen with two more bonds passes the valence check (its aromatic bonds
+  // count 1.5 and round down) but has no Kekulé form: it would become a neutral oxygen
+  // with three bonds.
+  m = graph("C1CCCc2ccccc2[o]1C");
+  try {
+    MolOps::sanitizeMol(*m);
+    FAIL() << "no Kekulé error; kekulized as " << MolToSmiles(*m);
+  } catch (const KekulizeException &e) {
+    EXPECT_EQ(e.getAtomIndices(), (std::vector<unsigned int>{4, 5, 6, 7, 8, 9, 10}));
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 #include <limits>
-#include <sstream>
+#include <string>
 
 #include "GraphMol/VavUduviredoda/Charge.h"
 #include "GraphMol/VavUduviredoda/Normalize.h"
@@ -44,11 +44,14 @@ void CleanupOptions::prepare() {
   d_params = vs::defaultCleanupParameters;
   if (!d_paramsFile.empty()) {
     std::ifstream in(d_paramsFile, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf()))
-      throw CLI::ValidationError("--params", "cannot read '" + d_paramsFile + "'");
+    // One byte more than a document may hold is enough for the reader to refuse it, and a
+    // file that never ends (a device, a pipe) is not read forever.
+    std::string text(vs::kMaxParamsJsonBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in && !in.eof()) throw CLI::ValidationError("--params", "cannot read '" + d_paramsFile + "'");
+    text.resize(static_cast<std::size_t>(in.gcount()));
     try {
-      vs::updateCleanupParamsFromJSON(d_params, text.str());
+      vs::updateCleanupParamsFromJSON(d_params, text);
     } catch (const std::exception &e) {
       throw CLI::ValidationError("--params", "'" + d_paramsFile + "' is not a JSON parameter document: " + e.what());
     }

@@ -274,6 +274,24 @@ TEST_F(VorlanCli, StandardizeWithExplanations) {
   EXPECT_EQ(plain.lines()[1], "[Na+].CC([O-])=O\tsalt");
 }
 
+// A user's rule whose search never ends on a record (an odd ring sought in a square grid
+// of carbons, which has every path but no odd ring) fails that record, naming the rule;
+// the next record is standardized as usual.
+TEST_F(VorlanCli, RuleSearchThatWouldNotEndFailsItsRecord) {
+  const std::string grid = "C1C2C3C4C5CC6C75C44C53C22C1C1C22C35C54C74C6C6C74C45C33C52C1C1C52C33C54C74C6CC4C5C3C2C1";
+  fs::path in = writeInput(grid + " grid\nCCO ethanol\n");
+  fs::path params = writeInput(R"({"normalizationData": [{"name": "odd ring", "smarts": "[C:1]1)" +
+                                   std::string(30, 'C') + R"(1>>[N:1]"}]})",
+                               "p.json");
+  RunResult r = run("standardize --params '" + params.string() + "' '" + in.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines().size(), 2u);
+  EXPECT_EQ(r.lines()[0],
+            "ERROR: normalization rule 'odd ring': Substructure search gave up after 50000000 steps "
+            "(the limit SubstructMatchParameters::maxSearchSteps)\tgrid");
+  EXPECT_EQ(r.lines()[1], "CCO\tethanol");
+}
+
 TEST_F(VorlanCli, StandardizeRuleSources) {
   fs::path in = writeInput("CN(=O)=O nitro\nCc1cc[nH]c1 pyrrole\n");
   fs::path rules = writeInput("// one rule\nlose NH\t[nH:1]>>[nH0:1]\n", "rules.txt");

@@ -240,6 +240,11 @@ TEST(ReactionRun, TwoReactantsAndProductSetLimits) {
   ROMOL_SPTR chain(SmilesToMol(std::string(1500, 'C')).release());
   EXPECT_EQ(touch->runReactants({chain}).size(), 1000u);
   EXPECT_EQ(touch->runReactants({chain}, 10).size(), 10u);
+  // Three templates of 200 matches each would make eight million sets: the cap stops the
+  // combination as well as the matching.
+  auto join = reaction("[C:1].[C:2].[C:3]>>[C:1][C:2][C:3]");
+  ROMOL_SPTR shortChain(SmilesToMol(std::string(200, 'C')).release());
+  EXPECT_EQ(join->runReactants({shortChain, shortChain, shortChain}).size(), 1000u);
   ChemicalReaction uninitialized(*RxnSmartsToChemicalReaction("[C:1]>>[C:1]"));
   EXPECT_THROW(uninitialized.runReactants({chain}), ChemicalReactionException);
 }

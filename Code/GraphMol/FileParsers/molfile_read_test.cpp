@@ -197,6 +197,12 @@ TEST(MolFileRead, ErrorsNameTheLine) {
              {"1 2 1", "1 3 1", "1 4 1", "1 5 1", "1 6 1"}),
        "line 5: Explicit valence for atom # 0 C, 5, is greater than permitted"},
       {v2000({"0 0 0 C"}, {}) + "stray text\n", "line 7: expected a data item header"},
+      {v2000({"0 0 0 C 4", "1 0 0 C", "0 1 0 C", "-1 0 0 C", "0 -1 0 C"}, {"1 2 1", "1 3 1", "1 4 1", "1 5 1"}),
+       "line 5: 1 radical electron(s) on atom # 0 C, whose bonds (4) already fill its valence"},
+      // Counts are checked against the blocks, and nothing is reserved for what no line holds.
+      {"t\n\n\n  0  0  0  0  0  0  0  0  0  0999 V3000\nM  V30 BEGIN CTAB\nM  V30 COUNTS 1000000000 0 0 0 0\n"
+       "M  V30 BEGIN ATOM\nM  V30 END ATOM\nM  V30 END CTAB\nM  END\n",
+       "line 6: the counts line announces 1000000000 atoms and 0 bonds, the blocks hold 0 and 0"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.block);

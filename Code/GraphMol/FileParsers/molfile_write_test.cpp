@@ -74,6 +74,18 @@ TEST(MolFileWrite, VersionFollowsWhatTheMoleculeNeeds) {
   const std::string big = MolToMolBlock(*chain);
   EXPECT_NE(big.find(" V3000\n"), std::string::npos);
   EXPECT_EQ(MolBlockToMol(big)->getNumAtoms(), 1200u);
+  // Coordinates too wide for ten V2000 columns: a minus sign takes one, so -18660 needs V3000.
+  for (double x : {-18660.0, 123456.0}) {
+    const std::string far = "far\n\n\n  2  1  0  0  0  0  0  0  0  0999 V3000\nM  V30 BEGIN CTAB\n"
+                            "M  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C " + std::to_string(x) +
+                            " 0 0 0\nM  V30 2 O 0 1 0 0\nM  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 1 2\n"
+                            "M  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+    auto m = MolBlockToMol(far);
+    ASSERT_TRUE(m);
+    const std::string again = MolToMolBlock(*m);
+    EXPECT_NE(again.find(" V3000\n"), std::string::npos) << x;
+    EXPECT_NEAR(MolBlockToMol(again)->getConformer().getAtomPos(0).x, x, 1e-3);
+  }
   // Bonds no Molfile holds.
   RWMol ionic;
   ionic.addAtom(11u);

@@ -1,6 +1,7 @@
 // SMARTS writer: query trees as bracket expressions and query molecules in input order
 // (depth first from the lowest unwritten atom, ring closures at both ends). Reading the
 // text back gives a molecule with the same atoms, bonds and queries.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ std::string count(const char *letter, int lo, int hi) {
   std::string s = letter;
   if (lo == hi) return s + std::to_string(lo);
   s += '{';
-  if (lo > 0) s += std::to_string(lo);
+  // "{-}" is no range: a range open at both ends keeps its lower bound.
+  if (lo > 0 || hi >= kOpenHi) s += std::to_string(lo);
   s += '-';
   if (hi < kOpenHi) s += std::to_string(hi);
   return s + '}';
@@ -185,20 +187,32 @@ std::string bondText(const Bond &b, bool isomeric) {
 
 std::string MolToSmarts(const ROMol &mol, bool doIsomericSmarts) {
   const unsigned int n = mol.getNumAtoms();
-  // Pass 1: depth-first spanning forest; bonds outside it become ring closures.
+  // Pass 1: depth-first spanning forest, neighbours taken lowest index first; bonds
+  // outside it become ring closures. The written text is then a function of the atom
+  // numbering alone, and reading it numbers the atoms in written order, so writing what was
+  // read gives the same text again.
   std::vector<int> parentBond(n, -1);
   std::vector<char> seen(n, 0), bondUsed(mol.getNumBonds(), 0);
   std::vector<std::vector<unsigned int>> children(n), closures(n);
-  std::vector<unsigned int> roots, stack;
+  std::vector<unsigned int> roots, stack, pos(n, 0);
+  std::vector<std::vector<AdjEntry>> adjacency(n);
+  for (unsigned int a = 0; a < n; ++a) {
+    auto adj = mol.atomAdjacency(a);
+    adjacency[a].assign(adj.begin(), adj.end());
+    std::stable_sort(adjacency[a].begin(), adjacency[a].end(),
+                     [](const AdjEntry &x, const AdjEntry &y) { return x.atom < y.atom; });
+  }
   std::vector<unsigned int> next(n, 0);
+  unsigned int numSeen = 0;
   for (unsigned int root = 0; root < n; ++root) {
     if (seen[root]) continue;
     roots.push_back(root);
     seen[root] = 1;
+    pos[root] = numSeen++;
     stack.push_back(root);
     while (!stack.empty()) {
       unsigned int u = stack.back();
-      auto adj = mol.atomAdjacency(u);
+      const auto &adj = adjacency[u];
       if (next[u] == adj.size()) {
         stack.pop_back();
         continue;
@@ -211,14 +225,20 @@ std::string MolToSmarts(const ROMol &mol, bool doIsomericSmarts) {
         closures[e.atom].push_back(e.bond);
       } else {
         seen[e.atom] = 1;
+        pos[e.atom] = numSeen++;
         parentBond[e.atom] = static_cast<int>(e.bond);
         children[u].push_back(e.atom);
         stack.push_back(e.atom);
       }
     }
   }
-  // Closures at an atom are written in the order the atoms were reached: the writer
-  // opens a digit at the first end it meets and closes it at the second.
+  // The closures at an atom are written in the written order of their other ends (those
+  // closed here come first), each opening the lowest free digit.
+  for (unsigned int a = 0; a < n; ++a) {
+    std::sort(closures[a].begin(), closures[a].end(), [&](unsigned int x, unsigned int y) {
+      return pos[mol.getBondWithIdx(x)->getOtherAtomIdx(a)] < pos[mol.getBondWithIdx(y)->getOtherAtomIdx(a)];
+    });
+  }
   std::vector<int> digitOf(mol.getNumBonds(), -1);
   std::vector<char> digitBusy;
   auto ringLabel = [](int d) { return d < 10 ? std::to_string(d) : "%" + std::to_string(d); };

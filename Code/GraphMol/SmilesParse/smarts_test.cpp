@@ -210,13 +210,18 @@ TEST(SmartsParse, DeepInputDoesNotOverflow) {
   EXPECT_EQ(m->getNumAtoms(), 20001u);
   EXPECT_FALSE(MolToSmarts(*m).empty());
 
-  std::string nested = "C";
-  for (int i = 0; i < 40; ++i) nested = "[$(" + nested + ")]";
+  // Recursive SMARTS a thousand deep, and unclosed, are refused with the limit named.
   std::ostringstream log;
   tzErrorLog->setTee(&log);
-  EXPECT_FALSE(SmartsToMol(nested));
+  for (auto [tail, error] : {std::pair{")]", "nested deeper than 32 levels"}, std::pair{"", "unclosed recursive SMARTS"}}) {
+    std::string nested = "C";
+    for (int i = 0; i < 1000; ++i) nested = "[$(" + nested + tail;
+    EXPECT_FALSE(SmartsToMol(nested));
+    EXPECT_NE(log.str().find(error), std::string::npos) << log.str().substr(0, 200);
+    log.str("");
+  }
   tzErrorLog->clearTee();
-  EXPECT_NE(log.str().find("nested deeper"), std::string::npos);
+
 }
 
 TEST(SmartsParse, MergeHsFoldsWrittenHydrogens) {

@@ -20,7 +20,7 @@ using SubstructInternal::SearchSpec;
 // Answers recursive leaves of Atom::Match calls made outside a search.
 bool rootedSearch(const ROMol &query, const Atom &atom) {
   const ROMol &mol = atom.getOwningMol();
-  CallCache cache(mol, false);
+  CallCache cache(mol, false, SubstructMatchParameters().maxSearchSteps);
   SearchSpec search;
   search.mol = &mol;
   search.query = &query;
@@ -83,7 +83,7 @@ unsigned int threadCount(const SubstructMatchParameters &params, unsigned int nu
 
 // Splits the first query atom's candidates into contiguous blocks, one per thread, and
 // joins the blocks' matches in block order, deduplicating across blocks.
-std::vector<MatchVectType> threadedSearch(const SearchSpec &base, unsigned int nThreads) {
+std::vector<MatchVectType> threadedSearch(const SearchSpec &base, unsigned int nThreads, std::uint64_t maxSteps) {
   const unsigned int nm = base.mol->getNumAtoms();
   std::vector<std::vector<MatchVectType>> parts(nThreads);
   std::vector<std::exception_ptr> errors(nThreads);
@@ -94,7 +94,7 @@ std::vector<MatchVectType> threadedSearch(const SearchSpec &base, unsigned int n
         SearchSpec search = base;
         search.rootBegin = nm * t / nThreads;
         search.rootEnd = nm * (t + 1) / nThreads;
-        CallCache cache(*base.mol, base.useChirality);
+        CallCache cache(*base.mol, base.useChirality, maxSteps);
         SubstructInternal::runSearch(search, cache, &parts[t]);
       } catch (...) {
         errors[t] = std::current_exception();
@@ -130,9 +130,9 @@ std::vector<MatchVectType> SubstructMatch(const ROMol &mol, const ROMol &query,
   prepare(mol, query, params);
   SearchSpec search = specFor(mol, query, params);
   unsigned int nThreads = threadCount(params, mol.getNumAtoms());
-  if (nThreads > 1) return threadedSearch(search, nThreads);
+  if (nThreads > 1) return threadedSearch(search, nThreads, params.maxSearchSteps);
   std::vector<MatchVectType> res;
-  CallCache cache(mol, params.useChirality);
+  CallCache cache(mol, params.useChirality, params.maxSearchSteps);
   SubstructInternal::runSearch(search, cache, &res);
   return res;
 }
@@ -154,7 +154,7 @@ bool SubstructMatch(const ROMol &mol, const ROMol &query, MatchVectType &match, 
 unsigned int SubstructMatchCount(const ROMol &mol, const ROMol &query, const SubstructMatchParameters &params) {
   prepare(mol, query, params);
   SearchSpec search = specFor(mol, query, params);
-  CallCache cache(mol, params.useChirality);
+  CallCache cache(mol, params.useChirality, params.maxSearchSteps);
   return SubstructInternal::runSearch(search, cache, nullptr);
 }
 

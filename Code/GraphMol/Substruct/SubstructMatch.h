@@ -6,6 +6,9 @@
 //! query (atom order, quick tests, symmetry) is made once per thread and reused for every
 //! molecule while the query keeps its shape; a query edited in place gets a new plan.
 #pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,13 @@
 namespace Vorlan {
 
 using MatchVectType = std::vector<std::pair<int, int>>;
+
+//! A search that ran out of its step budget (SubstructMatchParameters::maxSearchSteps)
+//! before it was done; the message names the limit.
+class SubstructSearchLimitException : public std::runtime_error {
+ public:
+  explicit SubstructSearchLimitException(const std::string &msg) : std::runtime_error(msg) {}
+};
 
 struct SubstructMatchParameters {
   //! Tetrahedral tags of query atoms must agree with the molecule's.
@@ -39,6 +49,15 @@ struct SubstructMatchParameters {
   //! out of range are ignored. What an edit can have made or broken is found this way
   //! without searching the whole molecule.
   const std::vector<unsigned int> *touchingAtoms = nullptr;
+  //! The step budget of one call: a step places (or moves on from) one query atom, and
+  //! the nested searches of recursive queries spend from the same budget (each search
+  //! thread has its own). Some patterns take exponential time on symmetric molecules (a
+  //! ring of 31 atoms sought in a large polycyclic hydrocarbon that has none), so a call
+  //! that spends the budget throws SubstructSearchLimitException rather than run on. The
+  //! default, 50 million, is thousands of times what real molecules and rule patterns
+  //! need (a whole drug-sized search takes thousands) and is spent in about a second;
+  //! 0 means no limit.
+  std::uint64_t maxSearchSteps = 50'000'000;
 };
 
 //! All matches of `query` in `mol`, in the order of the molecule atoms the search roots
@@ -49,11 +68,12 @@ struct SubstructMatchParameters {
 //! does it). H counts and valences come from the property cache, or are computed on the
 //! spot (not stored) for atoms whose cache is stale.
 //! @throws ValueErrorException when the query holds recursive SMARTS and
-//! recursionPossible is off.
+//! recursionPossible is off; SubstructSearchLimitException when the search spends
+//! maxSearchSteps.
 std::vector<MatchVectType> SubstructMatch(const ROMol &mol, const ROMol &query,
                                           const SubstructMatchParameters &params = {});
 
-//! The first match; false when there is none.
+//! The first match; false when there is none. The default step budget applies.
 bool SubstructMatch(const ROMol &mol, const ROMol &query, MatchVectType &match,
                     bool recursionPossible = true, bool useChirality = false,
                     bool useQueryQueryMatches = false);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -60,10 +61,48 @@ void readTable(const ptree &pt, const char *key, const char *const (&members)[N]
   }
 }
 
+// Refuses, before the recursive JSON reader sees it, a document longer or deeper than it
+// may be; brackets inside strings do not count.
+void checkJsonLimits(const std::string &json) {
+  using boost::property_tree::json_parser_error;
+  if (json.size() > kMaxParamsJsonBytes) {
+    throw json_parser_error("the document is " + std::to_string(json.size()) +
+                                " bytes long, more than the limit of " + std::to_string(kMaxParamsJsonBytes) +
+                                " (kMaxParamsJsonBytes)",
+                            "", 0);
+  }
+  int depth = 0;
+  unsigned long line = 1;
+  bool inString = false, escaped = false;
+  for (char c : json) {
+    if (c == '\n') ++line;
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxParamsJsonDepth) {
+        throw json_parser_error("arrays and objects nested more than " + std::to_string(kMaxParamsJsonDepth) +
+                                    " levels deep (kMaxParamsJsonDepth)",
+                                "", line);
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+}
+
 }  // namespace
 
 void updateCleanupParamsFromJSON(CleanupParameters &params, const std::string &json) {
   if (json.empty()) return;
+  checkJsonLimits(json);
   std::istringstream ss(json);
   ptree pt;
   boost::property_tree::read_json(ss, pt);

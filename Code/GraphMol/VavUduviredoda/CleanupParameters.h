@@ -5,6 +5,7 @@
 //! table), their limits, and the flags of the fragment chooser, the uncharger and the
 //! tautomer enumerator. Every public entry point takes it by read-only reference.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -56,6 +57,13 @@ struct CleanupParameters {
 //! The defaults, built once when the library is loaded (so its tzbase is TZBASE then).
 extern const CleanupParameters defaultCleanupParameters;
 
+//! The largest JSON parameter document updateCleanupParamsFromJSON reads, in bytes: far
+//! more than any rule table needs, small enough that reading one stays well under a second.
+inline constexpr std::size_t kMaxParamsJsonBytes = std::size_t{8} << 20;
+//! The deepest nesting of arrays and objects it reads (a document needs three levels): the
+//! JSON reader recurses once per level.
+inline constexpr int kMaxParamsJsonDepth = 64;
+
 //! Changes `params` from a JSON object: scalar keys named like the fields (tzbase, the
 //! four file names, maxRestarts, preferOrganic, doCanonical, maxTautomers, maxTransforms,
 //! the four tautomer flags) and four tables whose elements are appended to the in-memory
@@ -65,7 +73,9 @@ extern const CleanupParameters defaultCleanupParameters;
 //! a negative limit is refused with a warning. A table element missing a required member
 //! is skipped with a warning. Rows are stored as text and parsed only when a
 //! standardizer is built from the record.
-//! @throws boost::property_tree::json_parser_error when the text is not JSON (params unchanged).
+//! @throws boost::property_tree::json_parser_error when the text is not JSON, or is longer
+//! than kMaxParamsJsonBytes or nested deeper than kMaxParamsJsonDepth (the message names
+//! the limit); params is then unchanged.
 void updateCleanupParamsFromJSON(CleanupParameters &params, const std::string &json);
 
 }  // namespace Vorlan::VavUduviredoda

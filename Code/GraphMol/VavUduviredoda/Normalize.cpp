@@ -9,6 +9,7 @@
 #include "GraphMol/ChemTransforms/MolCombine.h"
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
+#include "GraphMol/Substruct/SubstructMatch.h"
 #include "GraphMol/VavUduviredoda/CleanupParameters.h"
 #include "TzGeneral/Exceptions.h"
 #include "TzGeneral/Invariant.h"
@@ -69,6 +70,17 @@ void logGaveUp(unsigned int maxRestarts) {
 }
 
 std::string canonicalSmiles(const ROMol &mol) { return MolToSmiles(mol); }
+
+// Runs one rule's search; a search that spends its step budget names the rule, since a
+// user's rule, not the molecule, is what to fix.
+template <class Run>
+auto namingRuleOnSearchLimit(const ChemicalReaction &rule, Run run) {
+  try {
+    return run();
+  } catch (const SubstructSearchLimitException &e) {
+    throw SubstructSearchLimitException("normalization rule '" + ruleName(rule) + "': " + e.what());
+  }
+}
 
 }  // namespace
 
@@ -151,7 +163,8 @@ std::pair<std::string, boost::shared_ptr<ROMol>> Normalizer::applyTransform(
   for (unsigned int n = 0; n < kMaxRepeats; ++n) {
     // A fresh map for every repeat: only this repeat's products compete.
     std::map<std::string, boost::shared_ptr<ROMol>> products;
-    for (const auto &set : rule.runReactants({current}, 1000)) {
+    const auto sets = namingRuleOnSearchLimit(rule, [&] { return rule.runReactants({current}, 1000); });
+    for (const auto &set : sets) {
       auto product = boost::dynamic_pointer_cast<RWMol>(set.front());
       if (!product || !sanitizeProduct(*product)) continue;
       products[canonicalSmiles(*product)] = std::move(product);
@@ -191,7 +204,7 @@ void Normalizer::normalizeInPlace(RWMol &mol) const {
   for (unsigned int i = 0; i < d_maxRestarts; ++i) {
     const ChemicalReaction *applied = nullptr;
     for (const auto &rule : tparams.getTransformations()) {
-      if (rule->runReactant(mol, false)) {
+      if (namingRuleOnSearchLimit(*rule, [&] { return rule->runReactant(mol, false); })) {
         applied = rule.get();
         break;
       }

@@ -50,10 +50,13 @@ class Normalizer {
   ~Normalizer();
 
   //! The copying algorithm; `mol` is not changed.
+  //! @throws SubstructSearchLimitException, naming the rule, when a rule's search spends
+  //! the default step budget (a pathological rule pattern; no built-in rule comes close).
   std::unique_ptr<ROMol> normalize(const ROMol &mol) const;
   //! The in-place algorithm.
   //! @throws ValueErrorException, before anything changes, when a transform does not have
-  //! one reactant and one product template with no more product than reactant atoms.
+  //! one reactant and one product template with no more product than reactant atoms;
+  //! SubstructSearchLimitException as normalize does.
   void normalizeInPlace(RWMol &mol) const;
 
   //! The first transform the in-place algorithm cannot use, or null when all fit.

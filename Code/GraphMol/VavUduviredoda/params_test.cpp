@@ -114,6 +114,31 @@ TEST(UpdateFromJSON, BadJsonThrowsAndChangesNothing) {
   expectSameFields(p, CleanupParameters());
 }
 
+// A document too long or too deep for the reader is refused before it is read, with the
+// limit named; brackets inside strings are text, not nesting.
+TEST(UpdateFromJSON, HugeAndDeepDocumentsAreRefusedUpFront) {
+  auto messageOf = [](const std::string &doc) -> std::string {
+    CleanupParameters p;
+    try {
+      updateCleanupParamsFromJSON(p, doc);
+    } catch (const boost::property_tree::json_parser_error &e) {
+      expectSameFields(p, CleanupParameters());
+      return e.what();
+    }
+    return "accepted";
+  };
+  const std::string huge = "{\"tzbase\": \"" + std::string(100u << 20, 'x') + "\"}";
+  EXPECT_NE(messageOf(huge).find("bytes long, more than the limit of 8388608"), std::string::npos);
+  const std::string deep = "{\"a\":" + std::string(10000, '[') + std::string(10000, ']') + "}";
+  EXPECT_NE(messageOf(deep).find("nested more than 64 levels deep"), std::string::npos);
+  EXPECT_NE(messageOf(std::string(10000, '{')).find("nested more than 64"), std::string::npos);
+
+  EXPECT_EQ(messageOf("{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}"), "accepted");
+  CleanupParameters p;
+  updateCleanupParamsFromJSON(p, "{\"tzbase\": \"" + std::string(1000, '[') + "\\\"{\"}");
+  EXPECT_EQ(p.tzbase, std::string(1000, '[') + "\"{");
+}
+
 TEST(UpdateFromJSON, ScalarConversions) {
   struct Case {
     const char *doc;

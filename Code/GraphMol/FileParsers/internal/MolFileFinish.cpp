@@ -6,6 +6,7 @@
 #include "GraphMol/FileParsers/internal/MolFileContent.h"
 #include "GraphMol/FileParsers/internal/MolFileText.h"
 #include "GraphMol/MolOps.h"
+#include "GraphMol/PeriodicTable.h"
 
 namespace Vorlan::MolFileInternal {
 
@@ -102,6 +103,24 @@ unsigned int lineOfAtom(const MolFileContent &c, unsigned int atom) {
   return atom < c.atomLines.size() ? c.atomLines[atom] : 0;
 }
 
+// Sanitization does not count radical electrons against the valence, and an unpaired
+// electron on an atom whose bonds already fill its valence makes a structure no Kekulé
+// form or SMILES can carry.
+void checkRadicals(const MolFileContent &c) {
+  for (const Atom *a : c.mol->atoms()) {
+    const unsigned int radicals = a->getNumRadicalElectrons();
+    if (!radicals) continue;
+    const auto &valences = PeriodicTable::getTable()->getValenceList(a->getAtomicNum(), a->getFormalCharge());
+    if (valences.front() < 0) continue;
+    const int bonds = a->getExplicitValence();
+    if (bonds + static_cast<int>(radicals) > valences.back()) {
+      fail(lineOfAtom(c, a->getIdx()), std::to_string(radicals) + " radical electron(s) on atom # " +
+                                           std::to_string(a->getIdx()) + " " + a->getSymbol() + ", whose bonds (" +
+                                           std::to_string(bonds) + ") already fill its valence");
+    }
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<RWMol> finishMolecule(MolFileContent &c, const MolFileParserParams &params) {
@@ -120,6 +139,7 @@ std::unique_ptr<RWMol> finishMolecule(MolFileContent &c, const MolFileParserPara
   } catch (const MolSanitizeException &e) {
     fail(0, e.what());
   }
+  checkRadicals(c);
   stereoMarks(c);
   if (params.removeHs) MolOps::removeHs(*c.mol, false, false, false);
   MolOps::assignStereochemistry(*c.mol, true, true);

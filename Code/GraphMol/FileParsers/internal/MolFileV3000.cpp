@@ -1,5 +1,6 @@
 // The V3000 connection table: "M  V30" lines (a line ending in '-' continues on the next),
 // words with KEY=VALUE options, atoms and bonds numbered by the file.
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -194,7 +195,10 @@ void readV3000(MolFileContent &c) {
       c.mol->setProp(common_properties::_MolFileChiralFlag, w.size() > 5 ? intField(w[5], l.line, "chiral flag") : 0);
       countsLine = l.line;
       if (declaredAtoms >= 0 && declaredBonds >= 0) {
-        c.mol->reserve(static_cast<unsigned int>(declaredAtoms), static_cast<unsigned int>(declaredBonds));
+        // Each atom and bond takes a line, so no count reserves more than the table holds.
+        const auto most = static_cast<unsigned int>(ctab.size());
+        c.mol->reserve(std::min(static_cast<unsigned int>(declaredAtoms), most),
+                       std::min(static_cast<unsigned int>(declaredBonds), most));
       }
       continue;
     }

@@ -45,6 +45,10 @@ int bondTypeCode(const Bond &b, bool &swap) {
   }
 }
 
+// A V2000 coordinate is ten columns with four decimals: -9999.9999 to 99999.9999 (a minus
+// sign takes a column).
+bool fitsV2000Field(double x) { return x > -9999.99995 && x < 99999.99995; }
+
 // The radical electrons a Molfile radical code stands for, as the reader takes them.
 unsigned int radicalsOfCode(int code) { return code == 2 ? 1 : code == 3 ? 2 : 0; }
 
@@ -178,8 +182,8 @@ MolFileView viewForWriting(const ROMol &mol, const MolWriterParams &params) {
     }
     va.map = a->getAtomMapNum();
     // V2000 columns hold coordinates of ten characters and map numbers of three.
-    v.needsV3000 |= std::abs(va.pos.x) >= 99999.0 || std::abs(va.pos.y) >= 99999.0 ||
-                    std::abs(va.pos.z) >= 99999.0 || va.map > 999 || va.map < 0;
+    v.needsV3000 |= !fitsV2000Field(va.pos.x) || !fitsV2000Field(va.pos.y) || !fitsV2000Field(va.pos.z) ||
+                    va.map > 999 || va.map < 0;
     v.atoms.push_back(std::move(va));
   }
   v.bonds.reserve(work.getNumBonds());

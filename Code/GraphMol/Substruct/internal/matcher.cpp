@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "GraphMol/QueryAtom.h"
 #include "GraphMol/QueryBond.h"
@@ -713,6 +714,11 @@ bool everyGatePassed(const ROMol &query, const ROMol &mol) {
 
 }  // namespace
 
+void CallCache::giveUp() const {
+  throw SubstructSearchLimitException("Substructure search gave up after " + std::to_string(d_maxSteps) +
+                                      " steps (the limit SubstructMatchParameters::maxSearchSteps)");
+}
+
 bool CallCache::matchRecursive(const Queries::AtomNode &node, const Atom &atom) {
   const unsigned int nm = d_mol.getNumAtoms();
   size_t slot = 0;
@@ -890,6 +896,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   const auto numRoots = static_cast<unsigned int>(ws.roots.size());
   const std::uint32_t *touched = touching ? ws.touched.data() : nullptr;
   while (level >= 0) {
+    cache.step();
     auto lv = static_cast<unsigned int>(level);
     unsigned int q = order[lv];
     // Release the atom this level held before trying its next candidate.

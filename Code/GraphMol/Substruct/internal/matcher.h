@@ -14,15 +14,27 @@
 namespace Vorlan::SubstructInternal {
 
 //! Per-call answers for recursive queries: one byte per (sub-query, molecule atom) with
-//! "not evaluated", "matches" or "does not match"; shared by nested sub-searches.
+//! "not evaluated", "matches" or "does not match"; shared by nested sub-searches, and so
+//! is the call's step budget (maxSteps search steps, 0 for no limit).
 class CallCache : public Queries::RecursionCache {
  public:
-  CallCache(const ROMol &mol, bool useChirality) : d_mol(mol), d_useChirality(useChirality) {}
+  //! No limit counts down from the largest count, which no search reaches.
+  CallCache(const ROMol &mol, bool useChirality, std::uint64_t maxSteps)
+      : d_mol(mol), d_useChirality(useChirality), d_maxSteps(maxSteps),
+        d_stepsLeft(maxSteps ? maxSteps : ~std::uint64_t{0}) {}
   bool matchRecursive(const Queries::AtomNode &node, const Atom &atom) override;
+  //! Counts one step of a search of this call: one decrement and one test.
+  //! @throws SubstructSearchLimitException once the budget is spent.
+  void step() {
+    if (--d_stepsLeft == 0) giveUp();
+  }
 
  private:
+  [[noreturn]] void giveUp() const;
   const ROMol &d_mol;
   bool d_useChirality;
+  std::uint64_t d_maxSteps;
+  std::uint64_t d_stepsLeft;
   std::vector<const Queries::AtomNode *> d_slots;
   std::vector<std::uint8_t> d_state;
 };
