@@ -2,12 +2,14 @@
 // Kekulé bonds, hydrogen counts the valence model restores (else a valence field), wedges
 // for the centres of a drawing, "either" marks where coordinates would invent stereo,
 // parities, and M  DBP entries for the double bonds of a molecule without coordinates.
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "GraphMol/FileParsers/internal/MolFileContent.h"
 #include "GraphMol/FileParsers/internal/MolFileView.h"
 #include "GraphMol/MolOps.h"
+#include "GraphMol/internal/stereo_geometry.h"
 #include "GraphMol/internal/SanitizeUtil.h"
 #include "TzGeneral/types.h"
 
@@ -84,6 +86,35 @@ int freeSingleBond(const ROMol &mol, unsigned int atom, const std::vector<ViewBo
   return -1;
 }
 
+// Writes the one counted H of a 3D centre with three heavy neighbours as an atom, when its
+// heavy atoms alone give the other configuration than its tag (a model that had the H
+// inside the cone of its neighbours): placed along the mean of its bond directions, where
+// the reader finds the tag again. False when that place does not give the tag either.
+bool writeHydrogenForTag(const RWMol &work, const Conformer &conf, unsigned int atom, MolFileView &v) {
+  const Atom *a = work.getAtomWithIdx(atom);
+  auto adj = work.atomAdjacency(atom);
+  if (adj.size() != 3 || a->getTotalNumHs() != 1) return false;
+  const TzGeom::Point3D &centre = conf.getAtomPos(atom);
+  std::array<TzGeom::Point3D, 4> dirs;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const TzGeom::Point3D d = conf.getAtomPos(adj[i].atom) - centre;
+    const double len = d.length();
+    if (len < 1e-8) return false;
+    dirs[i] = d * (1.0 / len);
+    dirs[3] += dirs[i];
+  }
+  const double len = dirs[3].length();
+  if (len < 1e-8) return false;
+  dirs[3] = dirs[3] * (1.0 / len);
+  if (detail::chiralTagFromDirections(dirs) != a->getChiralTag()) return false;
+  ViewAtom h;
+  h.symbol = "H";
+  h.pos = centre + dirs[3];  // 1 Å: short enough to keep clear of the neighbours
+  v.atoms.push_back(std::move(h));
+  v.bonds.push_back(ViewBond{atom, static_cast<unsigned int>(v.atoms.size() - 1), 1, 0, nullptr});
+  return true;
+}
+
 void drawFrom(ViewBond &vb, unsigned int atom, int stereo) {
   if (vb.begin != atom) std::swap(vb.begin, vb.end);
   vb.stereo = stereo;
@@ -116,13 +147,13 @@ void markStereo(const ROMol &mol, const RWMol &work, const Conformer *conf, MolF
     }
   }
   // Stereo that the coordinates give but the molecule does not have is marked "either";
-  // so is a 3D centre whose heavy atoms give the other configuration than its tag (a model
-  // that had its H atom elsewhere): the file cannot say the tag, and must not say the
-  // opposite.
+  // so is a 3D centre whose heavy atoms give the other configuration than its tag, unless
+  // its H written as an atom says the tag: the file must not say the opposite.
   const RWMol seen = perceivedFromCoordinates(work, *conf);
   for (const Atom *a : seen.atoms()) {
     const Atom::ChiralType tag = mol.getAtomWithIdx(a->getIdx())->getChiralTag();
     if (!isTetrahedral(a->getChiralTag()) || a->getChiralTag() == tag) continue;
+    if (isTetrahedral(tag) && writeHydrogenForTag(work, *conf, a->getIdx(), v)) continue;
     int bond = freeSingleBond(mol, a->getIdx(), v.bonds);
     if (bond >= 0) drawFrom(v.bonds[bond], a->getIdx(), 4);
   }
