@@ -25,15 +25,9 @@ bool isElectronegative(unsigned int z) { return z == 7 || z == 8 || z == 16 || z
 int piElectrons(const ROMol &mol, const Atom &atom, const std::vector<char> &bondInRing) {
   int ringDouble = 0, exoToElectronegative = 0;
   int connections = static_cast<int>(atom.getTotalNumHs());
-  // The valence the kekulizer starts from once the atom is written aromatic in a SMILES:
-  // its ring double bond and any aromatic bond count one, and no radical is known yet.
-  double kekuleBase = atom.getTotalNumHs();
   for (const AdjEntry &e : mol.atomAdjacency(atom.getIdx())) {
     const Bond *b = mol.getBondWithIdx(e.bond);
     Bond::BondType t = b->getBondType();
-    kekuleBase += t == Bond::AROMATIC || (t == Bond::DOUBLE && bondInRing[e.bond])
-                      ? 1.0
-                      : b->getValenceContribAt(atom.getIdx());
     if (detail::isDativeType(t)) continue;
     ++connections;
     const bool inRing = bondInRing[e.bond];
@@ -52,8 +46,10 @@ int piElectrons(const ROMol &mol, const Atom &atom, const std::vector<char> &bon
   if (ringDouble > 1 || connections > 3) return kNotAromatic;
   if (ringDouble == 1) {
     // An atom whose valence is complete without its double bond (arsenic of valence 4)
-    // would be written in a form that does not kekulize.
-    if (exoToElectronegative || detail::kekuleValenceGap(atom, static_cast<int>(kekuleBase + 0.1)) == 0) {
+    // would be written in a form that does not kekulize: the kekulizer of a SMILES counts
+    // the double bond one, like the atom's other aromatic bonds, and knows no radicals.
+    // The cached valence is that of the Kekule form, which perception works on.
+    if (exoToElectronegative || detail::kekuleValenceGap(atom, atom.getTotalValence() - 1) == 0) {
       return kNotAromatic;
     }
     return 1;
