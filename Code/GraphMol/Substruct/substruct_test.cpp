@@ -37,6 +37,18 @@ std::unique_ptr<RWMol> smiles(const std::string &s, bool keepHs = false) {
   return m;
 }
 
+// The distinct sets of molecule atoms the matches cover, each sorted.
+std::set<std::vector<int>> atomSets(const std::vector<MatchVectType> &matches) {
+  std::set<std::vector<int>> out;
+  for (const auto &m : matches) {
+    std::vector<int> atoms;
+    for (const auto &p : m) atoms.push_back(p.second);
+    std::sort(atoms.begin(), atoms.end());
+    out.insert(atoms);
+  }
+  return out;
+}
+
 std::unique_ptr<RWMol> smarts(const std::string &s) {
   auto q = SmartsToMol(s);
   EXPECT_TRUE(q) << s;
@@ -312,15 +324,8 @@ TEST(SubstructBruteForce, AgreesOnGeneratedGraphs) {
     std::sort(slow.begin(), slow.end());
     ASSERT_EQ(fast, slow);
     // Unique matches: one per distinct atom set of the full list.
-    std::set<std::vector<int>> sets;
-    for (const auto &m : slow) {
-      std::vector<int> s;
-      for (const auto &p : m) s.push_back(p.second);
-      std::sort(s.begin(), s.end());
-      sets.insert(s);
-    }
     EXPECT_EQ(SubstructMatch(mol, *query, SubstructMatchParameters{false, false, true, true, 0, 1}).size(),
-              sets.size());
+              atomSets(slow).size());
   }
 }
 
@@ -446,16 +451,6 @@ TEST(SubstructRealMolecules, TouchingAtomsFilterTheFullSearch) {
   }
   queries.push_back(smarts("C.O"));  // a query in two parts
   std::mt19937 rng(7);
-  auto atomSets = [](const std::vector<MatchVectType> &ms) {
-    std::set<std::vector<int>> out;
-    for (const auto &m : ms) {
-      std::vector<int> atoms;
-      for (const auto &p : m) atoms.push_back(p.second);
-      std::sort(atoms.begin(), atoms.end());
-      out.insert(atoms);
-    }
-    return out;
-  };
   for (const std::string &smi : sample) {
     std::unique_ptr<RWMol> mol;
     try {
