@@ -156,8 +156,8 @@ TEST(MolFileWrite, CoordinatesThatWouldInventStereoAreMarkedEither) {
 }
 
 // A 3D centre read with its H keeps its tag once the H is removed and the heavy atoms are
-// written: an H drawn inside the cone of the heavy atoms gives the other configuration
-// than they give alone, so the writer places that H again.
+// written: when the heavy atoms alone give the other configuration (an H drawn inside their
+// cone) or none (flat around the centre), the writer places that H again.
 TEST(MolFileWrite, A3DCentreKeepsItsTagWithoutItsHydrogen) {
   auto withHydrogenAt = [](const char *h) {
     return std::string("h\n\n\n  5  4  0  0  0  0  0  0  0  0999 V2000\n"
@@ -174,7 +174,17 @@ TEST(MolFileWrite, A3DCentreKeepsItsTagWithoutItsHydrogen) {
   ASSERT_EQ(usual->getNumAtoms(), 4u);
   ASSERT_NE(usual->getAtomWithIdx(0)->getChiralTag(), Atom::CHI_UNSPECIFIED);
   ASSERT_NE(MolToSmiles(*inverted), MolToSmiles(*usual));
-  for (const auto *m : {usual.get(), inverted.get()}) {
+  // Heavy atoms flat around the centre, in a plane that is not the drawing's.
+  auto flat = MolBlockToMol(
+      "f\n\n\n  5  4  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    0.7071    0.0000    0.7071 F   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "   -0.3536    0.8660   -0.3536 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "   -0.3536   -0.8660   -0.3536 Br  0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "   -0.7071    0.0000    0.7071 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0\n  1  3  1  0\n  1  4  1  0\n  1  5  1  0\nM  END\n");
+  ASSERT_NE(flat->getAtomWithIdx(0)->getChiralTag(), Atom::CHI_UNSPECIFIED);
+  for (const auto *m : {usual.get(), inverted.get(), flat.get()}) {
     SCOPED_TRACE(MolToSmiles(*m));
     EXPECT_EQ(roundTrip(*m), MolToSmiles(*m));
     EXPECT_EQ(roundTrip(*m, MolWriterParams{.forceV3000 = true}), MolToSmiles(*m));
