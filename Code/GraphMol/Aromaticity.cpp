@@ -44,7 +44,16 @@ int piElectrons(const ROMol &mol, const Atom &atom, const std::vector<char> &bon
   }
   // Cumulated or hypervalent centres (P=N of phosphazenes) stay out.
   if (ringDouble > 1 || connections > 3) return kNotAromatic;
-  if (ringDouble == 1) return exoToElectronegative ? kNotAromatic : 1;
+  if (ringDouble == 1) {
+    // An atom whose valence is complete without its double bond (arsenic of valence 4)
+    // would be written in a form that does not kekulize: the kekulizer of a SMILES counts
+    // the double bond one, like the atom's other aromatic bonds, and knows no radicals.
+    // The cached valence is that of the Kekule form, which perception works on.
+    if (exoToElectronegative || detail::kekuleValenceGap(atom, atom.getTotalValence() - 1) == 0) {
+      return kNotAromatic;
+    }
+    return 1;
+  }
   const unsigned int z = atom.getAtomicNum();
   if (exoToElectronegative) {
     return exoToElectronegative == 1 && (z == 6 || z == 7) && connections == 3 ? 0 : kNotAromatic;

@@ -45,15 +45,12 @@ Role roleOf(const ROMol &mol, Atom &atom, int nArom, const std::vector<char> &ar
     other += b->getBondType() == Bond::AROMATIC ? 1.0 : b->getValenceContribAt(atom.getIdx());
   }
   detail::ensurePropertyCache(atom);
-  const auto &valences =
-      PeriodicTable::getTable()->getValenceList(atom.getAtomicNum(), atom.getFormalCharge());
-  if (atom.getAtomicNum() == 0 || valences.front() < 0) return Role::FLEXIBLE;
   int base = nArom + static_cast<int>(other + 0.1) +
              static_cast<int>(atom.getTotalNumHs()) +
              static_cast<int>(atom.getNumRadicalElectrons());
-  for (int v : valences)
-    if (v >= base) return v > base ? Role::NEEDS : Role::NONE;
-  return Role::OVERFULL;
+  const int gap = detail::kekuleValenceGap(atom, base);
+  if (gap == detail::kAnyValence) return Role::FLEXIBLE;
+  return gap < 0 ? Role::OVERFULL : gap > 0 ? Role::NEEDS : Role::NONE;
 }
 
 [[noreturn]] void fail(const ROMol &mol, KekuleWorkspace &ws, const std::vector<int> &unmatched) {

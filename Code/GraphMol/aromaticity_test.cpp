@@ -75,6 +75,9 @@ TEST(Aromaticity, HuckelRingsAndFusedSystems) {
       {"acenaphthenequinone", "O=C1C(=O)C2=CC=CC3=C2C1=CC=C3", 10, 11},
       {"phosphazene", "ClP1(Cl)=NP(Cl)(Cl)=NP(Cl)(Cl)=N1", 0, 0},
       {"bridged lone pairs only", "O1[As]2O[As]1O2", 0, 0},
+      {"arsinine", "C1=CC=[As]C=C1", 6, 6},
+      {"arsenic of valence 4", "C[As]1=CC=CC=C1", 0, 0},
+      {"phosphorus of valence 4", "C[P]1=CC=CC=C1", 0, 0},
       {"dihydroazulene", "C1=CC2=CCC=CC=C2C1", 0, 0},
   };
   for (const auto &c : cases) {
@@ -93,6 +96,19 @@ TEST(Aromaticity, ExocyclicBondsStayAsDrawn) {
   const Bond *link = biphenyl->getBondBetweenAtoms(5, 6);
   EXPECT_EQ(link->getBondType(), Bond::SINGLE);
   EXPECT_FALSE(link->getIsAromatic());
+}
+
+// An atom complete without its ring double bond (As, P of valence 4) must not be written
+// aromatic: its SMILES would not kekulize when read again.
+TEST(Aromaticity, WrittenSmilesOfUnusualValencesReadBack) {
+  for (const char *s : {"CC[as]1=C2C(=NC=C1)N(C3=C(C=CC=N3)C(=O)N2)C4CC4", "C[As]1=CC=CC=C1",
+                        "C[P]1=CC=CC=C1", "C1=CC=[As]C=C1", "C[S]1=CC=CC=C1"}) {
+    SCOPED_TRACE(s);
+    const std::string text = MolToSmiles(*sanitized(s));
+    std::unique_ptr<RWMol> again;
+    ASSERT_NO_THROW(again = sanitized(text)) << text;
+    EXPECT_EQ(MolToSmiles(*again), text);
+  }
 }
 
 TEST(Aromaticity, SanitizingTwiceGivesTheSameMolecule) {

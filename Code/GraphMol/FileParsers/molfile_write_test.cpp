@@ -155,6 +155,45 @@ TEST(MolFileWrite, CoordinatesThatWouldInventStereoAreMarkedEither) {
   EXPECT_EQ(back->getAtomWithIdx(0)->getChiralTag(), Atom::CHI_UNSPECIFIED);
 }
 
+// A 3D centre read with its H keeps its tag once the H is removed and the heavy atoms are
+// written: when the heavy atoms alone give the other configuration (an H drawn inside their
+// cone) or none (flat around the centre), the writer places that H again.
+TEST(MolFileWrite, A3DCentreKeepsItsTagWithoutItsHydrogen) {
+  auto withHydrogenAt = [](const char *h) {
+    return std::string("h\n\n\n  5  4  0  0  0  0  0  0  0  0999 V2000\n"
+                       "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                       "    1.0000    0.0000   -0.3000 F   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                       "   -0.5000    0.8660   -0.3000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                       "   -0.5000   -0.8660   -0.3000 Br  0  0  0  0  0  0  0  0  0  0  0  0\n") +
+           h + " H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+               "  1  2  1  0\n  1  3  1  0\n  1  4  1  0\n  1  5  1  0\nM  END\n";
+  };
+  const std::string outside = withHydrogenAt("    0.0000    0.0000    1.0000");
+  const std::string inside = withHydrogenAt("    0.0000    0.0000   -1.0000");
+  auto usual = MolBlockToMol(outside), inverted = MolBlockToMol(inside);
+  ASSERT_EQ(usual->getNumAtoms(), 4u);
+  ASSERT_NE(usual->getAtomWithIdx(0)->getChiralTag(), Atom::CHI_UNSPECIFIED);
+  ASSERT_NE(MolToSmiles(*inverted), MolToSmiles(*usual));
+  // Heavy atoms flat around the centre, in a plane that is not the drawing's.
+  auto flat = MolBlockToMol(
+      "f\n\n\n  5  4  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    0.7071    0.0000    0.7071 F   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "   -0.3536    0.8660   -0.3536 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "   -0.3536   -0.8660   -0.3536 Br  0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "   -0.7071    0.0000    0.7071 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0\n  1  3  1  0\n  1  4  1  0\n  1  5  1  0\nM  END\n");
+  ASSERT_NE(flat->getAtomWithIdx(0)->getChiralTag(), Atom::CHI_UNSPECIFIED);
+  for (const auto *m : {usual.get(), inverted.get(), flat.get()}) {
+    SCOPED_TRACE(MolToSmiles(*m));
+    EXPECT_EQ(roundTrip(*m), MolToSmiles(*m));
+    EXPECT_EQ(roundTrip(*m, MolWriterParams{.forceV3000 = true}), MolToSmiles(*m));
+  }
+  // Only the centre the heavy atoms misstate gets its H written.
+  EXPECT_NE(MolToMolBlock(*usual).find("\n  4  3  0"), std::string::npos);
+  EXPECT_NE(MolToMolBlock(*inverted).find("\n  5  4  0"), std::string::npos);
+}
+
 TEST(MolFileWrite, TitleAndHeaderAreOneLineEach) {
   auto m = TestSupport::parse("CO");
   m->setProp(common_properties::_Name, std::string("two\nlines"));

@@ -4,6 +4,7 @@
 
 #include "GraphMol/Atom.h"
 #include "GraphMol/Bond.h"
+#include "GraphMol/PeriodicTable.h"
 #include "GraphMol/RingInfo.h"
 
 namespace Vorlan::detail {
@@ -16,6 +17,21 @@ inline bool isDativeType(Bond::BondType t) {
 //! Computes the atom's valences (non-strict) only when they are not known yet.
 inline void ensurePropertyCache(Atom &a) {
   if (a.needsUpdatePropertyCache()) a.updatePropertyCache(false);
+}
+
+//! What the reader's kekulizer makes of an aromatic atom whose bonds, with every aromatic
+//! ring bond single, plus its H and radicals come to `base`: the bonds its smallest allowed
+//! valence holding `base` still wants (0 when complete: it takes no double bond), -1 when
+//! `base` is above every valence, kAnyValence for dummies and elements without a fixed
+//! valence (they take a double bond or not). Shared by kekulization and aromaticity
+//! perception, so that no atom is perceived aromatic whose double bond the kekulizer would
+//! not restore.
+inline constexpr int kAnyValence = -2;
+inline int kekuleValenceGap(const Atom &a, int base) {
+  const std::vector<int> &valences =
+      PeriodicTable::getTable()->getValenceList(a.getAtomicNum(), a.getFormalCharge());
+  if (a.getAtomicNum() == 0 || valences.front() < 0) return kAnyValence;
+  return hydrogensToFill(base, valences);
 }
 
 //! Flags, in one pass over the ring lists, the items that lie on a listed ring: the same

@@ -142,8 +142,8 @@ std::string writeV3000(const MolFileView &v) {
     int cfg = b.stereo == 1 ? 1 : b.stereo == 4 || b.stereo == 3 ? 2 : b.stereo == 6 ? 3 : 0;
     if (cfg) line += " CFG=" + std::to_string(cfg);
     std::string text;
-    if (b.source->getPropIfPresent(common_properties::_MolFileBondEndPts, text)) line += " ENDPTS=" + text;
-    if (b.source->getPropIfPresent(common_properties::_MolFileBondAttach, text)) line += " ATTACH=" + text;
+    if (b.source && b.source->getPropIfPresent(common_properties::_MolFileBondEndPts, text)) line += " ENDPTS=" + text;
+    if (b.source && b.source->getPropIfPresent(common_properties::_MolFileBondAttach, text)) line += " ATTACH=" + text;
     v30(out, line);
   }
   v30(out, "END BOND");

@@ -2,12 +2,14 @@
 // Kekulé bonds, hydrogen counts the valence model restores (else a valence field), wedges
 // for the centres of a drawing, "either" marks where coordinates would invent stereo,
 // parities, and M  DBP entries for the double bonds of a molecule without coordinates.
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "GraphMol/FileParsers/internal/MolFileContent.h"
 #include "GraphMol/FileParsers/internal/MolFileView.h"
 #include "GraphMol/MolOps.h"
+#include "GraphMol/internal/stereo_geometry.h"
 #include "GraphMol/internal/SanitizeUtil.h"
 #include "TzGeneral/types.h"
 
@@ -84,6 +86,42 @@ int freeSingleBond(const ROMol &mol, unsigned int atom, const std::vector<ViewBo
   return -1;
 }
 
+TzGeom::Point3D unitOrZero(const TzGeom::Point3D &d) {
+  const double len = d.length();
+  return len > 1e-8 ? d * (1.0 / len) : TzGeom::Point3D();
+}
+
+// Writes the one counted H of a 3D centre with three heavy neighbours as an atom, when its
+// heavy atoms alone do not give its tag (a model that had the H inside the cone of its
+// neighbours, or them flat around it): 1 Å from the centre along the mean of its bond
+// directions, else along the normal of their plane, whichever the reader finds the tag
+// from. False when neither does.
+bool writeHydrogenForTag(const RWMol &work, const Conformer &conf, unsigned int atom, MolFileView &v) {
+  const Atom *a = work.getAtomWithIdx(atom);
+  auto adj = work.atomAdjacency(atom);
+  if (adj.size() != 3 || a->getTotalNumHs() != 1 || !isTetrahedral(a->getChiralTag())) return false;
+  const TzGeom::Point3D &centre = conf.getAtomPos(atom);
+  std::array<TzGeom::Point3D, 4> dirs;
+  TzGeom::Point3D mean;
+  for (std::size_t i = 0; i < 3; ++i) {
+    dirs[i] = unitOrZero(conf.getAtomPos(adj[i].atom) - centre);
+    mean += dirs[i];
+  }
+  const TzGeom::Point3D normal = unitOrZero((dirs[1] - dirs[0]).crossProduct(dirs[2] - dirs[0]));
+  for (const TzGeom::Point3D &h : {unitOrZero(mean), normal, normal * -1.0}) {
+    if (h.length() < 0.5) continue;
+    dirs[3] = h;
+    if (detail::chiralTagFromDirections(dirs) != a->getChiralTag()) continue;
+    ViewAtom hydrogen;
+    hydrogen.symbol = "H";
+    hydrogen.pos = centre + h;
+    v.atoms.push_back(std::move(hydrogen));
+    v.bonds.push_back(ViewBond{atom, static_cast<unsigned int>(v.atoms.size() - 1), 1, 0, nullptr});
+    return true;
+  }
+  return false;
+}
+
 void drawFrom(ViewBond &vb, unsigned int atom, int stereo) {
   if (vb.begin != atom) std::swap(vb.begin, vb.end);
   vb.stereo = stereo;
@@ -116,13 +154,15 @@ void markStereo(const ROMol &mol, const RWMol &work, const Conformer *conf, MolF
     }
   }
   // Stereo that the coordinates give but the molecule does not have is marked "either";
-  // so is a 3D centre whose heavy atoms give the other configuration than its tag (a model
-  // that had its H atom elsewhere): the file cannot say the tag, and must not say the
-  // opposite.
+  // so is a 3D centre whose heavy atoms give the other configuration than its tag, unless
+  // its H written as an atom says the tag: the file must not say the opposite. A 3D centre
+  // whose heavy atoms give no configuration gets its H written where it can.
   const RWMol seen = perceivedFromCoordinates(work, *conf);
   for (const Atom *a : seen.atoms()) {
     const Atom::ChiralType tag = mol.getAtomWithIdx(a->getIdx())->getChiralTag();
-    if (!isTetrahedral(a->getChiralTag()) || a->getChiralTag() == tag) continue;
+    if (a->getChiralTag() == tag) continue;
+    if (conf->is3D() && isTetrahedral(tag) && writeHydrogenForTag(work, *conf, a->getIdx(), v)) continue;
+    if (!isTetrahedral(a->getChiralTag())) continue;
     int bond = freeSingleBond(mol, a->getIdx(), v.bonds);
     if (bond >= 0) drawFrom(v.bonds[bond], a->getIdx(), 4);
   }

@@ -25,7 +25,7 @@ struct ViewBond {
   unsigned int begin, end;  //!< 0-based; a wedge starts at `begin`
   int type;                 //!< Molfile bond type
   int stereo = 0;           //!< V2000 code: 1 wedge, 4 either, 6 hash; 3 either double
-  const Bond *source;
+  const Bond *source;       //!< null for a bond the writer adds (an H placed for a centre)
 };
 
 struct MolFileView {
