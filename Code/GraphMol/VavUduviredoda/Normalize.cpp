@@ -165,6 +165,8 @@ std::pair<std::string, boost::shared_ptr<ROMol>> Normalizer::applyTransform(
     std::map<std::string, boost::shared_ptr<ROMol>> products;
     const auto sets = namingRuleOnSearchLimit(rule, [&] { return rule.runReactants({current}, 1000); });
     for (const auto &set : sets) {
+      // A rule without a product template makes empty sets: nothing to take.
+      if (set.empty()) continue;
       auto product = boost::dynamic_pointer_cast<RWMol>(set.front());
       if (!product || !sanitizeProduct(*product)) continue;
       products[canonicalSmiles(*product)] = std::move(product);

@@ -160,6 +160,14 @@ TEST(Normalizer, InPlaceRefusesRulesItCannotApplyBeforeTouchingTheMolecule) {
   EXPECT_EQ(Normalizer().firstTransformUnfitForInPlace(), nullptr);
 }
 
+// A rule with no product template makes empty product sets: the copying form finds no
+// product in them and leaves the molecule as it is.
+TEST(Normalizer, RuleWithoutProductsChangesNothing) {
+  const Normalizer normalizer(std::vector<std::pair<std::string, std::string>>{{"vanish", "[C:1]O>>"}}, 200);
+  auto mol = graph("CCO");
+  EXPECT_EQ(copying(normalizer, *mol).smiles, "CCO");
+}
+
 // A product that does not sanitize (a pyrrole without its NH cannot be kekulized): the
 // copying form drops it, the in-place form keeps it.
 TEST(Normalizer, ProductsThatFailSanitization) {
