@@ -101,6 +101,17 @@ inline std::vector<std::pair<std::string, std::string>> tautobasePairs() {
   return pairs;
 }
 
+//! The sanitized molecule of a SMILES from a data file, or null when it does not read or
+//! sanitize: the reference files hold a few the toolkit refuses, and property tests skip
+//! them.
+inline std::unique_ptr<RWMol> readableMolecule(const std::string &smiles) {
+  try {
+    return SmilesToMol(smiles);
+  } catch (const std::exception &) {
+    return nullptr;
+  }
+}
+
 //! Which records a whole-file property test checks: every n-th, where n is the
 //! VORLAN_SAMPLE_STRIDE environment variable when set (1 checks every record), else
 //! `ciStride`, the sample a CI run can afford.

@@ -406,12 +406,8 @@ TEST(SmilesWriteData, AtomOrderAndKekuleFormNeverChangeTheCanonicalText) {
   Failures orderFailures, kekuleFailures, roundTripFailures;
   std::atomic<std::size_t> written{0}, withForms{0};
   parallelFor(smiles.size(), [&](std::size_t i) {
-    std::unique_ptr<RWMol> m;
-    try {
-      m = SmilesToMol(smiles[i]);
-    } catch (const std::exception &) {
-      return;  // sanitization errors of the input are the reader's subject
-    }
+    std::unique_ptr<RWMol> m = TestSupport::readableMolecule(smiles[i]);
+    if (!m) return;  // sanitization errors of the input are the reader's subject
     if (!m) return;
     ++written;
     try {

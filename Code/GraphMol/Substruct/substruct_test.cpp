@@ -18,6 +18,7 @@
 #include "GraphMol/Substruct/SubstructMatch.h"
 #include "GraphMol/Substruct/internal/reference_smiles.h"
 #include "GraphMol/Substruct/internal/rule_patterns.h"
+#include "TestSupport/ReferenceMolecules.h"
 #include "TestSupport/TestData.h"
 
 namespace Vorlan {
@@ -412,12 +413,8 @@ TEST(SubstructRealMolecules, MatchesAreValidAndConsistent) {
   add(RulePatterns::kScoringPatterns);
   // Every tenth record: a spread sample keeps this quick.
   for (const std::string &smi : sample) {
-    std::unique_ptr<RWMol> mol;
-    try {
-      mol = SmilesToMol(smi);
-    } catch (const std::exception &) {
-      continue;
-    }
+    std::unique_ptr<RWMol> mol = TestSupport::readableMolecule(smi);
+    if (!mol) continue;
     if (!mol) continue;
     for (const auto &q : queries) {
       auto matches = SubstructMatch(*mol, *q);
@@ -452,12 +449,8 @@ TEST(SubstructRealMolecules, TouchingAtomsFilterTheFullSearch) {
   queries.push_back(smarts("C.O"));  // a query in two parts
   std::mt19937 rng(7);
   for (const std::string &smi : sample) {
-    std::unique_ptr<RWMol> mol;
-    try {
-      mol = SmilesToMol(smi);
-    } catch (const std::exception &) {
-      continue;
-    }
+    std::unique_ptr<RWMol> mol = TestSupport::readableMolecule(smi);
+    if (!mol) continue;
     if (!mol || mol->getNumAtoms() < 2) continue;
     std::uniform_int_distribution<unsigned int> pick(0, mol->getNumAtoms() - 1);
     std::vector<unsigned int> touching = {pick(rng), pick(rng), pick(rng), mol->getNumAtoms() + 5};

@@ -161,11 +161,7 @@ TEST(CleanupProperties, NormalizerFormsMostlyAgree) {
   std::size_t compared = 0, agree = 0;
   Failures differ;
   TestSupport::parallelFor(smiles.size(), [&](std::size_t i) {
-    std::unique_ptr<RWMol> mol;
-    try {
-      mol = SmilesToMol(smiles[i]);
-    } catch (const std::exception &) {
-    }
+    std::unique_ptr<RWMol> mol = TestSupport::readableMolecule(smiles[i]);
     if (!mol) return;
     TzLog::ScopedCapture log(tzInfoLog);
     const std::string copied = MolToSmiles(*normalizer.normalize(*mol));

@@ -35,11 +35,7 @@ namespace {
 
 // The key of a SMILES read with sanitization, or "" when it does not read.
 std::string keyOf(const std::string &smiles) {
-  std::unique_ptr<RWMol> mol;
-  try {
-    mol = SmilesToMol(smiles);
-  } catch (const std::exception &) {
-  }
+  std::unique_ptr<RWMol> mol = TestSupport::readableMolecule(smiles);
   return mol ? tautomerKey(*mol).key : std::string();
 }
 
@@ -150,11 +146,7 @@ TEST(TautomerKeyProperties, ReferenceMoleculesNeverMergeOtherCompounds) {
   std::vector<std::string> keys(table.rows.size());
   Failures formulaChanged, errors;
   TestSupport::parallelFor(table.rows.size(), [&](std::size_t i) {
-    std::unique_ptr<RWMol> mol;
-    try {
-      mol = SmilesToMol(table.rows[i][smiCol]);
-    } catch (const std::exception &) {
-    }
+    std::unique_ptr<RWMol> mol = TestSupport::readableMolecule(table.rows[i][smiCol]);
     if (!mol) return;
     try {
       const TautomerKey key = tautomerKey(*mol);
@@ -193,11 +185,7 @@ TEST(TautomerKeyProperties, AtomOrdersAndKekuleDrawingsGiveOneKey) {
   Failures differ;
   TestSupport::parallelFor((smiles.size() + stride - 1) / stride, [&](std::size_t s) {
     const std::size_t i = s * stride;
-    std::unique_ptr<RWMol> mol;
-    try {
-      mol = SmilesToMol(smiles[i]);
-    } catch (const std::exception &) {
-    }
+    std::unique_ptr<RWMol> mol = TestSupport::readableMolecule(smiles[i]);
     if (!mol) return;
     const std::string key = tautomerKey(*mol).key;
     std::mt19937 rng(static_cast<unsigned int>(i));

@@ -161,11 +161,7 @@ void check(const std::vector<std::string> &smiles, std::size_t stride, Rates &ra
   std::mutex mutex;
   TestSupport::parallelFor((smiles.size() + stride - 1) / stride, [&](std::size_t s) {
     const std::size_t i = s * stride;
-    std::unique_ptr<RWMol> mol;
-    try {
-      mol = SmilesToMol(smiles[i]);
-    } catch (const std::exception &) {
-    }
+    std::unique_ptr<RWMol> mol = TestSupport::readableMolecule(smiles[i]);
     if (!mol) return;
     bool ran = false, complete = false, orderOk = true, orderRan = false, formsRan = false, formsOk = false,
          skeletonOk = false;
@@ -268,11 +264,7 @@ struct PairSide {
 
 PairSide enumerateSide(const TautomerEnumerator &te, const std::string &smiles) {
   PairSide side;
-  std::unique_ptr<RWMol> mol;
-  try {
-    mol = SmilesToMol(smiles);
-  } catch (const std::exception &) {
-  }
+  std::unique_ptr<RWMol> mol = TestSupport::readableMolecule(smiles);
   if (!mol) return side;
   side.input = MolToSmiles(*mol);
   TautomerEnumerator noReassign(te);
