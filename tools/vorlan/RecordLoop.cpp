@@ -134,15 +134,17 @@ class OrderedRun {
   void run(RecordSource &source, Write &&write) {
     std::vector<std::thread> pool;
     for (unsigned int t = 0; t < d_options.threads; ++t) pool.emplace_back([this] { work(); });
+    auto finish = [&] {
+      stop();
+      for (auto &th : pool) th.join();
+    };
     try {
       feedAndWrite(source, write);
     } catch (...) {
-      stop();
-      for (auto &th : pool) th.join();
+      finish();
       throw;
     }
-    stop();
-    for (auto &th : pool) th.join();
+    finish();
     if (d_failure) std::rethrow_exception(d_failure);
   }
 
