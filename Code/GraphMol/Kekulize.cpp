@@ -193,8 +193,8 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
   RingInfo *ri = mol.getRingInfo();
   if (!ri->isInitialized()) fastFindRings(mol);
   KekuleWorkspace &ws = workspace();
-  detail::markRingMembers(ri->atomRings(), nAtoms, ws.atomInRing);
-  detail::markRingMembers(ri->bondRings(), nBonds, ws.bondInRing);
+  detail::markRingMembers(*ri, false, nAtoms, ws.atomInRing);
+  detail::markRingMembers(*ri, true, nBonds, ws.bondInRing);
   for (const Atom *a : mol.atoms()) {
     if (a->getIsAromatic() && !ws.atomInRing[a->getIdx()]) {
       throw AtomKekulizeException("non-ring atom " + std::to_string(a->getIdx()) + " marked aromatic",

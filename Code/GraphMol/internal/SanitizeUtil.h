@@ -34,14 +34,13 @@ inline int kekuleValenceGap(const Atom &a, int base) {
   return hydrogensToFill(base, valences);
 }
 
-//! Flags, in one pass over the ring lists, the items that lie on a listed ring: the same
-//! answer as numAtomRings(i) > 0 (from atomRings) or numBondRings(i) > 0 (from bondRings),
-//! without a call for each item.
-inline void markRingMembers(const std::vector<RingInfo::Ring> &rings, unsigned int count,
-                            std::vector<char> &inRing) {
+//! Flags, in one pass over the rings, the atoms (or with `bonds` the bonds) that lie on a
+//! listed ring: the same answer as numAtomRings(i) > 0 or numBondRings(i) > 0, without a
+//! call for each item.
+inline void markRingMembers(const RingInfo &rings, bool bonds, unsigned int count, std::vector<char> &inRing) {
   inRing.assign(count, 0);
-  for (const RingInfo::Ring &ring : rings)
-    for (int x : ring)
+  for (unsigned int r = 0; r < rings.numRings(); ++r)
+    for (int x : bonds ? rings.ringBonds(r) : rings.ringAtoms(r))
       if (static_cast<unsigned int>(x) < count) inRing[x] = 1;
 }
 
