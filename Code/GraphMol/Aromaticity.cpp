@@ -194,7 +194,7 @@ int setAromaticity(RWMol &mol) {
 
   AromaticityWorkspace &ws = workspace();
   const unsigned int nAtoms = mol.getNumAtoms();
-  detail::markRingMembers(*ri, true, mol.getNumBonds(), ws.bondInRing);
+  detail::flagRingBonds(*ri, mol.getNumBonds(), ws.bondInRing);
   // Electrons are counted on demand: a ring is dropped at its first atom that cannot take
   // part, so most atoms of saturated rings are never looked at.
   ws.electrons.assign(nAtoms, kNotYetKnown);

@@ -34,14 +34,13 @@ inline int kekuleValenceGap(const Atom &a, int base) {
   return hydrogensToFill(base, valences);
 }
 
-//! Flags, in one pass over the rings, the atoms (or with `bonds` the bonds) that lie on a
-//! listed ring: the same answer as numAtomRings(i) > 0 or numBondRings(i) > 0, without a
-//! call for each item.
-inline void markRingMembers(const RingInfo &rings, bool bonds, unsigned int count, std::vector<char> &inRing) {
-  inRing.assign(count, 0);
+//! Flags, in one pass over the rings, the bonds that lie on a listed ring: the same answer
+//! as numBondRings(i) > 0, without a call for each bond.
+inline void flagRingBonds(const RingInfo &rings, unsigned int numBonds, std::vector<char> &inRing) {
+  inRing.assign(numBonds, 0);
   for (unsigned int r = 0; r < rings.numRings(); ++r)
-    for (int x : bonds ? rings.ringBonds(r) : rings.ringAtoms(r))
-      if (static_cast<unsigned int>(x) < count) inRing[x] = 1;
+    for (int b : rings.ringBonds(r))
+      if (static_cast<unsigned int>(b) < numBonds) inRing[b] = 1;
 }
 
 }  // namespace Vorlan::detail
