@@ -142,7 +142,7 @@ class UnionTester {
     ++d_stampValue;
     int sum = 0;
     for (int c : sub) {
-      for (int a : d_ri.atomRings()[d_ws.ringIdxOfCand[c]]) {
+      for (int a : d_ri.ringAtoms(d_ws.ringIdxOfCand[c])) {
         if (d_ws.stamp[a] == d_stampValue) continue;
         d_ws.stamp[a] = d_stampValue;
         d_ws.perimeter[a] = 0;
@@ -152,12 +152,12 @@ class UnionTester {
     if (!isHuckel(sum)) return;
     // Perimeter bonds lie in exactly one ring of the set; every atom needs two of them.
     for (int c : sub)
-      for (int b : d_ri.bondRings()[d_ws.ringIdxOfCand[c]]) d_ws.bondUse[b] = 0;
+      for (int b : d_ri.ringBonds(d_ws.ringIdxOfCand[c])) d_ws.bondUse[b] = 0;
     for (int c : sub)
-      for (int b : d_ri.bondRings()[d_ws.ringIdxOfCand[c]]) ++d_ws.bondUse[b];
+      for (int b : d_ri.ringBonds(d_ws.ringIdxOfCand[c])) ++d_ws.bondUse[b];
     for (int c : sub) {
-      const auto &atoms = d_ri.atomRings()[d_ws.ringIdxOfCand[c]];
-      const auto &bonds = d_ri.bondRings()[d_ws.ringIdxOfCand[c]];
+      const auto atoms = d_ri.ringAtoms(d_ws.ringIdxOfCand[c]);
+      const auto bonds = d_ri.ringBonds(d_ws.ringIdxOfCand[c]);
       for (std::size_t i = 0; i < bonds.size(); ++i) {
         if (d_ws.bondUse[bonds[i]] != 1) continue;
         ++d_ws.perimeter[atoms[i]];
@@ -165,7 +165,7 @@ class UnionTester {
       }
     }
     for (int c : sub)
-      for (int a : d_ri.atomRings()[d_ws.ringIdxOfCand[c]])
+      for (int a : d_ri.ringAtoms(d_ws.ringIdxOfCand[c]))
         if (d_ws.perimeter[a] != 2) return;
     for (int c : sub) d_ws.aromatic[c] = 1;
   }
@@ -194,7 +194,7 @@ int setAromaticity(RWMol &mol) {
 
   AromaticityWorkspace &ws = workspace();
   const unsigned int nAtoms = mol.getNumAtoms();
-  detail::markRingMembers(ri->bondRings(), mol.getNumBonds(), ws.bondInRing);
+  detail::flagRingBonds(*ri, mol.getNumBonds(), ws.bondInRing);
   // Electrons are counted on demand: a ring is dropped at its first atom that cannot take
   // part, so most atoms of saturated rings are never looked at.
   ws.electrons.assign(nAtoms, kNotYetKnown);
@@ -210,7 +210,7 @@ int setAromaticity(RWMol &mol) {
   ws.cand.assign(ri->numRings(), -1);
   ws.ringIdxOfCand.clear();
   for (unsigned int r = 0; r < ri->numRings(); ++r) {
-    const auto &ring = ri->atomRings()[r];
+    const auto ring = ri->ringAtoms(r);
     if (std::all_of(ring.begin(), ring.end(), takesPart)) {
       ws.cand[r] = static_cast<int>(ws.ringIdxOfCand.size());
       ws.ringIdxOfCand.push_back(static_cast<int>(r));
@@ -222,7 +222,7 @@ int setAromaticity(RWMol &mol) {
   bool anyLeft = false;
   for (int c = 0; c < nCand; ++c) {
     int sum = 0;
-    for (int a : ri->atomRings()[ws.ringIdxOfCand[c]]) sum += ws.electrons[a];
+    for (int a : ri->ringAtoms(ws.ringIdxOfCand[c])) sum += ws.electrons[a];
     ws.aromatic[c] = isHuckel(sum);
     anyLeft |= !ws.aromatic[c];
   }
@@ -274,8 +274,8 @@ int setAromaticity(RWMol &mol) {
     if (!ws.aromatic[c]) continue;
     ++count;
     int r = ws.ringIdxOfCand[c];
-    for (int a : ri->atomRings()[r]) mol.getAtomWithIdx(a)->setIsAromatic(true);
-    for (int b : ri->bondRings()[r]) {
+    for (int a : ri->ringAtoms(r)) mol.getAtomWithIdx(a)->setIsAromatic(true);
+    for (int b : ri->ringBonds(r)) {
       Bond *bond = mol.getBondWithIdx(b);
       bond->setBondType(Bond::AROMATIC);
       bond->setIsAromatic(true);

@@ -180,11 +180,12 @@ void pruneDependentElements(const ROMol &mol, const CipRanking &cip, std::vector
   }
 }
 
-// The atoms whose neighbours must be ranked apart to decide the stereo the input gives:
-// tagged atoms, and both ends of every double bond that may carry stereo. Sets `any` when the
-// molecule carries stereo input at all (a direction alone still needs cleaning up).
-std::vector<unsigned int> stereoInputAtoms(const ROMol &mol, bool &any) {
-  std::vector<unsigned int> atoms;
+// Fills `atoms` with those whose neighbours must be ranked apart to decide the stereo the
+// input gives: tagged atoms, and both ends of every double bond that may carry stereo. Sets
+// `any` when the molecule carries stereo input at all (a direction alone still needs
+// cleaning up).
+void stereoInputAtoms(const ROMol &mol, bool &any, std::vector<unsigned int> &atoms) {
+  atoms.clear();
   any = false;
   for (const Atom *a : mol.atoms()) {
     if (isTetrahedralTag(a->getChiralTag())) atoms.push_back(a->getIdx());
@@ -197,7 +198,6 @@ std::vector<unsigned int> stereoInputAtoms(const ROMol &mol, bool &any) {
     }
   }
   any |= !atoms.empty();
-  return atoms;
 }
 
 }  // namespace
@@ -211,8 +211,11 @@ void assignStereochemistry(ROMol &mol, bool cleanIt, bool force, bool flagPossib
     }
     if (a->needsUpdatePropertyCache()) a->updatePropertyCache(false);
   }
+  // Perception runs for every molecule read: its lists are reused buffers.
+  thread_local std::vector<unsigned int> decide;
+  thread_local std::vector<Centre> centres;
   bool anyInput = false;
-  const std::vector<unsigned int> decide = stereoInputAtoms(mol, anyInput);
+  stereoInputAtoms(mol, anyInput, decide);
   if (!anyInput && !flagPossibleStereoCenters) {
     mol.setProp(common_properties::_StereochemDone, 1, true);
     return;
@@ -220,7 +223,7 @@ void assignStereochemistry(ROMol &mol, bool cleanIt, bool force, bool flagPossib
   // Possible centres can be anywhere, so flagging them needs the complete ranking.
   const CipRanking cip = detail::computeCipRanks(mol, flagPossibleStereoCenters ? nullptr : &decide);
 
-  std::vector<Centre> centres;
+  centres.clear();
   std::array<int, 4> pos{};
   for (Atom *a : mol.atoms()) {
     bool tagged = isTetrahedralTag(a->getChiralTag());

@@ -18,7 +18,7 @@ namespace {
 enum class Role : char { NONE, NEEDS, FLEXIBLE, OVERFULL };
 
 struct KekuleWorkspace {
-  std::vector<char> atomInRing, bondInRing, aromRingBond;
+  std::vector<char> bondInRing, aromRingBond;
   std::vector<int> numAromRingBonds;
   std::vector<Role> role;
   std::vector<int> local, atoms, stack, unmatched;
@@ -193,10 +193,9 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
   RingInfo *ri = mol.getRingInfo();
   if (!ri->isInitialized()) fastFindRings(mol);
   KekuleWorkspace &ws = workspace();
-  detail::markRingMembers(ri->atomRings(), nAtoms, ws.atomInRing);
-  detail::markRingMembers(ri->bondRings(), nBonds, ws.bondInRing);
+  detail::flagRingBonds(*ri, nBonds, ws.bondInRing);
   for (const Atom *a : mol.atoms()) {
-    if (a->getIsAromatic() && !ws.atomInRing[a->getIdx()]) {
+    if (a->getIsAromatic() && !ri->numAtomRings(a->getIdx())) {
       throw AtomKekulizeException("non-ring atom " + std::to_string(a->getIdx()) + " marked aromatic",
                                   a->getIdx());
     }

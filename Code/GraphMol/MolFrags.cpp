@@ -73,7 +73,7 @@ FragIndex indexFragments(const ROMol &mol) {
   const RingInfo &ri = *mol.getRingInfo();
   if (ri.isInitialized()) {
     for (unsigned int r = 0; r < ri.numRings(); ++r)
-      if (!ri.atomRings()[r].empty()) ix.rings[ix.mapping[ri.atomRings()[r].front()]].push_back(r);
+      if (ri.ringSize(r)) ix.rings[ix.mapping[ri.ringAtoms(r).front()]].push_back(r);
   }
   return ix;
 }
@@ -127,8 +127,8 @@ RWMol copyFragment(const ROMol &mol, const FragIndex &ix, unsigned int f, bool c
     for (unsigned int r : ix.rings[f]) {
       atoms.clear();
       bonds.clear();
-      for (int a : ri.atomRings()[r]) atoms.push_back(static_cast<int>(ix.atomIdx[a]));
-      for (int b : ri.bondRings()[r]) bonds.push_back(static_cast<int>(ix.bondIdx[b]));
+      for (int a : ri.ringAtoms(r)) atoms.push_back(static_cast<int>(ix.atomIdx[a]));
+      for (int b : ri.ringBonds(r)) bonds.push_back(static_cast<int>(ix.bondIdx[b]));
       fri.addRing(atoms, bonds);
     }
   }

@@ -278,8 +278,7 @@ void writeRings(ByteWriter &w, const RingInfo &ri) {
   if (!ri.isInitialized()) return;
   w.put<std::uint32_t>(ri.numRings());
   for (unsigned int r = 0; r < ri.numRings(); ++r) {
-    const auto &atoms = ri.atomRings()[r];
-    const auto &bonds = ri.bondRings()[r];
+    const auto atoms = ri.ringAtoms(r), bonds = ri.ringBonds(r);
     w.put<std::uint32_t>(static_cast<std::uint32_t>(atoms.size()));
     for (int a : atoms) w.put<std::int32_t>(a);
     for (int b : bonds) w.put<std::int32_t>(b);

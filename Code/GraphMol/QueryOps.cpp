@@ -66,7 +66,7 @@ bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 bool ringSizeInRange(const Atom &a, int lo, int hi) {
   const RingInfo &ri = ringsOf(a, "r");
   for (int r : ri.atomMembers(a.getIdx())) {
-    if (inRange(static_cast<int>(ri.atomRings()[r].size()), lo, hi)) return true;
+    if (inRange(static_cast<int>(ri.ringSize(r)), lo, hi)) return true;
   }
   return false;
 }

@@ -1,5 +1,7 @@
 #include "GraphMol/RingInfo.h"
 
+#include <algorithm>
+
 #include "TzGeneral/Invariant.h"
 
 namespace Vorlan {
@@ -23,56 +25,71 @@ void RingInfo::raiseNotInitialized() {
   Invar::raise("Pre-condition Violation", "RingInfo not initialized", "isInitialized()", __FILE__, __LINE__);
 }
 
-void RingInfo::initialize(Kind kind, unsigned int numAtoms, unsigned int numBonds) {
-  d_kind = kind;
+void RingInfo::copyFrom(const RingInfo &other) {
+  d_kind = other.d_kind;
+  d_ringStarts = other.d_ringStarts;
+  d_ringItems = other.d_ringItems;
+  d_numAtoms = other.d_numAtoms;
+  d_numBonds = other.d_numBonds;
+  d_rows = other.d_rows;
+  forgetLists();
+}
+
+void RingInfo::forgetLists() {
   d_atomRings.clear();
   d_bondRings.clear();
+  d_listsReady.store(numRings() == 0, std::memory_order_relaxed);
+}
+
+void RingInfo::buildLists() const {
+  std::lock_guard lock(d_listsMutex);
+  if (d_listsReady.load(std::memory_order_relaxed)) return;
+  d_atomRings.clear();
+  d_bondRings.clear();
+  d_atomRings.reserve(numRings());
+  d_bondRings.reserve(numRings());
+  for (unsigned int r = 0; r < numRings(); ++r) {
+    const auto atoms = ringAtoms(r), bonds = ringBonds(r);
+    d_atomRings.emplace_back(atoms.begin(), atoms.end());
+    d_bondRings.emplace_back(bonds.begin(), bonds.end());
+  }
+  d_listsReady.store(true, std::memory_order_release);
+}
+
+void RingInfo::initialize(Kind kind, unsigned int numAtoms, unsigned int numBonds) {
+  d_kind = kind;
+  d_ringStarts.assign(1, 0);
+  d_ringItems.clear();
   d_numAtoms = numAtoms;
   d_numBonds = numBonds;
-  rebuildMembers();
+  forgetLists();
+  buildRows();
 }
 
 void RingInfo::reset() {
   d_kind = Kind::NONE;
-  d_atomRings.clear();
-  d_bondRings.clear();
+  d_ringStarts.assign(1, 0);
+  d_ringItems.clear();
   d_numAtoms = d_numBonds = 0;
   d_rows.clear();
+  forgetLists();
 }
 
-void RingInfo::buildRows(const int *atoms, const int *bonds, const unsigned int *offsets, unsigned int numRings) {
-  const unsigned int from = offsets[0], to = offsets[numRings];
+void RingInfo::buildRows() {
+  const unsigned int numRings = this->numRings(), items = d_ringStarts.back();
   const unsigned int starts = d_numAtoms + 1 + d_numBonds + 1;
-  d_rows.assign(starts + 2 * std::size_t{to - from}, 0);
+  d_rows.assign(starts + 2 * std::size_t{items}, 0);
   int *rows = d_rows.data(), *atomStart = rows, *bondStart = rows + bondStartPos();
-  for (unsigned int i = from; i < to; ++i) {
-    ++atomStart[atoms[i]];
-    ++bondStart[bonds[i]];
+  for (unsigned int r = 0; r < numRings; ++r) {
+    for (int a : ringAtoms(r)) ++atomStart[a];
+    for (int b : ringBonds(r)) ++bondStart[b];
   }
   countsToEnds(bondStart, d_numBonds, countsToEnds(atomStart, d_numAtoms, static_cast<int>(starts)));
   // Walking the rings backwards and filling each row from its end leaves rows ascending.
-  for (unsigned int r = numRings, end = to; r-- > 0;) {
-    const unsigned int begin = offsets[r];
-    for (unsigned int i = begin; i < end; ++i) {
-      rows[--atomStart[atoms[i]]] = static_cast<int>(r);
-      rows[--bondStart[bonds[i]]] = static_cast<int>(r);
-    }
-    end = begin;
+  for (unsigned int r = numRings; r-- > 0;) {
+    for (int a : ringAtoms(r)) rows[--atomStart[a]] = static_cast<int>(r);
+    for (int b : ringBonds(r)) rows[--bondStart[b]] = static_cast<int>(r);
   }
-}
-
-void RingInfo::rebuildMembers() {
-  thread_local std::vector<int> atoms, bonds;
-  thread_local std::vector<unsigned int> offsets;
-  atoms.clear();
-  bonds.clear();
-  offsets.assign(1, 0);
-  for (std::size_t r = 0; r < d_atomRings.size(); ++r) {
-    atoms.insert(atoms.end(), d_atomRings[r].begin(), d_atomRings[r].end());
-    bonds.insert(bonds.end(), d_bondRings[r].begin(), d_bondRings[r].end());
-    offsets.push_back(static_cast<unsigned int>(atoms.size()));
-  }
-  buildRows(atoms.data(), bonds.data(), offsets.data(), numRings());
 }
 
 void RingInfo::addRing(const Ring &atoms, const Ring &bonds) {
@@ -80,9 +97,11 @@ void RingInfo::addRing(const Ring &atoms, const Ring &bonds) {
   PRECONDITION(atoms.size() == bonds.size(), "ring atom and bond counts differ");
   for (int a : atoms) URANGE_CHECK(static_cast<unsigned int>(a), d_numAtoms);
   for (int b : bonds) URANGE_CHECK(static_cast<unsigned int>(b), d_numBonds);
-  d_atomRings.push_back(atoms);
-  d_bondRings.push_back(bonds);
-  rebuildMembers();
+  d_ringItems.insert(d_ringItems.end(), atoms.begin(), atoms.end());
+  d_ringItems.insert(d_ringItems.end(), bonds.begin(), bonds.end());
+  d_ringStarts.push_back(d_ringStarts.back() + static_cast<unsigned int>(atoms.size()));
+  forgetLists();
+  buildRows();
 }
 
 void RingInfo::setRings(Kind kind, unsigned int numAtoms, unsigned int numBonds, const int *atoms,
@@ -95,22 +114,24 @@ void RingInfo::setRings(Kind kind, unsigned int numAtoms, unsigned int numBonds,
   d_kind = kind;
   d_numAtoms = numAtoms;
   d_numBonds = numBonds;
-  d_atomRings.clear();
-  d_bondRings.clear();
-  d_atomRings.reserve(numRings);
-  d_bondRings.reserve(numRings);
+  d_ringStarts.resize(numRings + 1);
+  d_ringItems.resize(2 * std::size_t{offsets[numRings] - offsets[0]});
+  int *out = d_ringItems.data();
   for (unsigned int r = 0; r < numRings; ++r) {
-    d_atomRings.emplace_back(atoms + offsets[r], atoms + offsets[r + 1]);
-    d_bondRings.emplace_back(bonds + offsets[r], bonds + offsets[r + 1]);
+    d_ringStarts[r] = offsets[r] - offsets[0];
+    out = std::copy(atoms + offsets[r], atoms + offsets[r + 1], out);
+    out = std::copy(bonds + offsets[r], bonds + offsets[r + 1], out);
   }
-  buildRows(atoms, bonds, offsets, numRings);
+  d_ringStarts[numRings] = offsets[numRings] - offsets[0];
+  forgetLists();
+  buildRows();
 }
 
 bool RingInfo::isAtomInRingOfSize(unsigned int idx, unsigned int size) const {
   checkInitialized();
   if (idx >= d_numAtoms) return false;
   for (int r : members(0, idx))
-    if (d_atomRings[r].size() == size) return true;
+    if (ringSize(r) == size) return true;
   return false;
 }
 
@@ -118,7 +139,7 @@ bool RingInfo::isBondInRingOfSize(unsigned int idx, unsigned int size) const {
   checkInitialized();
   if (idx >= d_numBonds) return false;
   for (int r : members(bondStartPos(), idx))
-    if (d_bondRings[r].size() == size) return true;
+    if (ringSize(r) == size) return true;
   return false;
 }
 
@@ -127,7 +148,7 @@ unsigned int RingInfo::minAtomRingSize(unsigned int idx) const {
   if (idx >= d_numAtoms) return 0;
   unsigned int best = 0;
   for (int r : members(0, idx)) {
-    auto s = static_cast<unsigned int>(d_atomRings[r].size());
+    const unsigned int s = ringSize(r);
     if (!best || s < best) best = s;
   }
   return best;
@@ -138,7 +159,7 @@ unsigned int RingInfo::minBondRingSize(unsigned int idx) const {
   if (idx >= d_numBonds) return 0;
   unsigned int best = 0;
   for (int r : members(bondStartPos(), idx)) {
-    auto s = static_cast<unsigned int>(d_bondRings[r].size());
+    const unsigned int s = ringSize(r);
     if (!best || s < best) best = s;
   }
   return best;

@@ -3,7 +3,14 @@
 //! bond lies on at least one listed cycle, sizes are not promised to be the smallest);
 //! findSSSR fills the smallest set of smallest rings (SSSR); symmetrizeSSSR fills the full
 //! list (SSSR plus symmetric rings).
+//!
+//! Rings are kept in flat storage (a few allocations per molecule, however many rings):
+//! ringAtoms(r) and ringBonds(r) read it directly. atomRings() and bondRings() give the same
+//! rings as nested lists, built on their first call; that call may come from several
+//! threads at once on a shared const molecule.
 #pragma once
+#include <atomic>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -13,6 +20,13 @@ class RingInfo {
  public:
   enum class Kind { NONE, MEMBERSHIP_ONLY, SYMMETRIZED_SSSR, SSSR };
   using Ring = std::vector<int>;
+
+  RingInfo() = default;
+  RingInfo(const RingInfo &other) { copyFrom(other); }
+  RingInfo &operator=(const RingInfo &other) {
+    if (this != &other) copyFrom(other);
+    return *this;
+  }
 
   bool isInitialized() const { return d_kind != Kind::NONE; }
   Kind kind() const { return d_kind; }
@@ -26,9 +40,25 @@ class RingInfo {
   void setRings(Kind kind, unsigned int numAtoms, unsigned int numBonds, const int *atoms, const int *bonds,
                 const unsigned int *offsets, unsigned int numRings);
 
-  unsigned int numRings() const { return static_cast<unsigned int>(d_atomRings.size()); }
-  const std::vector<Ring> &atomRings() const { return d_atomRings; }
-  const std::vector<Ring> &bondRings() const { return d_bondRings; }
+  unsigned int numRings() const { return static_cast<unsigned int>(d_ringStarts.size() - 1); }
+  //! Atoms of ring r in ring order (precondition: r < numRings()).
+  std::span<const int> ringAtoms(unsigned int r) const {
+    return std::span<const int>(d_ringItems.data() + 2 * d_ringStarts[r], ringSize(r));
+  }
+  //! Bonds of ring r: bond i joins atom i and atom i+1, the last one closes the ring.
+  std::span<const int> ringBonds(unsigned int r) const {
+    return std::span<const int>(d_ringItems.data() + 2 * d_ringStarts[r] + ringSize(r), ringSize(r));
+  }
+  unsigned int ringSize(unsigned int r) const { return d_ringStarts[r + 1] - d_ringStarts[r]; }
+  //! The rings as nested lists (ring r is ringAtoms(r), ringBonds(r)).
+  const std::vector<Ring> &atomRings() const {
+    ensureLists();
+    return d_atomRings;
+  }
+  const std::vector<Ring> &bondRings() const {
+    ensureLists();
+    return d_bondRings;
+  }
   //! Inline: aromaticity, conjugation and the matchers ask this for every atom and bond.
   unsigned int numAtomRings(unsigned int idx) const {
     checkInitialized();
@@ -56,19 +86,32 @@ class RingInfo {
   [[noreturn]] static void raiseNotInitialized();
   unsigned int bondStartPos() const { return d_numAtoms + 1; }
   std::span<const int> members(unsigned int startPos, unsigned int idx) const;
-  //! Rebuilds the member rows from rings in flat form (the layout of setRings).
-  void buildRows(const int *atoms, const int *bonds, const unsigned int *offsets, unsigned int numRings);
-  //! Rebuilds the member rows from d_atomRings and d_bondRings.
-  void rebuildMembers();
+  //! Rebuilds the member rows from the flat rings.
+  void buildRows();
+  void copyFrom(const RingInfo &other);
+  //! Drops the nested lists after a change of the rings.
+  void forgetLists();
+  void ensureLists() const {
+    if (!d_listsReady.load(std::memory_order_acquire)) [[unlikely]]
+      buildLists();
+  }
+  void buildLists() const;
 
   Kind d_kind = Kind::NONE;
-  std::vector<Ring> d_atomRings, d_bondRings;
+  // Ring r holds d_ringItems[2 s .. 2 s + n) with s = d_ringStarts[r] and n its size: its
+  // atoms, then its bonds.
+  std::vector<unsigned int> d_ringStarts{0};
+  std::vector<int> d_ringItems;
   // Ring memberships in compressed rows, all in one block (one allocation per molecule):
   // d_numAtoms + 1 atom row starts, d_numBonds + 1 bond row starts, then the entries. The
   // starts are positions in d_rows; the rings of atom i are d_rows[d_rows[i] ..
   // d_rows[i+1]) in increasing order (bond rows likewise after bondStartPos()).
   unsigned int d_numAtoms = 0, d_numBonds = 0;
   std::vector<int> d_rows;
+  // The nested lists, filled by the first reader that asks for them.
+  mutable std::vector<Ring> d_atomRings, d_bondRings;
+  mutable std::atomic<bool> d_listsReady{true};
+  mutable std::mutex d_listsMutex;
 };
 
 }  // namespace Vorlan

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/SmilesParse/SmilesParse.h"
@@ -189,6 +190,31 @@ TEST(Rings, DativeBondsCountOnlyWhenAsked) {
   EXPECT_EQ(MolOps::findSSSR(*m, nullptr, true), 1);
   EXPECT_EQ(MolOps::symmetrizeSSSR(*m, true), 1);
   EXPECT_EQ(m->getRingInfo()->atomRings()[0].size(), 6u);
+}
+
+// The nested lists are built on first use, possibly by several readers of one const
+// molecule at once; they hold the flat rings, and a copy or a change of the rings rebuilds them.
+TEST(Rings, NestedListsFollowTheFlatRings) {
+  auto m = graph("C12C3C4C1C5C2C3C45");
+  MolOps::symmetrizeSSSR(*m);
+  const RingInfo copy = *m->getRingInfo();
+  std::vector<std::thread> readers;
+  std::vector<size_t> seen(4, 0);
+  for (size_t t = 0; t < seen.size(); ++t)
+    readers.emplace_back([&copy, &seen, t] { seen[t] = copy.atomRings().size() + copy.bondRings().size(); });
+  for (auto &th : readers) th.join();
+  for (size_t s : seen) EXPECT_EQ(s, 12u);
+  for (unsigned int r = 0; r < copy.numRings(); ++r) {
+    const auto atoms = copy.ringAtoms(r), bonds = copy.ringBonds(r);
+    EXPECT_EQ(copy.atomRings()[r], std::vector<int>(atoms.begin(), atoms.end()));
+    EXPECT_EQ(copy.bondRings()[r], std::vector<int>(bonds.begin(), bonds.end()));
+  }
+  RingInfo grown = copy;
+  grown.addRing({0, 1, 2}, {0, 1, 2});
+  EXPECT_EQ(grown.atomRings().size(), 7u);
+  EXPECT_EQ(grown.atomRings().back(), (std::vector<int>{0, 1, 2}));
+  grown.reset();
+  EXPECT_TRUE(grown.atomRings().empty());
 }
 
 TEST(Rings, LargeInputsStayFastAndExact) {

@@ -27,8 +27,9 @@ void restoreAdjacency(RWMol &res, const ROMol &b, unsigned int atomOffset, unsig
 void addRings(RingInfo &dst, const RingInfo &src, int atomOffset, int bondOffset) {
   std::vector<int> atoms, bonds;
   for (unsigned int r = 0; r < src.numRings(); ++r) {
-    atoms = src.atomRings()[r];
-    bonds = src.bondRings()[r];
+    const auto ringAtoms = src.ringAtoms(r), ringBonds = src.ringBonds(r);
+    atoms.assign(ringAtoms.begin(), ringAtoms.end());
+    bonds.assign(ringBonds.begin(), ringBonds.end());
     for (int &x : atoms) x += atomOffset;
     for (int &x : bonds) x += bondOffset;
     dst.addRing(atoms, bonds);

@@ -57,8 +57,15 @@ bool KekuleSystem::mayHaveMovableDoubleBonds(const ROMol &mol, const char *atoms
   // far end of their double bond, which is then fixed too; a bridge of what remains lies
   // on no cycle.
   const unsigned int n = mol.getNumAtoms();
-  std::vector<char> candidate(n, 0);
-  std::vector<unsigned int> partner(n, NONE);
+  // The writer asks this for every molecule with ring double bonds: reused buffers.
+  thread_local struct {
+    std::vector<char> candidate, usable, bridge;
+    std::vector<unsigned int> partner, degree, queue, disc, low;
+  } scratch;
+  std::vector<char> &candidate = scratch.candidate;
+  std::vector<unsigned int> &partner = scratch.partner;
+  candidate.assign(n, 0);
+  partner.assign(n, NONE);
   for (const Atom *a : mol.atoms()) {
     const unsigned int i = a->getIdx();
     if (atomsInPlay && !atomsInPlay[i]) continue;
@@ -78,8 +85,11 @@ bool KekuleSystem::mayHaveMovableDoubleBonds(const ROMol &mol, const char *atoms
     candidate[i] = a->getIsAromatic() ? doubles <= 1 && !other : doubles == 1 && !other;
   }
   // Bonds that may take part, fixed before any atom is pruned.
-  std::vector<char> usable(mol.getNumBonds(), 0);
-  std::vector<unsigned int> degree(n, 0), queue;
+  std::vector<char> &usable = scratch.usable;
+  std::vector<unsigned int> &degree = scratch.degree, &queue = scratch.queue;
+  usable.assign(mol.getNumBonds(), 0);
+  degree.assign(n, 0);
+  queue.clear();
   for (const Bond *b : mol.bonds()) {
     const Bond::BondType t = b->getBondType();
     if (!bondIn(*b) || !candidate[b->getBeginAtomIdx()] || !candidate[b->getEndAtomIdx()] || isDirected(*b) ||
@@ -108,12 +118,16 @@ bool KekuleSystem::mayHaveMovableDoubleBonds(const ROMol &mol, const char *atoms
     return false;
   }
   // Bridges of the remaining graph, by an iterative depth-first search.
-  std::vector<unsigned int> disc(n, NONE), low(n, 0);
-  std::vector<char> bridge(mol.getNumBonds(), 0);
+  std::vector<unsigned int> &disc = scratch.disc, &low = scratch.low;
+  std::vector<char> &bridge = scratch.bridge;
+  disc.assign(n, NONE);
+  low.assign(n, 0);
+  bridge.assign(mol.getNumBonds(), 0);
   struct Frame {
     unsigned int atom, viaBond, next;
   };
-  std::vector<Frame> stack;
+  thread_local std::vector<Frame> stack;
+  stack.clear();
   unsigned int clock = 0;
   for (unsigned int root = 0; root < n; ++root) {
     if (!candidate[root] || disc[root] != NONE) continue;

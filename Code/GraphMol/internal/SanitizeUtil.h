@@ -34,15 +34,13 @@ inline int kekuleValenceGap(const Atom &a, int base) {
   return hydrogensToFill(base, valences);
 }
 
-//! Flags, in one pass over the ring lists, the items that lie on a listed ring: the same
-//! answer as numAtomRings(i) > 0 (from atomRings) or numBondRings(i) > 0 (from bondRings),
-//! without a call for each item.
-inline void markRingMembers(const std::vector<RingInfo::Ring> &rings, unsigned int count,
-                            std::vector<char> &inRing) {
-  inRing.assign(count, 0);
-  for (const RingInfo::Ring &ring : rings)
-    for (int x : ring)
-      if (static_cast<unsigned int>(x) < count) inRing[x] = 1;
+//! Flags, in one pass over the rings, the bonds that lie on a listed ring: the same answer
+//! as numBondRings(i) > 0, without a call for each bond.
+inline void flagRingBonds(const RingInfo &rings, unsigned int numBonds, std::vector<char> &inRing) {
+  inRing.assign(numBonds, 0);
+  for (unsigned int r = 0; r < rings.numRings(); ++r)
+    for (int b : rings.ringBonds(r))
+      if (static_cast<unsigned int>(b) < numBonds) inRing[b] = 1;
 }
 
 }  // namespace Vorlan::detail
