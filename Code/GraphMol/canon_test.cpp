@@ -121,7 +121,8 @@ TEST(CanonRank, FragmentRanksMatchTheFragmentAlone) {
 
 // Many alike parts: the ties among them are broken part by part, each at the cost of the
 // swaps checked for it, not by a trial refinement of every member of the tied cell for each
-// part (which grows with the square of the parts).
+// part, and each part taken re-sorts the signatures next to it, not those of every part left
+// (either grows with the square of the parts).
 TEST(CanonRank, AlikePartsCostFewChecksEach) {
   using TestSupport::repeat;
   constexpr unsigned int parts = 300;
@@ -140,6 +141,24 @@ TEST(CanonRank, AlikePartsCostFewChecksEach) {
     Canon::detail::rankAtoms(*m, nullptr, nullptr, opts, ranks);
     EXPECT_EQ(numClasses(ranks), m->getNumAtoms());
     EXPECT_LE(work.tieChecks, 4 * parts);
+    EXPECT_LE(work.signatures, 8 * m->getNumAtoms());
+  }
+}
+
+// Past a few dozen alike parts a part is taken at the cost of its own neighbourhood (the
+// other parts are not re-sorted): the text still depends on the molecule only.
+TEST(CanonRank, ManyAlikePartsGiveOneTextInEveryAtomOrder) {
+  using TestSupport::repeat;
+  for (const std::string &smi : {"CC(C)O" + repeat(".CC(C)O", 39), "[Fe]" + repeat("(CC(=O)O)", 39) + "CC(=O)O",
+                                 "C[C@H](N)O" + repeat(".C[C@@H](N)O.C[C@H](N)O", 20),
+                                 "c1ccc(cc1)C(=O)[O-].[Na+]" + repeat(".c1ccc(cc1)C(=O)[O-].[Na+]", 40),
+                                 "C1CC1" + repeat(".C1CC1", 40) + repeat(".CC", 40)}) {
+    SCOPED_TRACE(smi.substr(0, 40));
+    auto m = parse(smi);
+    const std::string ref = MolToSmiles(*m);
+    for (unsigned int seed = 1; seed <= 8; ++seed) {
+      EXPECT_EQ(MolToSmiles(*MolOps::renumberAtoms(*m, shuffled(m->getNumAtoms(), seed))), ref);
+    }
   }
 }
 

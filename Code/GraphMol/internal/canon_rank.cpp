@@ -24,7 +24,8 @@
 // them. Such candidates are checked on the atoms they move. When every member swaps with the
 // first by a swap that moves no other member, the members left after the first is taken are
 // one class too (two such swaps conjugate into a swap of any two of them), so a cell of k
-// alike parts takes k steps with no further checks.
+// alike parts takes k steps with no further checks; in a large cell each step re-sorts only
+// the neighbours of the member taken (see promote).
 // When the members fall into several classes that are not shown to be interchangeable
 // (cages whose refinement cannot tell atoms apart that no symmetry exchanges, or stereo that
 // is only relative to other stereo), one member of each class is tried and the labelling
@@ -58,6 +59,8 @@ constexpr unsigned int LEAF_BUDGET = 128;
 constexpr unsigned int TRIAL_BUDGET = 4096;
 // Nested branchings, which bounds the recursion.
 constexpr unsigned int MAX_BRANCH_DEPTH = 48;
+// Tied cells up to this size are individualized as the stored canonical SMILES were made.
+constexpr unsigned int SMALL_TIED_CELL = 32;
 
 struct Invariant {
   std::uint64_t hi = 0, lo = 0;
@@ -135,7 +138,7 @@ class Ranker {
     d_recording = false;
     d_branchDepth = d_leaves = d_trials = 0;
     d_orbitStart = NONE;
-    d_tieChecks = 0;
+    d_tieChecks = d_signatures = 0;
     if (opts.work) *opts.work = RankWork{};
     d_trail.clear();
     buildGraph(atomsInPlay, bondsInPlay);
@@ -161,7 +164,7 @@ class Ranker {
     } else {
       for (unsigned int a : d_atoms) ranks[a] = d_rank[a];
     }
-    if (opts.work) opts.work->tieChecks = d_tieChecks;
+    if (opts.work) *opts.work = {d_tieChecks, d_signatures};
   }
 
  private:
@@ -482,6 +485,7 @@ class Ranker {
     if (m < 2) return;
     const unsigned int len = degree(d_members[0]) + 1;
     d_sig.resize(static_cast<std::size_t>(m) * len);
+    d_signatures += m;
     for (unsigned int i = 0; i < m; ++i) fillSignature(d_members[i], &d_sig[i * len]);
     auto row = [this, len](unsigned int i) { return d_sig.begin() + static_cast<std::ptrdiff_t>(i) * len; };
     auto less = [&row, len](unsigned int x, unsigned int y) {
@@ -675,14 +679,27 @@ class Ranker {
   }
 
   // Gives atom v of the tied cell at s the cell's rank and moves the other members up.
+  //
+  // A cell of at most SMALL_TIED_CELL members touches the neighbours of the members moved
+  // up, as the canonical SMILES stored so far were made: in each cell next to it, the atoms
+  // next to v alone keep their place and the others are re-sorted and renumbered. In a
+  // larger cell (many alike parts) that renumbers the neighbours of every remaining part at
+  // each step, so only v's neighbours are touched: the others' neighbours see one new rank,
+  // the same for all, which keeps every order among their signatures, and they stay while
+  // v's neighbours move up. A step then costs the atoms next to v.
   void promote(unsigned int s, unsigned int v) {
     const unsigned int size = d_cellSize[s];
     swapPositions(d_pos[v], s);
     setCellSize(s, 1);
     setCellSize(s + 1, size - 1);
-    d_promoted.assign(d_order.begin() + s + 1, d_order.begin() + s + size);
-    for (unsigned int a : d_promoted) setRank(a, s + 1);
-    for (unsigned int a : d_promoted) touchNeighbours(a);
+    for (unsigned int i = s + 1; i < s + size; ++i) setRank(d_order[i], s + 1);
+    if (size <= SMALL_TIED_CELL) {
+      // Touching moves atoms inside their cells: walk a copy, not the positions.
+      d_promoted.assign(d_order.begin() + s + 1, d_order.begin() + s + size);
+      for (unsigned int a : d_promoted) touchNeighbours(a);
+      return;
+    }
+    touchNeighbours(v);
   }
 
   // ---- telling tied members apart ----
@@ -1050,8 +1067,7 @@ class Ranker {
     const bool inherited = d_orbitStart == s && d_orbitSize == size;
     const unsigned int perPart = d_orbitPerPart;
     d_orbitStart = NONE;
-    d_cellMembers.assign(d_order.begin() + s, d_order.begin() + s + size);
-    const unsigned int first = d_cellMembers[0];
+    const unsigned int first = d_order[s];
     auto individualizeFirst = [&]() {
       promote(s, first);
       refineAll();
@@ -1067,6 +1083,7 @@ class Ranker {
       return individualizeFirst();
     }
     if (d_trials >= TRIAL_BUDGET) return individualizeFirst();
+    d_cellMembers.assign(d_order.begin() + s, d_order.begin() + s + size);
     d_uf.resize(size);
     for (unsigned int i = 0; i < size; ++i) d_uf[i] = i;
     if (!d_gammaReady) {
@@ -1266,7 +1283,7 @@ class Ranker {
   std::vector<std::pair<unsigned int, unsigned int>> d_byFirst, d_bySecond;
   // The search.
   unsigned int d_branchDepth = 0, d_leaves = 0, d_trials = 0;
-  std::size_t d_tieChecks = 0;
+  std::size_t d_tieChecks = 0, d_signatures = 0;
   bool d_branched = false;
   std::vector<unsigned int> d_bestRank;
   std::vector<std::uint64_t> d_bestCert, d_cert;
