@@ -14,7 +14,7 @@
 // relative to those ranks becomes part of its signature and refinement goes on.
 //
 // Ties: when refinement stops with a cell of several atoms, one member of the lowest such cell
-// is individualized (it keeps the cell's rank, the others move up) and refinement goes on.
+// is individualized (see promote) and refinement goes on.
 // The member chosen must not matter. Two members are interchangeable when an automorphism of
 // the molecule, stereo included, maps one onto the other and fixes the atoms chosen before:
 // a swap of the two when they are twins; a swap of the two with the parts hanging from them
@@ -24,8 +24,8 @@
 // them. Such candidates are checked on the atoms they move. When every member swaps with the
 // first by a swap that moves no other member, the members left after the first is taken are
 // one class too (two such swaps conjugate into a swap of any two of them), so a cell of k
-// alike parts takes k steps with no further checks; in a large cell each step re-sorts only
-// the neighbours of the member taken (see promote).
+// alike parts takes k steps with no further checks; in a large cell each step moves only
+// the member taken and re-sorts only its neighbours (see promote).
 // When the members fall into several classes that are not shown to be interchangeable
 // (cages whose refinement cannot tell atoms apart that no symmetry exchanges, or stereo that
 // is only relative to other stereo), one member of each class is tried and the labelling
@@ -678,29 +678,32 @@ class Ranker {
     while (updateStereo()) refine();
   }
 
-  // Gives atom v of the tied cell at s the cell's rank and moves the other members up.
-  //
-  // A cell of at most SMALL_TIED_CELL members touches the neighbours of the members moved
-  // up, as the canonical SMILES stored so far were made: in each cell next to it, the atoms
-  // next to v alone keep their place and the others are re-sorted and renumbered. In a
-  // larger cell (many alike parts) that renumbers the neighbours of every remaining part at
-  // each step, so only v's neighbours are touched: the others' neighbours see one new rank,
-  // the same for all, which keeps every order among their signatures, and they stay while
-  // v's neighbours move up. A step then costs the atoms next to v.
+  // Individualizes atom v of the tied cell at s. A cell of at most SMALL_TIED_CELL members
+  // gives v the cell's rank and moves the others up, touching their neighbours, as the
+  // canonical SMILES stored so far were made. In a larger cell (many alike parts) that
+  // renumbers every remaining part at each step, so v moves to the cell's back instead and
+  // only v's neighbours are touched: a step costs the atoms next to v.
   void promote(unsigned int s, unsigned int v) {
     const unsigned int size = d_cellSize[s];
+    if (size > SMALL_TIED_CELL) {
+      const unsigned int last = s + size - 1;
+      swapPositions(d_pos[v], last);
+      setCellSize(s, size - 1);
+      setCellSize(last, 1);
+      setRank(v, last);
+      touchNeighbours(v);
+      return;
+    }
     swapPositions(d_pos[v], s);
     setCellSize(s, 1);
     setCellSize(s + 1, size - 1);
-    for (unsigned int i = s + 1; i < s + size; ++i) setRank(d_order[i], s + 1);
-    if (size <= SMALL_TIED_CELL) {
-      // Touching moves atoms inside their cells: walk a copy, not the positions.
-      d_promoted.assign(d_order.begin() + s + 1, d_order.begin() + s + size);
-      for (unsigned int a : d_promoted) touchNeighbours(a);
-      return;
-    }
-    touchNeighbours(v);
+    d_promoted.assign(d_order.begin() + s + 1, d_order.begin() + s + size);
+    for (unsigned int a : d_promoted) setRank(a, s + 1);
+    for (unsigned int a : d_promoted) touchNeighbours(a);
   }
+
+  // Where the members left by promote stay: behind the member taken, or in place.
+  static unsigned int othersStart(unsigned int s, unsigned int size) { return size > SMALL_TIED_CELL ? s : s + 1; }
 
   // ---- telling tied members apart ----
 
@@ -1074,7 +1077,7 @@ class Ranker {
       return true;
     };
     auto inheritClass = [&](unsigned int membersPerPart) {
-      d_orbitStart = s + 1;
+      d_orbitStart = othersStart(s, size);
       d_orbitSize = size - membersPerPart;
       d_orbitPerPart = membersPerPart;
     };
@@ -1199,7 +1202,7 @@ class Ranker {
         d_orbitStart = NONE;  // known in the branch just left, not in this one
         promote(s, r);
         refineAll();
-        explore(s + 1);
+        explore(s);
         undo(mark);
       }
       --d_branchDepth;
