@@ -162,6 +162,27 @@ TEST(CanonRank, ManyAlikePartsGiveOneTextInEveryAtomOrder) {
   }
 }
 
+// Copies of a ring whose stereo is only relative (every stereoisomer of hexachlorocyclohexane,
+// lindane among them) are too many labellings to search as one graph: the text must still
+// not depend on the atom order.
+TEST(CanonRank, CopiesOfRelativeStereoRingsGiveOneText) {
+  using TestSupport::repeat;
+  for (unsigned int pattern = 0; pattern < 64; ++pattern) {
+    std::string ring = "Cl";
+    for (unsigned int i = 0; i < 6; ++i) {
+      ring += (pattern >> i & 1) ? "[C@@H]" : "[C@H]";
+      ring += i == 0 ? "1" : i == 5 ? "1Cl" : "(Cl)";  // the last centre closes the ring
+    }
+    const std::string smi = ring + repeat("." + ring, 2);
+    SCOPED_TRACE(smi);
+    auto m = parse(smi);
+    const std::string ref = MolToSmiles(*m);
+    for (unsigned int seed = 1; seed <= 4; ++seed) {
+      EXPECT_EQ(MolToSmiles(*MolOps::renumberAtoms(*m, shuffled(m->getNumAtoms(), seed))), ref);
+    }
+  }
+}
+
 TEST(CanonRank, EmptyMolecule) {
   RWMol empty;
   std::vector<unsigned int> ranks{1, 2, 3};

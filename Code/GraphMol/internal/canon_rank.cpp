@@ -32,9 +32,13 @@
 // with the smallest certificate (the molecule as seen in rank order) wins. Changes made
 // while trying are undone from a trail, so no state is copied.
 //
+// Labellings with equal certificates give an automorphism; the automorphisms found prune the
+// members of a branching cell that one of them maps onto a member explored before.
+//
 // The search is bounded: past LEAF_BUDGET labellings, MAX_BRANCH_DEPTH nested branchings or
 // TRIAL_BUDGET trial refinements the first member of a tied cell is taken, which on such
-// pathological graphs may depend on the input order.
+// pathological graphs may depend on the input order. A graph of several parts is then
+// ranked part by part (see rankPartsApart).
 #include "GraphMol/internal/canon_rank.h"
 
 #include <algorithm>
@@ -59,6 +63,8 @@ constexpr unsigned int LEAF_BUDGET = 128;
 constexpr unsigned int TRIAL_BUDGET = 4096;
 // Nested branchings, which bounds the recursion.
 constexpr unsigned int MAX_BRANCH_DEPTH = 48;
+// Automorphisms kept for pruning the search.
+constexpr unsigned int MAX_AUTOMORPHISMS = 64;
 // Tied cells up to this size are individualized as the stored canonical SMILES were made.
 constexpr unsigned int SMALL_TIED_CELL = 32;
 
@@ -134,9 +140,10 @@ class Ranker {
     d_mol = &mol;
     d_opts = opts;
     d_numAtoms = mol.getNumAtoms();
-    d_branched = false;
+    d_branched = d_cut = false;
     d_recording = false;
-    d_branchDepth = d_leaves = d_trials = 0;
+    d_branchDepth = d_leaves = d_trials = d_autoCount = 0;
+    d_autos.clear();
     d_orbitStart = NONE;
     d_tieChecks = d_signatures = 0;
     if (opts.work) *opts.work = RankWork{};
@@ -160,7 +167,9 @@ class Ranker {
     refineAll();
     if (d_opts.breakTies) {
       explore(0);
-      for (unsigned int a : d_atoms) ranks[a] = d_bestRank[a];
+      if (!(d_cut && rankPartsApart(atomsInPlay, bondsInPlay, ranks))) {
+        for (unsigned int a : d_atoms) ranks[a] = d_bestRank[a];
+      }
     } else {
       for (unsigned int a : d_atoms) ranks[a] = d_rank[a];
     }
@@ -1085,7 +1094,10 @@ class Ranker {
       inheritClass(perPart);
       return individualizeFirst();
     }
-    if (d_trials >= TRIAL_BUDGET) return individualizeFirst();
+    if (d_trials >= TRIAL_BUDGET) {
+      d_cut = true;
+      return individualizeFirst();
+    }
     d_cellMembers.assign(d_order.begin() + s, d_order.begin() + s + size);
     d_uf.resize(size);
     for (unsigned int i = 0; i < size; ++i) d_uf[i] = i;
@@ -1162,6 +1174,7 @@ class Ranker {
       resetGamma();
     }
     if (allJoined() || d_trials > TRIAL_BUDGET) {
+      d_cut = d_cut || !allJoined();
       // The first member's trial has refined this far already.
       replay(d_redo);
       return true;
@@ -1188,6 +1201,7 @@ class Ranker {
       const unsigned int s = from;
       if (breakTieInPlace(s)) continue;
       if (d_leaves >= LEAF_BUDGET || d_branchDepth >= MAX_BRANCH_DEPTH) {
+        d_cut = true;
         promote(s, d_reps[0]);
         refineAll();
         continue;
@@ -1197,7 +1211,9 @@ class Ranker {
       const bool wasRecording = d_recording;
       d_recording = true;
       ++d_branchDepth;
-      for (unsigned int r : reps) {
+      for (std::size_t i = 0; i < reps.size(); ++i) {
+        if (i > 0 && exploredInOrbit(s, reps, i)) continue;
+        const unsigned int r = reps[i];
         const std::size_t mark = d_trail.size();
         d_orbitStart = NONE;  // known in the branch just left, not in this one
         promote(s, r);
@@ -1209,6 +1225,70 @@ class Ranker {
       d_recording = wasRecording;
       if (!d_recording) d_trail.clear();
       return;
+    }
+  }
+
+  // ---- parts ranked apart ----
+
+  // A search cut short may depend on the atom order. On a graph of several parts (copies of
+  // a molecule whose stereo is only relative, say), each part alone needs a far smaller
+  // search: the parts are ranked apart, ordered by their certificates and numbered one after
+  // the other. False when the graph is all one part.
+  bool rankPartsApart(const char *atomsInPlay, const char *bondsInPlay, std::vector<unsigned int> &ranks) {
+    std::vector<unsigned int> partOf(d_numAtoms, NONE), stack;
+    unsigned int count = 0;
+    for (unsigned int root : d_atoms) {
+      if (partOf[root] != NONE) continue;
+      partOf[root] = count;
+      stack.assign(1, root);
+      while (!stack.empty()) {
+        const unsigned int a = stack.back();
+        stack.pop_back();
+        for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
+          if (partOf[d_nbr[k]] == NONE) {
+            partOf[d_nbr[k]] = count;
+            stack.push_back(d_nbr[k]);
+          }
+        }
+      }
+      ++count;
+    }
+    if (count < 2) return false;
+    struct Part {
+      std::vector<std::uint64_t> certificate;
+      std::vector<unsigned int> atomsByRank;
+    };
+    std::vector<Part> parts(count);
+    std::vector<char> inPart(d_numAtoms, 0);
+    RankOptions opts = d_opts;
+    opts.work = nullptr;
+    Ranker alone;
+    std::vector<unsigned int> partRanks;
+    for (unsigned int p = 0; p < count; ++p) {
+      for (unsigned int a : d_atoms) inPart[a] = partOf[a] == p && (!atomsInPlay || atomsInPlay[a]);
+      alone.run(*d_mol, inPart.data(), bondsInPlay, opts, partRanks);
+      alone.bestCertificate(parts[p].certificate);
+      std::vector<unsigned int> &byRank = parts[p].atomsByRank;
+      for (unsigned int a : d_atoms) {
+        if (partOf[a] == p) byRank.push_back(a);
+      }
+      std::sort(byRank.begin(), byRank.end(), [&](unsigned int x, unsigned int y) { return partRanks[x] < partRanks[y]; });
+    }
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const Part &x, const Part &y) { return x.certificate < y.certificate; });
+    unsigned int next = 0;
+    for (const Part &part : parts) {
+      for (unsigned int a : part.atomsByRank) ranks[a] = next++;
+    }
+    return true;
+  }
+
+  // The certificate of the labelling chosen by the last run.
+  void bestCertificate(std::vector<std::uint64_t> &out) {
+    if (d_branched) {
+      out = d_bestCert;
+    } else {
+      certificate(out);
     }
   }
 
@@ -1232,10 +1312,64 @@ class Ranker {
       return;
     }
     certificate(d_cert);
+    if (d_leaves == 1) {
+      d_firstRank = d_rank;
+      d_firstCert = d_cert;
+    } else if (d_cert == d_firstCert) {
+      noteAutomorphism(d_firstRank);
+      return;
+    } else if (d_cert == d_bestCert) {
+      noteAutomorphism(d_bestRank);
+      return;
+    }
     if (d_leaves == 1 || d_cert < d_bestCert) {
       d_bestRank = d_rank;
       d_bestCert.swap(d_cert);
     }
+  }
+
+  // This leaf's labelling and `other` give equal certificates: the map taking each atom to
+  // the atom of its rank here is an automorphism, kept (once checked) for exploredInOrbit.
+  void noteAutomorphism(const std::vector<unsigned int> &other) {
+    if (d_autoCount >= MAX_AUTOMORPHISMS) return;
+    if (!d_gammaReady) {
+      for (unsigned int a = 0; a < d_numAtoms; ++a) d_gamma[a] = a;
+      d_gammaReady = true;
+    }
+    d_moved.clear();
+    for (unsigned int a : d_atoms) {
+      const unsigned int g = d_order[other[a]];
+      if (g == a) continue;
+      d_gamma[a] = g;
+      d_moved.push_back(a);
+    }
+    if (!d_moved.empty() && isAutomorphism()) {
+      d_autos.insert(d_autos.end(), d_gamma.begin(), d_gamma.begin() + d_numAtoms);
+      ++d_autoCount;
+    }
+    resetGamma();
+  }
+
+  // Whether reps[i] lies in the orbit of a member explored before it, under the automorphisms
+  // found that keep every cell of the current partition: then its labellings are images of
+  // labellings already seen, with the same certificates.
+  bool exploredInOrbit(unsigned int s, const std::vector<unsigned int> &reps, std::size_t i) {
+    if (d_autoCount == 0) return false;
+    const unsigned int size = d_cellSize[s];
+    d_uf.resize(size);
+    for (unsigned int k = 0; k < size; ++k) d_uf[k] = k;
+    for (unsigned int g = 0; g < d_autoCount; ++g) {
+      const unsigned int *gamma = d_autos.data() + static_cast<std::size_t>(g) * d_numAtoms;
+      bool keepsCells = true;
+      for (unsigned int a : d_atoms) keepsCells = keepsCells && d_rank[gamma[a]] == d_rank[a];
+      if (!keepsCells) continue;
+      for (unsigned int k = s; k < s + size; ++k) unite(k - s, d_pos[gamma[d_order[k]]] - s);
+    }
+    const unsigned int root = findSet(d_pos[reps[i]] - s);
+    for (std::size_t j = 0; j < i; ++j) {
+      if (findSet(d_pos[reps[j]] - s) == root) return true;
+    }
+    return false;
   }
 
   struct Frame {
@@ -1288,7 +1422,12 @@ class Ranker {
   unsigned int d_branchDepth = 0, d_leaves = 0, d_trials = 0;
   std::size_t d_tieChecks = 0, d_signatures = 0;
   bool d_branched = false;
-  std::vector<unsigned int> d_bestRank;
+  bool d_cut = false;  // the search was cut short by a budget
+  std::vector<unsigned int> d_bestRank, d_firstRank;
+  std::vector<std::uint64_t> d_firstCert;
+  // Automorphisms from leaves with equal certificates, d_numAtoms entries each.
+  std::vector<unsigned int> d_autos;
+  unsigned int d_autoCount = 0;
   std::vector<std::uint64_t> d_bestCert, d_cert;
 };
 
