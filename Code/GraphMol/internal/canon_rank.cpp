@@ -73,6 +73,11 @@ struct Invariant {
   auto operator<=>(const Invariant &) const = default;
 };
 
+struct AtomKey {
+  Invariant inv;
+  unsigned int atom;
+};
+
 struct TetCentre {
   unsigned int atom;
   bool clockwise;
@@ -97,13 +102,15 @@ using Delta = std::vector<std::pair<unsigned int, unsigned int>>;  // (atom, ran
 // so that the lowest waiting cell is found in a few word scans however long the molecule.
 class WaitingCells {
  public:
+  //! Empty, for cells 0..n-1. The levels keep their capacity from call to call.
   void reset(unsigned int n) {
-    d_levels.clear();
-    std::size_t words = (n + 63) / 64;
+    std::size_t words = (n + 63) / 64, count = 0;
     do {
-      d_levels.emplace_back(std::max<std::size_t>(words, 1), 0);
+      if (count == d_levels.size()) d_levels.emplace_back();
+      d_levels[count++].assign(std::max<std::size_t>(words, 1), 0);
       words = (words + 63) / 64;
-    } while (d_levels.back().size() > 1);
+    } while (d_levels[count - 1].size() > 1);
+    d_levels.resize(count);
   }
   bool contains(unsigned int i) const { return d_levels[0][i >> 6] >> (i & 63) & 1; }
   bool empty() const { return d_levels.back()[0] == 0; }
@@ -259,12 +266,12 @@ class Ranker {
 
   // Ring bonds are the bonds that are not bridges; found with an explicit DFS stack.
   void countRingBonds(std::vector<unsigned int> &ringBonds) {
-    ringBonds.assign(d_numAtoms, 0);
+    // Every bond counts until it is found to be a bridge.
+    ringBonds.resize(d_numAtoms);
+    for (unsigned int a : d_atoms) ringBonds[a] = degree(a);
     std::vector<unsigned int> &disc = d_disc, &low = d_low;
     disc.assign(d_numAtoms, NONE);
-    low.assign(d_numAtoms, 0);
-    std::vector<char> &bridge = d_bridge;
-    bridge.assign(d_mol->getNumBonds(), 0);
+    low.resize(d_numAtoms);
     std::vector<Frame> &stack = d_frames;
     stack.clear();
     unsigned int clock = 0;
@@ -290,14 +297,12 @@ class Ranker {
           if (!stack.empty()) {
             unsigned int p = stack.back().atom;
             low[p] = std::min(low[p], low[done.atom]);
-            if (low[done.atom] > disc[p]) bridge[done.parentBond] = 1;
+            if (low[done.atom] > disc[p]) {
+              --ringBonds[p];
+              --ringBonds[done.atom];
+            }
           }
         }
-      }
-    }
-    for (unsigned int a : d_atoms) {
-      for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-        if (!bridge[d_nbrBond[k]]) ++ringBonds[a];
       }
     }
   }
@@ -369,17 +374,22 @@ class Ranker {
     const auto n = static_cast<unsigned int>(d_atoms.size());
     d_rank.assign(d_numAtoms, d_numAtoms);
     d_pos.assign(d_numAtoms, NONE);
-    d_order = d_atoms;
-    std::sort(d_order.begin(), d_order.end(),
-              [this](unsigned int x, unsigned int y) { return d_inv[x] < d_inv[y]; });
+    // Sorted with their invariants side by side: no lookup per comparison.
+    d_keys.resize(n);
+    for (unsigned int i = 0; i < n; ++i) d_keys[i] = {d_inv[d_atoms[i]], d_atoms[i]};
+    std::sort(d_keys.begin(), d_keys.end(), [](const AtomKey &x, const AtomKey &y) {
+      return x.inv.hi != y.inv.hi ? x.inv.hi < y.inv.hi : x.inv.lo < y.inv.lo;
+    });
+    d_order.resize(n);
     d_cellSize.assign(n, 0);
     d_touchedCount.assign(n, 0);
     d_waiting.reset(n);
     d_touched.assign(d_numAtoms, 0);
     for (unsigned int i = 0; i < n; ++i) {
-      unsigned int a = d_order[i];
+      const unsigned int a = d_keys[i].atom;
+      d_order[i] = a;
       d_pos[a] = i;
-      d_rank[a] = (i > 0 && d_inv[d_order[i - 1]] == d_inv[a]) ? d_rank[d_order[i - 1]] : i;
+      d_rank[a] = (i > 0 && d_keys[i - 1].inv == d_keys[i].inv) ? d_rank[d_order[i - 1]] : i;
       ++d_cellSize[d_rank[a]];
     }
     // Every member of every cell is new: all are touched, all cells wait.
@@ -1381,13 +1391,13 @@ class Ranker {
   unsigned int d_numAtoms = 0;
   // The graph in play.
   std::vector<unsigned int> d_disc, d_low, d_ringBonds;
-  std::vector<char> d_bridge;
   std::vector<Frame> d_frames;
   std::vector<char> d_inPlay;
   std::vector<unsigned int> d_atoms, d_fullDegree;
   std::vector<unsigned int> d_start, d_nbr, d_nbrBond;
   std::vector<std::uint8_t> d_nbrType, d_bondCode;
   std::vector<Invariant> d_inv;
+  std::vector<AtomKey> d_keys;
   std::vector<TetCentre> d_tets;
   std::vector<DoubleBondStereo> d_dbs;
   std::vector<unsigned int> d_tetOf, d_dbOf;  // by atom, by bond: index in d_tets, d_dbs
