@@ -73,6 +73,9 @@ struct Invariant {
   auto operator<=>(const Invariant &) const = default;
 };
 
+// Atoms whose index fits below the lowest bit of an invariant's first word (see sortByInvariant).
+constexpr unsigned int PACKED_ATOMS = 512;
+
 struct AtomKey {
   Invariant inv;
   unsigned int atom;
@@ -324,7 +327,7 @@ class Ranker {
       hi |= cap(totalHs(*atom), 6) << 20;
       hi |= cap(ringBonds[a], 6) << 14;
       hi |= static_cast<std::uint64_t>(atom->getIsAromatic() ? 1 : 0) << 13;
-      hi |= cap(atom->getNumRadicalElectrons(), 4) << 9;
+      hi |= cap(atom->getNumRadicalElectrons(), 4) << 9;  // bits 0-8 stay free: PACKED_ATOMS
       std::uint64_t lo = 0;
       if (d_opts.includeAtomMaps) {
         lo = static_cast<std::uint64_t>(static_cast<std::uint32_t>(atom->getAtomMapNum()));
@@ -370,26 +373,42 @@ class Ranker {
 
   // ---- the partition and its undoable changes ----
 
-  void initState() {
+  // d_order: the atoms in play by invariant, sorted with the invariants side by side (no
+  // lookup per comparison). Without atom maps in a molecule of fewer than PACKED_ATOMS atoms,
+  // the atom fits in the low bits the invariant leaves free: one word per atom is sorted.
+  void sortByInvariant() {
     const auto n = static_cast<unsigned int>(d_atoms.size());
-    d_rank.assign(d_numAtoms, d_numAtoms);
-    d_pos.assign(d_numAtoms, NONE);
-    // Sorted with their invariants side by side: no lookup per comparison.
+    d_order.resize(n);
+    bool packable = d_numAtoms <= PACKED_ATOMS;
+    for (unsigned int i = 0; i < n && packable; ++i) packable = d_inv[d_atoms[i]].lo == 0;
+    if (packable) {
+      d_packedKeys.resize(n);
+      for (unsigned int i = 0; i < n; ++i) d_packedKeys[i] = d_inv[d_atoms[i]].hi | d_atoms[i];
+      std::sort(d_packedKeys.begin(), d_packedKeys.end());
+      for (unsigned int i = 0; i < n; ++i) d_order[i] = static_cast<unsigned int>(d_packedKeys[i] & (PACKED_ATOMS - 1));
+      return;
+    }
     d_keys.resize(n);
     for (unsigned int i = 0; i < n; ++i) d_keys[i] = {d_inv[d_atoms[i]], d_atoms[i]};
     std::sort(d_keys.begin(), d_keys.end(), [](const AtomKey &x, const AtomKey &y) {
       return x.inv.hi != y.inv.hi ? x.inv.hi < y.inv.hi : x.inv.lo < y.inv.lo;
     });
-    d_order.resize(n);
+    for (unsigned int i = 0; i < n; ++i) d_order[i] = d_keys[i].atom;
+  }
+
+  void initState() {
+    const auto n = static_cast<unsigned int>(d_atoms.size());
+    d_rank.assign(d_numAtoms, d_numAtoms);
+    d_pos.assign(d_numAtoms, NONE);
+    sortByInvariant();
     d_cellSize.assign(n, 0);
     d_touchedCount.assign(n, 0);
     d_waiting.reset(n);
     d_touched.assign(d_numAtoms, 0);
     for (unsigned int i = 0; i < n; ++i) {
-      const unsigned int a = d_keys[i].atom;
-      d_order[i] = a;
+      const unsigned int a = d_order[i];
       d_pos[a] = i;
-      d_rank[a] = (i > 0 && d_keys[i - 1].inv == d_keys[i].inv) ? d_rank[d_order[i - 1]] : i;
+      d_rank[a] = (i > 0 && d_inv[d_order[i - 1]] == d_inv[a]) ? d_rank[d_order[i - 1]] : i;
       ++d_cellSize[d_rank[a]];
     }
     // Every member of every cell is new: all are touched, all cells wait.
@@ -1398,6 +1417,7 @@ class Ranker {
   std::vector<std::uint8_t> d_nbrType, d_bondCode;
   std::vector<Invariant> d_inv;
   std::vector<AtomKey> d_keys;
+  std::vector<std::uint64_t> d_packedKeys;
   std::vector<TetCentre> d_tets;
   std::vector<DoubleBondStereo> d_dbs;
   std::vector<unsigned int> d_tetOf, d_dbOf;  // by atom, by bond: index in d_tets, d_dbs
