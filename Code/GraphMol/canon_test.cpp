@@ -183,6 +183,24 @@ TEST(CanonRank, CopiesOfRelativeStereoRingsGiveOneText) {
   }
 }
 
+// Two labellings with equal certificates show an automorphism, and the members of a branching
+// cell it maps onto one explored before are not explored again: lindane (six centres no
+// symmetry exchanges) and two copies of it reach 10 and 60 labellings without that.
+TEST(CanonRank, AutomorphismsFoundPruneTheSearch) {
+  const std::string lindane = "Cl[C@H]1[C@H](Cl)[C@@H](Cl)[C@@H](Cl)[C@H](Cl)[C@H]1Cl";
+  const std::pair<std::string, std::size_t> cases[] = {{lindane, 7}, {lindane + "." + lindane, 35}};
+  for (const auto &[smi, leaves] : cases) {
+    SCOPED_TRACE(smi);
+    auto m = parse(smi);
+    Canon::detail::RankWork work;
+    Canon::detail::RankOptions opts;
+    opts.work = &work;
+    std::vector<unsigned int> ranks;
+    Canon::detail::rankAtoms(*m, nullptr, nullptr, opts, ranks);
+    EXPECT_LE(work.leaves, leaves);
+  }
+}
+
 TEST(CanonRank, EmptyMolecule) {
   RWMol empty;
   std::vector<unsigned int> ranks{1, 2, 3};

@@ -63,8 +63,9 @@ constexpr unsigned int LEAF_BUDGET = 128;
 constexpr unsigned int TRIAL_BUDGET = 4096;
 // Nested branchings, which bounds the recursion.
 constexpr unsigned int MAX_BRANCH_DEPTH = 48;
-// Automorphisms kept for pruning the search.
+// Automorphisms kept for pruning the search, and the atom entries they may fill in all.
 constexpr unsigned int MAX_AUTOMORPHISMS = 64;
+constexpr std::size_t MAX_AUTOMORPHISM_ENTRIES = std::size_t{1} << 20;
 // Tied cells up to this size are individualized as the stored canonical SMILES were made.
 constexpr unsigned int SMALL_TIED_CELL = 32;
 
@@ -183,7 +184,7 @@ class Ranker {
     } else {
       for (unsigned int a : d_atoms) ranks[a] = d_rank[a];
     }
-    if (opts.work) *opts.work = {d_tieChecks, d_signatures};
+    if (opts.work) *opts.work = {d_tieChecks, d_signatures, d_leaves};
   }
 
  private:
@@ -1360,7 +1361,7 @@ class Ranker {
   // This leaf's labelling and `other` give equal certificates: the map taking each atom to
   // the atom of its rank here is an automorphism, kept (once checked) for exploredInOrbit.
   void noteAutomorphism(const std::vector<unsigned int> &other) {
-    if (d_autoCount >= MAX_AUTOMORPHISMS) return;
+    if (d_autoCount >= MAX_AUTOMORPHISMS || d_autos.size() + d_numAtoms > MAX_AUTOMORPHISM_ENTRIES) return;
     if (!d_gammaReady) {
       for (unsigned int a = 0; a < d_numAtoms; ++a) d_gamma[a] = a;
       d_gammaReady = true;

@@ -14,6 +14,8 @@ struct RankWork {
   std::size_t tieChecks = 0;
   //! Signatures computed to split cells: the refinement's work.
   std::size_t signatures = 0;
+  //! Labellings the search reached.
+  std::size_t leaves = 0;
 };
 
 struct RankOptions {
