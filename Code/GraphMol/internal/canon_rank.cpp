@@ -421,7 +421,13 @@ class Ranker {
     }
     d_atomDesc.assign(d_numAtoms, DESC_NONE);
     d_bondDesc.assign(d_mol->getNumBonds(), DESC_NONE);
-    for (const TetCentre &t : d_tets) d_atomDesc[t.atom] = DESC_UNDETERMINED;
+    // Every centre is undetermined and waits to be looked at.
+    d_centreQueued.assign(d_tets.size(), 1);
+    d_queuedCentres.resize(d_tets.size());
+    for (unsigned int t = 0; t < d_tets.size(); ++t) {
+      d_atomDesc[d_tets[t].atom] = DESC_UNDETERMINED;
+      d_queuedCentres[t] = t;
+    }
     for (const DoubleBondStereo &d : d_dbs) d_bondDesc[d.bond] = DESC_UNDETERMINED;
   }
 
@@ -486,8 +492,22 @@ class Ranker {
     swapPositions(d_pos[a], c + size - 1 - d_touchedCount[c]++);
   }
 
+  // a's rank changed: its neighbours' signatures may have, and so may the handedness of the
+  // centres among them (singletons too) once their neighbours are told apart.
   void touchNeighbours(unsigned int a) {
-    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) touch(d_nbr[k]);
+    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
+      const unsigned int w = d_nbr[k];
+      if (!d_tets.empty()) markCentre(w);
+      touch(w);
+    }
+  }
+
+  // Queues the undetermined centre at w, if any, for updateStereo.
+  void markCentre(unsigned int w) {
+    const unsigned int t = d_tetOf[w];
+    if (t == NONE || d_centreQueued[t] || d_atomDesc[w] != DESC_UNDETERMINED) return;
+    d_centreQueued[t] = 1;
+    d_queuedCentres.push_back(t);
   }
 
   // Signature row of `a`: descriptor, then neighbour keys in descending order.
@@ -677,7 +697,12 @@ class Ranker {
   // Fixes the descriptors whose neighbours now have distinct ranks; true when any changed.
   bool updateStereo() {
     bool changed = false;
-    for (const TetCentre &t : d_tets) {
+    // Only centres next to an atom whose rank changed since they were last looked at.
+    d_centres.swap(d_queuedCentres);
+    d_queuedCentres.clear();
+    for (unsigned int ti : d_centres) {
+      d_centreQueued[ti] = 0;
+      const TetCentre &t = d_tets[ti];
       if (d_atomDesc[t.atom] != DESC_UNDETERMINED) continue;
       // Stored order with the marker last; the marker ranks below every atom.
       long long vals[5];
@@ -1422,6 +1447,9 @@ class Ranker {
   std::vector<TetCentre> d_tets;
   std::vector<DoubleBondStereo> d_dbs;
   std::vector<unsigned int> d_tetOf, d_dbOf;  // by atom, by bond: index in d_tets, d_dbs
+  // Centres waiting for updateStereo (by index in d_tets), and whether each is queued.
+  std::vector<unsigned int> d_queuedCentres, d_centres;
+  std::vector<char> d_centreQueued;
   // The partition: cells are indexed by their start in d_order.
   std::vector<unsigned int> d_rank, d_order, d_pos, d_cellSize, d_touchedCount;
   WaitingCells d_waiting;
