@@ -37,8 +37,8 @@
 //
 // The search is bounded: past LEAF_BUDGET labellings, MAX_BRANCH_DEPTH nested branchings or
 // TRIAL_BUDGET trial refinements the first member of a tied cell is taken, which on such
-// pathological graphs may depend on the input order. A graph of several parts is then
-// ranked part by part (see rankPartsApart).
+// pathological graphs may depend on the input order. A graph of several parts is instead
+// ranked part by part (see cutShort).
 #include "GraphMol/internal/canon_rank.h"
 
 #include <algorithm>
@@ -151,7 +151,7 @@ class Ranker {
     d_mol = &mol;
     d_opts = opts;
     d_numAtoms = mol.getNumAtoms();
-    d_branched = d_cut = false;
+    d_branched = d_cut = d_abandoned = false;
     d_recording = false;
     d_branchDepth = d_leaves = d_trials = d_autoCount = 0;
     d_autos.clear();
@@ -178,7 +178,9 @@ class Ranker {
     refineAll();
     if (d_opts.breakTies) {
       explore(0);
-      if (!(d_cut && rankPartsApart(atomsInPlay, bondsInPlay, ranks))) {
+      if (d_abandoned) {
+        rankPartsApart(atomsInPlay, bondsInPlay, ranks);
+      } else {
         for (unsigned int a : d_atoms) ranks[a] = d_bestRank[a];
       }
     } else {
@@ -1150,7 +1152,7 @@ class Ranker {
       return individualizeFirst();
     }
     if (d_trials >= TRIAL_BUDGET) {
-      d_cut = true;
+      cutShort();
       return individualizeFirst();
     }
     d_cellMembers.assign(d_order.begin() + s, d_order.begin() + s + size);
@@ -1229,7 +1231,7 @@ class Ranker {
       resetGamma();
     }
     if (allJoined() || d_trials > TRIAL_BUDGET) {
-      d_cut = d_cut || !allJoined();
+      if (!allJoined()) cutShort();
       // The first member's trial has refined this far already.
       replay(d_redo);
       return true;
@@ -1248,6 +1250,7 @@ class Ranker {
   void explore(unsigned int from) {
     const auto n = static_cast<unsigned int>(d_order.size());
     for (;;) {
+      if (d_abandoned) return;
       while (from < n && d_cellSize[from] == 1) ++from;
       if (from >= n) {
         leaf();
@@ -1256,7 +1259,7 @@ class Ranker {
       const unsigned int s = from;
       if (breakTieInPlace(s)) continue;
       if (d_leaves >= LEAF_BUDGET || d_branchDepth >= MAX_BRANCH_DEPTH) {
-        d_cut = true;
+        cutShort();
         promote(s, d_reps[0]);
         refineAll();
         continue;
@@ -1275,6 +1278,7 @@ class Ranker {
         refineAll();
         explore(s);
         undo(mark);
+        if (d_abandoned) break;
       }
       --d_branchDepth;
       d_recording = wasRecording;
@@ -1287,10 +1291,17 @@ class Ranker {
 
   // A search cut short may depend on the atom order. On a graph of several parts (copies of
   // a molecule whose stereo is only relative, say), each part alone needs a far smaller
-  // search: the parts are ranked apart, ordered by their certificates and numbered one after
-  // the other. False when the graph is all one part.
-  bool rankPartsApart(const char *atomsInPlay, const char *bondsInPlay, std::vector<unsigned int> &ranks) {
-    std::vector<unsigned int> partOf(d_numAtoms, NONE), stack;
+  // search: the search is given up, and the parts are ranked apart (rankPartsApart).
+  void cutShort() {
+    if (d_cut) return;
+    d_cut = true;
+    d_abandoned = countParts() > 1;
+  }
+
+  // The connected parts of the graph in play, in d_partOf.
+  unsigned int countParts() {
+    std::vector<unsigned int> &partOf = d_partOf, &stack = d_partStack;
+    partOf.assign(d_numAtoms, NONE);
     unsigned int count = 0;
     for (unsigned int root : d_atoms) {
       if (partOf[root] != NONE) continue;
@@ -1308,7 +1319,14 @@ class Ranker {
       }
       ++count;
     }
-    if (count < 2) return false;
+    return count;
+  }
+
+  // Ranks each part alone, orders the parts by their certificates and numbers them one after
+  // the other.
+  void rankPartsApart(const char *atomsInPlay, const char *bondsInPlay, std::vector<unsigned int> &ranks) {
+    const unsigned int count = countParts();
+    const std::vector<unsigned int> &partOf = d_partOf;
     struct Part {
       std::vector<std::uint64_t> certificate;
       std::vector<unsigned int> atomsByRank;
@@ -1335,7 +1353,6 @@ class Ranker {
     for (const Part &part : parts) {
       for (unsigned int a : part.atomsByRank) ranks[a] = next++;
     }
-    return true;
   }
 
   // The certificate of the labelling chosen by the last run.
@@ -1481,7 +1498,9 @@ class Ranker {
   unsigned int d_branchDepth = 0, d_leaves = 0, d_trials = 0;
   std::size_t d_tieChecks = 0, d_signatures = 0;
   bool d_branched = false;
-  bool d_cut = false;  // the search was cut short by a budget
+  bool d_cut = false;        // the search was cut short by a budget
+  bool d_abandoned = false;  // and given up for ranking the parts apart
+  std::vector<unsigned int> d_partOf, d_partStack;  // by atom: its part (see countParts)
   std::vector<unsigned int> d_bestRank, d_firstRank;
   std::vector<std::uint64_t> d_firstCert;
   // Automorphisms from leaves with equal certificates, d_numAtoms entries each.
