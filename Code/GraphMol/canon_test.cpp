@@ -121,18 +121,21 @@ TEST(CanonRank, FragmentRanksMatchTheFragmentAlone) {
 
 // Many alike parts: the ties among them are broken part by part, each at the cost of the
 // swaps checked for it, not by a trial refinement of every member of the tied cell for each
-// part, and each part taken re-sorts the signatures next to it, not those of every part left
-// (either grows with the square of the parts).
+// part, and in a large cell each part taken re-sorts the signatures next to it, not those of
+// every part left (either grows with the square of the parts: twice the parts, four times
+// the work).
 TEST(CanonRank, AlikePartsCostFewChecksEach) {
   using TestSupport::repeat;
-  constexpr unsigned int parts = 300;
-  for (const std::string &smi : {"CCO" + repeat(".CCO", parts - 1),
-                                 "CC(=O)[O-].[Na+]" + repeat(".CC(=O)[O-].[Na+]", parts - 1),
-                                 "[Fe]" + repeat("(CCO)", parts - 1) + "CCO",
-                                 // parts with alike members of their own
-                                 "CC(C)O" + repeat(".CC(C)O", parts - 1),
-                                 "CC(C)(C)C" + repeat(".CC(C)(C)C", parts - 1)}) {
-    SCOPED_TRACE(smi.substr(0, 40));
+  using Form = std::string (*)(unsigned int);
+  const Form forms[] = {
+      [](unsigned int k) { return "CCO" + repeat(".CCO", k - 1); },
+      [](unsigned int k) { return "CC(=O)[O-].[Na+]" + repeat(".CC(=O)[O-].[Na+]", k - 1); },
+      [](unsigned int k) { return "[Fe]" + repeat("(CCO)", k - 1) + "CCO"; },
+      // parts with alike members of their own
+      [](unsigned int k) { return "CC(C)O" + repeat(".CC(C)O", k - 1); },
+      [](unsigned int k) { return "CC(C)(C)C" + repeat(".CC(C)(C)C", k - 1); },
+  };
+  auto workFor = [](const std::string &smi) {
     auto m = parse(smi);
     Canon::detail::RankWork work;
     Canon::detail::RankOptions opts;
@@ -140,19 +143,26 @@ TEST(CanonRank, AlikePartsCostFewChecksEach) {
     std::vector<unsigned int> ranks;
     Canon::detail::rankAtoms(*m, nullptr, nullptr, opts, ranks);
     EXPECT_EQ(numClasses(ranks), m->getNumAtoms());
-    EXPECT_LE(work.tieChecks, 4 * parts);
-    EXPECT_LE(work.signatures, 8 * m->getNumAtoms());
+    return work;
+  };
+  constexpr unsigned int parts = 1000;
+  for (Form form : forms) {
+    SCOPED_TRACE(form(2));
+    const Canon::detail::RankWork once = workFor(form(parts)), twice = workFor(form(2 * parts));
+    EXPECT_LE(once.tieChecks, 4 * parts);
+    EXPECT_LE(twice.tieChecks, 8 * parts);
+    EXPECT_LE(twice.signatures, 5 * once.signatures / 2);
   }
 }
 
-// Past a few dozen alike parts a part is taken at the cost of its own neighbourhood (the
+// Past a few hundred alike parts a part is taken at the cost of its own neighbourhood (the
 // other parts are not re-sorted): the text still depends on the molecule only.
 TEST(CanonRank, ManyAlikePartsGiveOneTextInEveryAtomOrder) {
   using TestSupport::repeat;
-  for (const std::string &smi : {"CC(C)O" + repeat(".CC(C)O", 39), "[Fe]" + repeat("(CC(=O)O)", 39) + "CC(=O)O",
-                                 "C[C@H](N)O" + repeat(".C[C@@H](N)O.C[C@H](N)O", 20),
-                                 "c1ccc(cc1)C(=O)[O-].[Na+]" + repeat(".c1ccc(cc1)C(=O)[O-].[Na+]", 40),
-                                 "C1CC1" + repeat(".C1CC1", 40) + repeat(".CC", 40)}) {
+  for (const std::string &smi : {"CC(C)O" + repeat(".CC(C)O", 299), "[Fe]" + repeat("(CC(=O)O)", 299) + "CC(=O)O",
+                                 "C[C@H](N)O" + repeat(".C[C@@H](N)O.C[C@H](N)O", 150),
+                                 "c1ccc(cc1)C(=O)[O-].[Na+]" + repeat(".c1ccc(cc1)C(=O)[O-].[Na+]", 300),
+                                 "C1CC1" + repeat(".C1CC1", 300) + repeat(".CC", 300)}) {
     SCOPED_TRACE(smi.substr(0, 40));
     auto m = parse(smi);
     const std::string ref = MolToSmiles(*m);

@@ -67,7 +67,7 @@ constexpr unsigned int MAX_BRANCH_DEPTH = 48;
 constexpr unsigned int MAX_AUTOMORPHISMS = 64;
 constexpr std::size_t MAX_AUTOMORPHISM_ENTRIES = std::size_t{1} << 20;
 // Tied cells up to this size are individualized as the stored canonical SMILES were made.
-constexpr unsigned int SMALL_TIED_CELL = 32;
+constexpr unsigned int SMALL_TIED_CELL = 256;
 
 struct Invariant {
   std::uint64_t hi = 0, lo = 0;
