@@ -768,7 +768,8 @@ class Ranker {
     for (unsigned int a : d_promoted) touchNeighbours(a);
   }
 
-  // Where the members left by promote stay: behind the member taken, or in place.
+  // Where promote leaves the cell's other members: in place in a large cell, behind the
+  // member taken otherwise.
   static unsigned int othersStart(unsigned int s, unsigned int size) { return size > SMALL_TIED_CELL ? s : s + 1; }
 
   // ---- telling tied members apart ----
