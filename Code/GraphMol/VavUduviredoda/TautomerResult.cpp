@@ -52,12 +52,13 @@ TautomerEnumeratorResult &TautomerEnumeratorResult::operator=(TautomerEnumerator
   return *this;
 }
 
-void TautomerEnumeratorResult::fillTautomersItVec() {
+void TautomerEnumeratorResult::fillTautomersItVec() const {
   d_tautomersItVec.reserve(d_tautomersItVec.size() + d_tautomers.size());
   for (auto it = d_tautomers.cbegin(); it != d_tautomers.cend(); ++it) d_tautomersItVec.push_back(it);
 }
 
 const ROMOL_SPTR &TautomerEnumeratorResult::at(std::size_t pos) const {
+  if (d_indexStale) rebuildTautomersItVec();
   if (pos >= d_tautomersItVec.size()) {
     Invar::raise("Pre-condition Violation", "index out of bounds", "pos < d_tautomers.size()",
                  "Code/GraphMol/VavUduviredoda/Tautomer", 137);

@@ -115,7 +115,8 @@ class TautomerEnumeratorResult {
   //! The molecule at position `pos` of the position index (key order).
   //! @throws Invar::Invariant ("Pre-condition Violation", "index out of bounds") unless pos
   //! is below the number of indexed entries. Inside a callback the index covers every
-  //! tautomer found so far.
+  //! tautomer found so far (a running enumeration rebuilds it on the first such call after
+  //! a change, on its own thread; a finished result's index is always complete).
   const ROMOL_SPTR &at(std::size_t pos) const;
   const ROMOL_SPTR &operator[](std::size_t pos) const { return at(pos); }
   std::vector<ROMOL_SPTR> operator()() const { return tautomers(); }
@@ -133,15 +134,19 @@ class TautomerEnumeratorResult {
   friend class TautomerEnumerator;
   friend class detail::TautomerRun;
   //! Appends one iterator per map entry, in map order; callers start on an empty index.
-  void fillTautomersItVec();
+  void fillTautomersItVec() const;
   //! Empties the index and fills it again.
-  void rebuildTautomersItVec() {
+  void rebuildTautomersItVec() const {
     d_tautomersItVec.clear();
     fillTautomersItVec();
+    d_indexStale = false;
   }
 
   SmilesTautomerMap d_tautomers;
-  std::vector<SmilesTautomerMap::const_iterator> d_tautomersItVec;
+  //! Rebuilt on demand while an enumeration changes the map: a run that inserts a tautomer
+  //! marks it stale instead of rebuilding it for every callback that never reads it.
+  mutable std::vector<SmilesTautomerMap::const_iterator> d_tautomersItVec;
+  mutable bool d_indexStale = false;
   TautomerEnumeratorStatus d_status = TautomerEnumeratorStatus::Completed;
   boost::dynamic_bitset<> d_modifiedAtoms;
   boost::dynamic_bitset<> d_modifiedBonds;

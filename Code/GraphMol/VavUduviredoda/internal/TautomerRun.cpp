@@ -1,5 +1,7 @@
 #include "GraphMol/VavUduviredoda/internal/TautomerRun.h"
 
+#include <algorithm>
+
 #include <boost/make_shared.hpp>
 
 #include "GraphMol/MolOps.h"
@@ -110,6 +112,7 @@ void TautomerRun::start() {
   encodeWrittenState(*first);
   d_keyOfState.emplace(d_writtenState, key);
   d_res.d_tautomers.emplace(std::move(key), Tautomer(std::move(first), std::move(kek), 0, 0));
+  d_res.d_indexStale = true;
   d_res.d_modifiedAtoms.resize(d_mol.getNumAtoms());
   d_res.d_modifiedBonds.resize(d_mol.getNumBonds());
   d_chargeScratch.assign(d_mol.getNumAtoms(), 0);
@@ -153,11 +156,6 @@ bool TautomerRun::mayApply() {
   if (d_transforms >= d_enum.d_maxTransforms) return halt(TautomerEnumeratorStatus::MaxTransformsReached);
   if (d_res.d_tautomers.size() >= d_enum.d_maxTautomers) return halt(TautomerEnumeratorStatus::MaxTautomersReached);
   if (d_enum.d_callback) {
-    // The callback may read the result: its position index covers every tautomer so far.
-    if (d_indexStale) {
-      d_res.rebuildTautomersItVec();
-      d_indexStale = false;
-    }
     if (!(*d_enum.d_callback)(d_mol, d_res)) return halt(TautomerEnumeratorStatus::Canceled);
   }
   return true;
@@ -255,7 +253,7 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   map.emplace_hint(pos, std::move(key),
                    Tautomer(std::move(d_scratch), std::move(kekulized), d_res.d_modifiedAtoms.count(),
                             d_res.d_modifiedBonds.count()));
-  d_indexStale = true;
+  d_res.d_indexStale = true;
 }
 
 RWMol *TautomerRun::makeProduct(const ROMol &kekulized, const ProductChange &change, bool &keptRings) {
@@ -324,21 +322,73 @@ void TautomerRun::encodeWrittenState(const ROMol &mol) {
   }
 }
 
+// The atoms and bonds in which `kekulized` itself differs from the first tautomer's Kekulé
+// form, packed as encodeProductState writes them; worked out once per tautomer expanded, so
+// that a product's state costs what its change touches, not the whole molecule.
+void TautomerRun::diffFromReference(const ROMol &kekulized) {
+  if (d_diffFor == &kekulized) return;
+  d_diffFor = &kekulized;
+  d_atomDiffs.clear();
+  d_bondDiffs.clear();
+  const ROMol &ref = *d_reference;
+  for (unsigned int i = 0, n = kekulized.getNumAtoms(); i < n; ++i) {
+    const Atom &a = *kekulized.getAtomWithIdx(i);
+    const Atom &r = *ref.getAtomWithIdx(i);
+    const std::uint32_t v = packAtom(a.getNumExplicitHs(), a.getNoImplicit(), a.getFormalCharge(), a);
+    if (v != packAtom(r.getNumExplicitHs(), r.getNoImplicit(), r.getFormalCharge(), r)) d_atomDiffs.emplace_back(i, v);
+  }
+  for (unsigned int i = 0, n = kekulized.getNumBonds(); i < n; ++i) {
+    if (bondDiffers(*kekulized.getBondWithIdx(i), static_cast<unsigned int>(kekulized.getBondWithIdx(i)->getBondType())))
+      d_bondDiffs.push_back(i);
+  }
+}
+
+bool TautomerRun::bondDiffers(const Bond &b, unsigned int type) const {
+  const Bond &r = *d_reference->getBondWithIdx(b.getIdx());
+  return packBond(type, b) != packBond(r.getBondType(), r) || b.getStereoAtoms() != r.getStereoAtoms();
+}
+
 // Sanitization and reconciliation read only what is encoded here (per atom: H count,
 // no-implicit flag, charge, chiral tag, aromatic flag; per bond: type, stereo, direction,
 // aromatic flag, stereo atoms) plus what all tautomers share (elements, isotopes, radicals,
-// the graph) and the modified sets, so equal states make equal products.
+// the graph) and the modified sets, so equal states make equal products. Written as the
+// parent's differences from the first tautomer, with those of the atoms and bonds the change
+// touches put right.
 void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange &change, bool sharedRings) {
+  diffFromReference(kekulized);
   d_state.clear();
   put(d_state, static_cast<std::uint32_t>(sharedRings));
   put(d_state, static_cast<std::uint32_t>(d_res.d_modifiedAtoms.count()));
   put(d_state, static_cast<std::uint32_t>(d_res.d_modifiedBonds.count()));
-  for (const auto &[atom, inc] : change.charges) d_chargeScratch[atom] += inc;
-  for (const auto &[bond, type] : change.bonds) d_bondScratch[bond] = type;
+
+  // The touched atoms, ascending, each once; a later bond entry for the same bond wins.
+  d_touchedAtoms.clear();
+  d_touchedAtoms.push_back(change.donor);
+  d_touchedAtoms.push_back(change.acceptor);
+  for (const auto &[atom, inc] : change.charges) {
+    d_chargeScratch[atom] += inc;
+    d_touchedAtoms.push_back(atom);
+  }
+  std::sort(d_touchedAtoms.begin(), d_touchedAtoms.end());
+  d_touchedAtoms.erase(std::unique(d_touchedAtoms.begin(), d_touchedAtoms.end()), d_touchedAtoms.end());
+  d_touchedBonds.clear();
+  for (const auto &[bond, type] : change.bonds) {
+    if (d_bondScratch[bond] < 0) d_touchedBonds.push_back(bond);
+    d_bondScratch[bond] = type;
+  }
+  std::sort(d_touchedBonds.begin(), d_touchedBonds.end());
 
   const ROMol &ref = *d_reference;
-  const unsigned int nAtoms = kekulized.getNumAtoms();
-  for (unsigned int i = 0; i < nAtoms; ++i) {
+  auto diff = d_atomDiffs.begin();
+  auto putAtomDiffsBelow = [&](unsigned int limit) {
+    for (; diff != d_atomDiffs.end() && diff->first < limit; ++diff) {
+      put(d_state, diff->first);
+      put(d_state, diff->second);
+    }
+  };
+  for (unsigned int i : d_touchedAtoms) {
+    putAtomDiffsBelow(i);
+    if (diff != d_atomDiffs.end() && diff->first == i) ++diff;
     const Atom &a = *kekulized.getAtomWithIdx(i);
     const bool moved = i == change.donor || i == change.acceptor;
     const unsigned int hs =
@@ -350,19 +400,28 @@ void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange
       put(d_state, v);
     }
   }
+  putAtomDiffsBelow(~0u);
   put(d_state, ~0u);
-  const unsigned int nBonds = kekulized.getNumBonds();
-  for (unsigned int i = 0; i < nBonds; ++i) {
+
+  auto putBond = [&](unsigned int i, unsigned int type) {
     const Bond &b = *kekulized.getBondWithIdx(i);
-    const unsigned int type = d_bondScratch[i] >= 0 ? static_cast<unsigned int>(d_bondScratch[i]) : static_cast<unsigned int>(b.getBondType());
-    const std::uint32_t v = packBond(type, b);
-    const Bond &r = *ref.getBondWithIdx(i);
-    if (v != packBond(r.getBondType(), r) || b.getStereoAtoms() != r.getStereoAtoms()) {
-      put(d_state, i);
-      put(d_state, v);
-      for (int s : b.getStereoAtoms()) put(d_state, static_cast<std::uint32_t>(s));
-    }
+    put(d_state, i);
+    put(d_state, packBond(type, b));
+    for (int sa : b.getStereoAtoms()) put(d_state, static_cast<std::uint32_t>(sa));
+  };
+  auto bondDiff = d_bondDiffs.begin();
+  auto putBondDiffsBelow = [&](unsigned int limit) {
+    for (; bondDiff != d_bondDiffs.end() && *bondDiff < limit; ++bondDiff)
+      putBond(*bondDiff, static_cast<unsigned int>(kekulized.getBondWithIdx(*bondDiff)->getBondType()));
+  };
+  for (unsigned int i : d_touchedBonds) {
+    putBondDiffsBelow(i);
+    if (bondDiff != d_bondDiffs.end() && *bondDiff == i) ++bondDiff;
+    const auto type = static_cast<unsigned int>(d_bondScratch[i]);
+    if (bondDiffers(*kekulized.getBondWithIdx(i), type)) putBond(i, type);
   }
+  putBondDiffsBelow(~0u);
+
   for (const auto &[atom, inc] : change.charges) d_chargeScratch[atom] = 0;
   for (const auto &[bond, type] : change.bonds) d_bondScratch[bond] = -1;
 }
@@ -398,7 +457,7 @@ void TautomerRun::sweep() {
     moved.modifiedBondCount = bonds;
     std::string key = MolToSmiles(*moved.molecule);
     map.emplace(std::move(key), std::move(moved));
-    d_indexStale = true;
+    d_res.d_indexStale = true;
     it = next;
   }
 }

@@ -48,6 +48,10 @@ class TautomerRun {
   //! which it differs from the first tautomer's Kekulé form, the modified-set counts and
   //! whether the rings of `kekulized` are the first tautomer's.
   void encodeProductState(const ROMol &kekulized, const ProductChange &change, bool sharedRings);
+  //! Fills d_atomDiffs and d_bondDiffs for `kekulized`, unless they are already its.
+  void diffFromReference(const ROMol &kekulized);
+  //! Whether bond `b`, given type `type`, differs from the first tautomer's as the state reads it.
+  bool bondDiffers(const Bond &b, unsigned int type) const;
   //! Writes into d_writtenState what the canonical SMILES of `mol` depends on beyond the
   //! graph, the rings and what all tautomers share: the atoms and bonds in which it differs
   //! from the first tautomer's Kekulé form.
@@ -63,7 +67,6 @@ class TautomerRun {
   bool d_completed = false;
   bool d_stop = false;
   std::uint32_t d_transforms = 0;
-  bool d_indexStale = true;
   //! Tautomers a stopped pass marked processed without trying every rule on them; compared
   //! only by address, and cleared before any tautomer is made again.
   std::unordered_set<const ROMol *> d_unexpanded;
@@ -88,6 +91,12 @@ class TautomerRun {
   std::string d_writtenState;           //!< scratch of encodeWrittenState
   std::vector<int> d_chargeScratch;     //!< per atom: charge increment of the current change
   std::vector<int> d_bondScratch;       //!< per bond: new type of the current change, or -1
+  //! The Kekulé form whose differences from the first tautomer's are in the two lists below:
+  //! atoms with their packed state, and bonds.
+  const ROMol *d_diffFor = nullptr;
+  std::vector<std::pair<unsigned int, std::uint32_t>> d_atomDiffs;
+  std::vector<unsigned int> d_bondDiffs;
+  std::vector<unsigned int> d_touchedAtoms, d_touchedBonds;  //!< scratch of encodeProductState
 };
 
 }  // namespace Vorlan::VavUduviredoda::detail
