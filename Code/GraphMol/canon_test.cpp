@@ -121,17 +121,21 @@ TEST(CanonRank, FragmentRanksMatchTheFragmentAlone) {
 
 // Many alike parts: the ties among them are broken part by part, each at the cost of the
 // swaps checked for it, not by a trial refinement of every member of the tied cell for each
-// part (which grows with the square of the parts).
+// part, and in a large cell each part taken re-sorts the signatures next to it, not those of
+// every part left (either grows with the square of the parts: twice the parts, four times
+// the work).
 TEST(CanonRank, AlikePartsCostFewChecksEach) {
   using TestSupport::repeat;
-  constexpr unsigned int parts = 300;
-  for (const std::string &smi : {"CCO" + repeat(".CCO", parts - 1),
-                                 "CC(=O)[O-].[Na+]" + repeat(".CC(=O)[O-].[Na+]", parts - 1),
-                                 "[Fe]" + repeat("(CCO)", parts - 1) + "CCO",
-                                 // parts with alike members of their own
-                                 "CC(C)O" + repeat(".CC(C)O", parts - 1),
-                                 "CC(C)(C)C" + repeat(".CC(C)(C)C", parts - 1)}) {
-    SCOPED_TRACE(smi.substr(0, 40));
+  using Form = std::string (*)(unsigned int);
+  const Form forms[] = {
+      [](unsigned int k) { return "CCO" + repeat(".CCO", k - 1); },
+      [](unsigned int k) { return "CC(=O)[O-].[Na+]" + repeat(".CC(=O)[O-].[Na+]", k - 1); },
+      [](unsigned int k) { return "[Fe]" + repeat("(CCO)", k - 1) + "CCO"; },
+      // parts with alike members of their own
+      [](unsigned int k) { return "CC(C)O" + repeat(".CC(C)O", k - 1); },
+      [](unsigned int k) { return "CC(C)(C)C" + repeat(".CC(C)(C)C", k - 1); },
+  };
+  auto workFor = [](const std::string &smi) {
     auto m = parse(smi);
     Canon::detail::RankWork work;
     Canon::detail::RankOptions opts;
@@ -139,7 +143,71 @@ TEST(CanonRank, AlikePartsCostFewChecksEach) {
     std::vector<unsigned int> ranks;
     Canon::detail::rankAtoms(*m, nullptr, nullptr, opts, ranks);
     EXPECT_EQ(numClasses(ranks), m->getNumAtoms());
-    EXPECT_LE(work.tieChecks, 4 * parts);
+    return work;
+  };
+  constexpr unsigned int parts = 1000;
+  for (Form form : forms) {
+    SCOPED_TRACE(form(2));
+    const Canon::detail::RankWork once = workFor(form(parts)), twice = workFor(form(2 * parts));
+    EXPECT_LE(once.tieChecks, 4 * parts);
+    EXPECT_LE(twice.tieChecks, 8 * parts);
+    EXPECT_LE(twice.signatures, 5 * once.signatures / 2);
+  }
+}
+
+// Past a few hundred alike parts a part is taken at the cost of its own neighbourhood (the
+// other parts are not re-sorted): the text still depends on the molecule only.
+TEST(CanonRank, ManyAlikePartsGiveOneTextInEveryAtomOrder) {
+  using TestSupport::repeat;
+  for (const std::string &smi : {"CC(C)O" + repeat(".CC(C)O", 299), "[Fe]" + repeat("(CC(=O)O)", 299) + "CC(=O)O",
+                                 "C[C@H](N)O" + repeat(".C[C@@H](N)O.C[C@H](N)O", 150),
+                                 "c1ccc(cc1)C(=O)[O-].[Na+]" + repeat(".c1ccc(cc1)C(=O)[O-].[Na+]", 300),
+                                 "C1CC1" + repeat(".C1CC1", 300) + repeat(".CC", 300)}) {
+    SCOPED_TRACE(smi.substr(0, 40));
+    auto m = parse(smi);
+    const std::string ref = MolToSmiles(*m);
+    for (unsigned int seed = 1; seed <= 8; ++seed) {
+      EXPECT_EQ(MolToSmiles(*MolOps::renumberAtoms(*m, shuffled(m->getNumAtoms(), seed))), ref);
+    }
+  }
+}
+
+// Copies of a ring whose stereo is only relative (every stereoisomer of hexachlorocyclohexane,
+// lindane among them) are too many labellings to search as one graph: the text must still
+// not depend on the atom order.
+TEST(CanonRank, CopiesOfRelativeStereoRingsGiveOneText) {
+  using TestSupport::repeat;
+  for (unsigned int pattern = 0; pattern < 64; ++pattern) {
+    std::string ring = "Cl";
+    for (unsigned int i = 0; i < 6; ++i) {
+      ring += (pattern >> i & 1) ? "[C@@H]" : "[C@H]";
+      ring += i == 0 ? "1" : i == 5 ? "1Cl" : "(Cl)";  // the last centre closes the ring
+    }
+    const std::string smi = ring + repeat("." + ring, 2);
+    SCOPED_TRACE(smi);
+    auto m = parse(smi);
+    const std::string ref = MolToSmiles(*m);
+    for (unsigned int seed = 1; seed <= 4; ++seed) {
+      EXPECT_EQ(MolToSmiles(*MolOps::renumberAtoms(*m, shuffled(m->getNumAtoms(), seed))), ref);
+    }
+  }
+}
+
+// Two labellings with equal certificates show an automorphism, and the members of a branching
+// cell it maps onto one explored before are not explored again: lindane (six centres no
+// symmetry exchanges) and two copies of it reach 10 and 60 labellings without that.
+TEST(CanonRank, AutomorphismsFoundPruneTheSearch) {
+  const std::string lindane = "Cl[C@H]1[C@H](Cl)[C@@H](Cl)[C@@H](Cl)[C@H](Cl)[C@H]1Cl";
+  const std::pair<std::string, std::size_t> cases[] = {{lindane, 7}, {lindane + "." + lindane, 35}};
+  for (const auto &[smi, leaves] : cases) {
+    SCOPED_TRACE(smi);
+    auto m = parse(smi);
+    Canon::detail::RankWork work;
+    Canon::detail::RankOptions opts;
+    opts.work = &work;
+    std::vector<unsigned int> ranks;
+    Canon::detail::rankAtoms(*m, nullptr, nullptr, opts, ranks);
+    EXPECT_LE(work.leaves, leaves);
   }
 }
 

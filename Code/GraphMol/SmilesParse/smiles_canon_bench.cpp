@@ -135,7 +135,12 @@ BENCHMARK_CAPTURE(largeGraph, ethanol2000, "CCO" + repeat(".CCO", 1999), false)-
 BENCHMARK_CAPTURE(largeGraph, ethanol10000, "CCO" + repeat(".CCO", 9999), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(largeGraph, sodiumAcetate1001, "CC(=O)[O-].[Na+]" + repeat(".CC(=O)[O-].[Na+]", 1000), false)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeGraph, sodiumAcetate10000, "CC(=O)[O-].[Na+]" + repeat(".CC(=O)[O-].[Na+]", 9999), false)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(largeGraph, star1000arms, "[Fe]" + repeat("(CCO)", 999) + "CCO", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeGraph, star10000arms, "[Fe]" + repeat("(CCO)", 9999) + "CCO", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeGraph, ethanol10000RankOnly, "CCO" + repeat(".CCO", 9999), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(largeGraph, chain40000RankOnly, repeat("C", 40000), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(largeGraph, chain400000RankOnly, repeat("C", 400000), true)->Unit(benchmark::kMillisecond);
 

@@ -14,7 +14,7 @@
 // relative to those ranks becomes part of its signature and refinement goes on.
 //
 // Ties: when refinement stops with a cell of several atoms, one member of the lowest such cell
-// is individualized (it keeps the cell's rank, the others move up) and refinement goes on.
+// is individualized (see promote) and refinement goes on.
 // The member chosen must not matter. Two members are interchangeable when an automorphism of
 // the molecule, stereo included, maps one onto the other and fixes the atoms chosen before:
 // a swap of the two when they are twins; a swap of the two with the parts hanging from them
@@ -24,16 +24,21 @@
 // them. Such candidates are checked on the atoms they move. When every member swaps with the
 // first by a swap that moves no other member, the members left after the first is taken are
 // one class too (two such swaps conjugate into a swap of any two of them), so a cell of k
-// alike parts takes k steps with no further checks.
+// alike parts takes k steps with no further checks; in a large cell each step moves only
+// the member taken and re-sorts only its neighbours (see promote).
 // When the members fall into several classes that are not shown to be interchangeable
 // (cages whose refinement cannot tell atoms apart that no symmetry exchanges, or stereo that
 // is only relative to other stereo), one member of each class is tried and the labelling
 // with the smallest certificate (the molecule as seen in rank order) wins. Changes made
 // while trying are undone from a trail, so no state is copied.
 //
+// Labellings with equal certificates give an automorphism; the automorphisms found prune the
+// members of a branching cell that one of them maps onto a member explored before.
+//
 // The search is bounded: past LEAF_BUDGET labellings, MAX_BRANCH_DEPTH nested branchings or
 // TRIAL_BUDGET trial refinements the first member of a tied cell is taken, which on such
-// pathological graphs may depend on the input order.
+// pathological graphs may depend on the input order. A graph of several parts is instead
+// ranked part by part (see cutShort).
 #include "GraphMol/internal/canon_rank.h"
 
 #include <algorithm>
@@ -58,10 +63,23 @@ constexpr unsigned int LEAF_BUDGET = 128;
 constexpr unsigned int TRIAL_BUDGET = 4096;
 // Nested branchings, which bounds the recursion.
 constexpr unsigned int MAX_BRANCH_DEPTH = 48;
+// Automorphisms kept for pruning the search, and the atom entries they may fill in all.
+constexpr unsigned int MAX_AUTOMORPHISMS = 64;
+constexpr std::size_t MAX_AUTOMORPHISM_ENTRIES = std::size_t{1} << 20;
+// Tied cells up to this size are individualized as the stored canonical SMILES were made.
+constexpr unsigned int SMALL_TIED_CELL = 256;
 
 struct Invariant {
   std::uint64_t hi = 0, lo = 0;
   auto operator<=>(const Invariant &) const = default;
+};
+
+// Atoms whose index fits below the lowest bit of an invariant's first word (see sortByInvariant).
+constexpr unsigned int PACKED_ATOMS = 512;
+
+struct AtomKey {
+  Invariant inv;
+  unsigned int atom;
 };
 
 struct TetCentre {
@@ -88,13 +106,15 @@ using Delta = std::vector<std::pair<unsigned int, unsigned int>>;  // (atom, ran
 // so that the lowest waiting cell is found in a few word scans however long the molecule.
 class WaitingCells {
  public:
+  //! Empty, for cells 0..n-1. The levels keep their capacity from call to call.
   void reset(unsigned int n) {
-    d_levels.clear();
-    std::size_t words = (n + 63) / 64;
+    std::size_t words = (n + 63) / 64, count = 0;
     do {
-      d_levels.emplace_back(std::max<std::size_t>(words, 1), 0);
+      if (count == d_levels.size()) d_levels.emplace_back();
+      d_levels[count++].assign(std::max<std::size_t>(words, 1), 0);
       words = (words + 63) / 64;
-    } while (d_levels.back().size() > 1);
+    } while (d_levels[count - 1].size() > 1);
+    d_levels.resize(count);
   }
   bool contains(unsigned int i) const { return d_levels[0][i >> 6] >> (i & 63) & 1; }
   bool empty() const { return d_levels.back()[0] == 0; }
@@ -131,11 +151,12 @@ class Ranker {
     d_mol = &mol;
     d_opts = opts;
     d_numAtoms = mol.getNumAtoms();
-    d_branched = false;
+    d_branched = d_cut = d_abandoned = false;
     d_recording = false;
-    d_branchDepth = d_leaves = d_trials = 0;
+    d_branchDepth = d_leaves = d_trials = d_autoCount = 0;
+    d_autos.clear();
     d_orbitStart = NONE;
-    d_tieChecks = 0;
+    d_tieChecks = d_signatures = 0;
     if (opts.work) *opts.work = RankWork{};
     d_trail.clear();
     buildGraph(atomsInPlay, bondsInPlay);
@@ -157,11 +178,15 @@ class Ranker {
     refineAll();
     if (d_opts.breakTies) {
       explore(0);
-      for (unsigned int a : d_atoms) ranks[a] = d_bestRank[a];
+      if (d_abandoned) {
+        rankPartsApart(atomsInPlay, bondsInPlay, ranks);
+      } else {
+        for (unsigned int a : d_atoms) ranks[a] = d_bestRank[a];
+      }
     } else {
       for (unsigned int a : d_atoms) ranks[a] = d_rank[a];
     }
-    if (opts.work) opts.work->tieChecks = d_tieChecks;
+    if (opts.work) *opts.work = {d_tieChecks, d_signatures, d_leaves};
   }
 
  private:
@@ -247,12 +272,12 @@ class Ranker {
 
   // Ring bonds are the bonds that are not bridges; found with an explicit DFS stack.
   void countRingBonds(std::vector<unsigned int> &ringBonds) {
-    ringBonds.assign(d_numAtoms, 0);
+    // Every bond counts until it is found to be a bridge.
+    ringBonds.resize(d_numAtoms);
+    for (unsigned int a : d_atoms) ringBonds[a] = degree(a);
     std::vector<unsigned int> &disc = d_disc, &low = d_low;
     disc.assign(d_numAtoms, NONE);
-    low.assign(d_numAtoms, 0);
-    std::vector<char> &bridge = d_bridge;
-    bridge.assign(d_mol->getNumBonds(), 0);
+    low.resize(d_numAtoms);
     std::vector<Frame> &stack = d_frames;
     stack.clear();
     unsigned int clock = 0;
@@ -278,14 +303,12 @@ class Ranker {
           if (!stack.empty()) {
             unsigned int p = stack.back().atom;
             low[p] = std::min(low[p], low[done.atom]);
-            if (low[done.atom] > disc[p]) bridge[done.parentBond] = 1;
+            if (low[done.atom] > disc[p]) {
+              --ringBonds[p];
+              --ringBonds[done.atom];
+            }
           }
         }
-      }
-    }
-    for (unsigned int a : d_atoms) {
-      for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-        if (!bridge[d_nbrBond[k]]) ++ringBonds[a];
       }
     }
   }
@@ -307,7 +330,7 @@ class Ranker {
       hi |= cap(totalHs(*atom), 6) << 20;
       hi |= cap(ringBonds[a], 6) << 14;
       hi |= static_cast<std::uint64_t>(atom->getIsAromatic() ? 1 : 0) << 13;
-      hi |= cap(atom->getNumRadicalElectrons(), 4) << 9;
+      hi |= cap(atom->getNumRadicalElectrons(), 4) << 9;  // bits 0-8 stay free: PACKED_ATOMS
       std::uint64_t lo = 0;
       if (d_opts.includeAtomMaps) {
         lo = static_cast<std::uint64_t>(static_cast<std::uint32_t>(atom->getAtomMapNum()));
@@ -353,19 +376,40 @@ class Ranker {
 
   // ---- the partition and its undoable changes ----
 
+  // d_order: the atoms in play by invariant, sorted with the invariants side by side (no
+  // lookup per comparison). Without atom maps in a molecule of fewer than PACKED_ATOMS atoms,
+  // the atom fits in the low bits the invariant leaves free: one word per atom is sorted.
+  void sortByInvariant() {
+    const auto n = static_cast<unsigned int>(d_atoms.size());
+    d_order.resize(n);
+    bool packable = d_numAtoms <= PACKED_ATOMS;
+    for (unsigned int i = 0; i < n && packable; ++i) packable = d_inv[d_atoms[i]].lo == 0;
+    if (packable) {
+      d_packedKeys.resize(n);
+      for (unsigned int i = 0; i < n; ++i) d_packedKeys[i] = d_inv[d_atoms[i]].hi | d_atoms[i];
+      std::sort(d_packedKeys.begin(), d_packedKeys.end());
+      for (unsigned int i = 0; i < n; ++i) d_order[i] = static_cast<unsigned int>(d_packedKeys[i] & (PACKED_ATOMS - 1));
+      return;
+    }
+    d_keys.resize(n);
+    for (unsigned int i = 0; i < n; ++i) d_keys[i] = {d_inv[d_atoms[i]], d_atoms[i]};
+    std::sort(d_keys.begin(), d_keys.end(), [](const AtomKey &x, const AtomKey &y) {
+      return x.inv.hi != y.inv.hi ? x.inv.hi < y.inv.hi : x.inv.lo < y.inv.lo;
+    });
+    for (unsigned int i = 0; i < n; ++i) d_order[i] = d_keys[i].atom;
+  }
+
   void initState() {
     const auto n = static_cast<unsigned int>(d_atoms.size());
     d_rank.assign(d_numAtoms, d_numAtoms);
     d_pos.assign(d_numAtoms, NONE);
-    d_order = d_atoms;
-    std::sort(d_order.begin(), d_order.end(),
-              [this](unsigned int x, unsigned int y) { return d_inv[x] < d_inv[y]; });
+    sortByInvariant();
     d_cellSize.assign(n, 0);
     d_touchedCount.assign(n, 0);
     d_waiting.reset(n);
     d_touched.assign(d_numAtoms, 0);
     for (unsigned int i = 0; i < n; ++i) {
-      unsigned int a = d_order[i];
+      const unsigned int a = d_order[i];
       d_pos[a] = i;
       d_rank[a] = (i > 0 && d_inv[d_order[i - 1]] == d_inv[a]) ? d_rank[d_order[i - 1]] : i;
       ++d_cellSize[d_rank[a]];
@@ -379,7 +423,13 @@ class Ranker {
     }
     d_atomDesc.assign(d_numAtoms, DESC_NONE);
     d_bondDesc.assign(d_mol->getNumBonds(), DESC_NONE);
-    for (const TetCentre &t : d_tets) d_atomDesc[t.atom] = DESC_UNDETERMINED;
+    // Every centre is undetermined and waits to be looked at.
+    d_centreQueued.assign(d_tets.size(), 1);
+    d_queuedCentres.resize(d_tets.size());
+    for (unsigned int t = 0; t < d_tets.size(); ++t) {
+      d_atomDesc[d_tets[t].atom] = DESC_UNDETERMINED;
+      d_queuedCentres[t] = t;
+    }
     for (const DoubleBondStereo &d : d_dbs) d_bondDesc[d.bond] = DESC_UNDETERMINED;
   }
 
@@ -444,8 +494,22 @@ class Ranker {
     swapPositions(d_pos[a], c + size - 1 - d_touchedCount[c]++);
   }
 
+  // a's rank changed: its neighbours' signatures may have, and so may the handedness of the
+  // centres among them (singletons too) once their neighbours are told apart.
   void touchNeighbours(unsigned int a) {
-    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) touch(d_nbr[k]);
+    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
+      const unsigned int w = d_nbr[k];
+      if (!d_tets.empty()) markCentre(w);
+      touch(w);
+    }
+  }
+
+  // Queues the undetermined centre at w, if any, for updateStereo.
+  void markCentre(unsigned int w) {
+    const unsigned int t = d_tetOf[w];
+    if (t == NONE || d_centreQueued[t] || d_atomDesc[w] != DESC_UNDETERMINED) return;
+    d_centreQueued[t] = 1;
+    d_queuedCentres.push_back(t);
   }
 
   // Signature row of `a`: descriptor, then neighbour keys in descending order.
@@ -482,6 +546,7 @@ class Ranker {
     if (m < 2) return;
     const unsigned int len = degree(d_members[0]) + 1;
     d_sig.resize(static_cast<std::size_t>(m) * len);
+    d_signatures += m;
     for (unsigned int i = 0; i < m; ++i) fillSignature(d_members[i], &d_sig[i * len]);
     auto row = [this, len](unsigned int i) { return d_sig.begin() + static_cast<std::ptrdiff_t>(i) * len; };
     auto less = [&row, len](unsigned int x, unsigned int y) {
@@ -634,7 +699,12 @@ class Ranker {
   // Fixes the descriptors whose neighbours now have distinct ranks; true when any changed.
   bool updateStereo() {
     bool changed = false;
-    for (const TetCentre &t : d_tets) {
+    // Only centres next to an atom whose rank changed since they were last looked at.
+    d_centres.swap(d_queuedCentres);
+    d_queuedCentres.clear();
+    for (unsigned int ti : d_centres) {
+      d_centreQueued[ti] = 0;
+      const TetCentre &t = d_tets[ti];
       if (d_atomDesc[t.atom] != DESC_UNDETERMINED) continue;
       // Stored order with the marker last; the marker ranks below every atom.
       long long vals[5];
@@ -674,9 +744,22 @@ class Ranker {
     while (updateStereo()) refine();
   }
 
-  // Gives atom v of the tied cell at s the cell's rank and moves the other members up.
+  // Individualizes atom v of the tied cell at s. A cell of at most SMALL_TIED_CELL members
+  // gives v the cell's rank and moves the others up, touching their neighbours, as the
+  // canonical SMILES stored so far were made. In a larger cell (many alike parts) that
+  // renumbers every remaining part at each step, so v moves to the cell's back instead and
+  // only v's neighbours are touched: a step costs the atoms next to v.
   void promote(unsigned int s, unsigned int v) {
     const unsigned int size = d_cellSize[s];
+    if (size > SMALL_TIED_CELL) {
+      const unsigned int last = s + size - 1;
+      swapPositions(d_pos[v], last);
+      setCellSize(s, size - 1);
+      setCellSize(last, 1);
+      setRank(v, last);
+      touchNeighbours(v);
+      return;
+    }
     swapPositions(d_pos[v], s);
     setCellSize(s, 1);
     setCellSize(s + 1, size - 1);
@@ -684,6 +767,10 @@ class Ranker {
     for (unsigned int a : d_promoted) setRank(a, s + 1);
     for (unsigned int a : d_promoted) touchNeighbours(a);
   }
+
+  // Where promote leaves the cell's other members: in place in a large cell, behind the
+  // member taken otherwise.
+  static unsigned int othersStart(unsigned int s, unsigned int size) { return size > SMALL_TIED_CELL ? s : s + 1; }
 
   // ---- telling tied members apart ----
 
@@ -1050,15 +1137,14 @@ class Ranker {
     const bool inherited = d_orbitStart == s && d_orbitSize == size;
     const unsigned int perPart = d_orbitPerPart;
     d_orbitStart = NONE;
-    d_cellMembers.assign(d_order.begin() + s, d_order.begin() + s + size);
-    const unsigned int first = d_cellMembers[0];
+    const unsigned int first = d_order[s];
     auto individualizeFirst = [&]() {
       promote(s, first);
       refineAll();
       return true;
     };
     auto inheritClass = [&](unsigned int membersPerPart) {
-      d_orbitStart = s + 1;
+      d_orbitStart = othersStart(s, size);
       d_orbitSize = size - membersPerPart;
       d_orbitPerPart = membersPerPart;
     };
@@ -1066,7 +1152,11 @@ class Ranker {
       inheritClass(perPart);
       return individualizeFirst();
     }
-    if (d_trials >= TRIAL_BUDGET) return individualizeFirst();
+    if (d_trials >= TRIAL_BUDGET) {
+      cutShort();
+      return individualizeFirst();
+    }
+    d_cellMembers.assign(d_order.begin() + s, d_order.begin() + s + size);
     d_uf.resize(size);
     for (unsigned int i = 0; i < size; ++i) d_uf[i] = i;
     if (!d_gammaReady) {
@@ -1142,6 +1232,7 @@ class Ranker {
       resetGamma();
     }
     if (allJoined() || d_trials > TRIAL_BUDGET) {
+      if (!allJoined()) cutShort();
       // The first member's trial has refined this far already.
       replay(d_redo);
       return true;
@@ -1160,6 +1251,7 @@ class Ranker {
   void explore(unsigned int from) {
     const auto n = static_cast<unsigned int>(d_order.size());
     for (;;) {
+      if (d_abandoned) return;
       while (from < n && d_cellSize[from] == 1) ++from;
       if (from >= n) {
         leaf();
@@ -1168,6 +1260,7 @@ class Ranker {
       const unsigned int s = from;
       if (breakTieInPlace(s)) continue;
       if (d_leaves >= LEAF_BUDGET || d_branchDepth >= MAX_BRANCH_DEPTH) {
+        cutShort();
         promote(s, d_reps[0]);
         refineAll();
         continue;
@@ -1177,18 +1270,98 @@ class Ranker {
       const bool wasRecording = d_recording;
       d_recording = true;
       ++d_branchDepth;
-      for (unsigned int r : reps) {
+      for (std::size_t i = 0; i < reps.size(); ++i) {
+        if (i > 0 && exploredInOrbit(s, reps, i)) continue;
+        const unsigned int r = reps[i];
         const std::size_t mark = d_trail.size();
         d_orbitStart = NONE;  // known in the branch just left, not in this one
         promote(s, r);
         refineAll();
-        explore(s + 1);
+        explore(s);
         undo(mark);
+        if (d_abandoned) break;
       }
       --d_branchDepth;
       d_recording = wasRecording;
       if (!d_recording) d_trail.clear();
       return;
+    }
+  }
+
+  // ---- parts ranked apart ----
+
+  // A search cut short may depend on the atom order. On a graph of several parts (copies of
+  // a molecule whose stereo is only relative, say), each part alone needs a far smaller
+  // search: the search is given up, and the parts are ranked apart (rankPartsApart).
+  void cutShort() {
+    if (d_cut) return;
+    d_cut = true;
+    d_abandoned = countParts() > 1;
+  }
+
+  // The connected parts of the graph in play, in d_partOf.
+  unsigned int countParts() {
+    std::vector<unsigned int> &partOf = d_partOf, &stack = d_partStack;
+    partOf.assign(d_numAtoms, NONE);
+    unsigned int count = 0;
+    for (unsigned int root : d_atoms) {
+      if (partOf[root] != NONE) continue;
+      partOf[root] = count;
+      stack.assign(1, root);
+      while (!stack.empty()) {
+        const unsigned int a = stack.back();
+        stack.pop_back();
+        for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
+          if (partOf[d_nbr[k]] == NONE) {
+            partOf[d_nbr[k]] = count;
+            stack.push_back(d_nbr[k]);
+          }
+        }
+      }
+      ++count;
+    }
+    return count;
+  }
+
+  // Ranks each part alone, orders the parts by their certificates and numbers them one after
+  // the other.
+  void rankPartsApart(const char *atomsInPlay, const char *bondsInPlay, std::vector<unsigned int> &ranks) {
+    const unsigned int count = countParts();
+    const std::vector<unsigned int> &partOf = d_partOf;
+    struct Part {
+      std::vector<std::uint64_t> certificate;
+      std::vector<unsigned int> atomsByRank;
+    };
+    std::vector<Part> parts(count);
+    std::vector<char> inPart(d_numAtoms, 0);
+    RankOptions opts = d_opts;
+    opts.work = nullptr;
+    Ranker alone;
+    std::vector<unsigned int> partRanks;
+    for (unsigned int p = 0; p < count; ++p) {
+      for (unsigned int a : d_atoms) inPart[a] = partOf[a] == p && (!atomsInPlay || atomsInPlay[a]);
+      alone.run(*d_mol, inPart.data(), bondsInPlay, opts, partRanks);
+      alone.bestCertificate(parts[p].certificate);
+      std::vector<unsigned int> &byRank = parts[p].atomsByRank;
+      for (unsigned int a : d_atoms) {
+        if (partOf[a] == p) byRank.push_back(a);
+      }
+      std::sort(byRank.begin(), byRank.end(), [&](unsigned int x, unsigned int y) { return partRanks[x] < partRanks[y]; });
+    }
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const Part &x, const Part &y) { return x.certificate < y.certificate; });
+    unsigned int next = 0;
+    for (const Part &part : parts) {
+      for (unsigned int a : part.atomsByRank) ranks[a] = next++;
+    }
+  }
+
+  // The certificate of the labelling chosen by the last run.
+  void bestCertificate(std::vector<std::uint64_t> &out) {
+    if (d_branched) {
+      out = d_bestCert;
+    } else {
+      certificate(out);
     }
   }
 
@@ -1212,10 +1385,64 @@ class Ranker {
       return;
     }
     certificate(d_cert);
+    if (d_leaves == 1) {
+      d_firstRank = d_rank;
+      d_firstCert = d_cert;
+    } else if (d_cert == d_firstCert) {
+      noteAutomorphism(d_firstRank);
+      return;
+    } else if (d_cert == d_bestCert) {
+      noteAutomorphism(d_bestRank);
+      return;
+    }
     if (d_leaves == 1 || d_cert < d_bestCert) {
       d_bestRank = d_rank;
       d_bestCert.swap(d_cert);
     }
+  }
+
+  // This leaf's labelling and `other` give equal certificates: the map taking each atom to
+  // the atom of its rank here is an automorphism, kept (once checked) for exploredInOrbit.
+  void noteAutomorphism(const std::vector<unsigned int> &other) {
+    if (d_autoCount >= MAX_AUTOMORPHISMS || d_autos.size() + d_numAtoms > MAX_AUTOMORPHISM_ENTRIES) return;
+    if (!d_gammaReady) {
+      for (unsigned int a = 0; a < d_numAtoms; ++a) d_gamma[a] = a;
+      d_gammaReady = true;
+    }
+    d_moved.clear();
+    for (unsigned int a : d_atoms) {
+      const unsigned int g = d_order[other[a]];
+      if (g == a) continue;
+      d_gamma[a] = g;
+      d_moved.push_back(a);
+    }
+    if (!d_moved.empty() && isAutomorphism()) {
+      d_autos.insert(d_autos.end(), d_gamma.begin(), d_gamma.begin() + d_numAtoms);
+      ++d_autoCount;
+    }
+    resetGamma();
+  }
+
+  // Whether reps[i] lies in the orbit of a member explored before it, under the automorphisms
+  // found that keep every cell of the current partition: then its labellings are images of
+  // labellings already seen, with the same certificates.
+  bool exploredInOrbit(unsigned int s, const std::vector<unsigned int> &reps, std::size_t i) {
+    if (d_autoCount == 0) return false;
+    const unsigned int size = d_cellSize[s];
+    d_uf.resize(size);
+    for (unsigned int k = 0; k < size; ++k) d_uf[k] = k;
+    for (unsigned int g = 0; g < d_autoCount; ++g) {
+      const unsigned int *gamma = d_autos.data() + static_cast<std::size_t>(g) * d_numAtoms;
+      bool keepsCells = true;
+      for (unsigned int a : d_atoms) keepsCells = keepsCells && d_rank[gamma[a]] == d_rank[a];
+      if (!keepsCells) continue;
+      for (unsigned int k = s; k < s + size; ++k) unite(k - s, d_pos[gamma[d_order[k]]] - s);
+    }
+    const unsigned int root = findSet(d_pos[reps[i]] - s);
+    for (std::size_t j = 0; j < i; ++j) {
+      if (findSet(d_pos[reps[j]] - s) == root) return true;
+    }
+    return false;
   }
 
   struct Frame {
@@ -1227,16 +1454,20 @@ class Ranker {
   unsigned int d_numAtoms = 0;
   // The graph in play.
   std::vector<unsigned int> d_disc, d_low, d_ringBonds;
-  std::vector<char> d_bridge;
   std::vector<Frame> d_frames;
   std::vector<char> d_inPlay;
   std::vector<unsigned int> d_atoms, d_fullDegree;
   std::vector<unsigned int> d_start, d_nbr, d_nbrBond;
   std::vector<std::uint8_t> d_nbrType, d_bondCode;
   std::vector<Invariant> d_inv;
+  std::vector<AtomKey> d_keys;
+  std::vector<std::uint64_t> d_packedKeys;
   std::vector<TetCentre> d_tets;
   std::vector<DoubleBondStereo> d_dbs;
   std::vector<unsigned int> d_tetOf, d_dbOf;  // by atom, by bond: index in d_tets, d_dbs
+  // Centres waiting for updateStereo (by index in d_tets), and whether each is queued.
+  std::vector<unsigned int> d_queuedCentres, d_centres;
+  std::vector<char> d_centreQueued;
   // The partition: cells are indexed by their start in d_order.
   std::vector<unsigned int> d_rank, d_order, d_pos, d_cellSize, d_touchedCount;
   WaitingCells d_waiting;
@@ -1266,9 +1497,16 @@ class Ranker {
   std::vector<std::pair<unsigned int, unsigned int>> d_byFirst, d_bySecond;
   // The search.
   unsigned int d_branchDepth = 0, d_leaves = 0, d_trials = 0;
-  std::size_t d_tieChecks = 0;
+  std::size_t d_tieChecks = 0, d_signatures = 0;
   bool d_branched = false;
-  std::vector<unsigned int> d_bestRank;
+  bool d_cut = false;        // the search was cut short by a budget
+  bool d_abandoned = false;  // and given up for ranking the parts apart
+  std::vector<unsigned int> d_partOf, d_partStack;  // by atom: its part (see countParts)
+  std::vector<unsigned int> d_bestRank, d_firstRank;
+  std::vector<std::uint64_t> d_firstCert;
+  // Automorphisms from leaves with equal certificates, d_numAtoms entries each.
+  std::vector<unsigned int> d_autos;
+  unsigned int d_autoCount = 0;
   std::vector<std::uint64_t> d_bestCert, d_cert;
 };
 

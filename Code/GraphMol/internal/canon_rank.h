@@ -12,6 +12,10 @@ namespace Vorlan::Canon::detail {
 struct RankWork {
   //! Swaps checked for being automorphisms, and trial refinements of a tied member.
   std::size_t tieChecks = 0;
+  //! Signatures computed to split cells: the refinement's work.
+  std::size_t signatures = 0;
+  //! Labellings the search reached.
+  std::size_t leaves = 0;
 };
 
 struct RankOptions {
