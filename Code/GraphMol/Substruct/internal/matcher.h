@@ -23,13 +23,9 @@ class CallCache : public Queries::RecursionCache {
       : d_mol(mol), d_useChirality(useChirality), d_maxSteps(maxSteps),
         d_stepsLeft(maxSteps ? maxSteps : ~std::uint64_t{0}) {}
   bool matchRecursive(const Queries::AtomNode &node, const Atom &atom) override;
-  //! Counts one step of a search of this call: one decrement and one test.
-  //! @throws SubstructSearchLimitException once the budget is spent.
-  void step() {
-    if (--d_stepsLeft == 0) giveUp();
-  }
 
  private:
+  friend class StepCounter;
   [[noreturn]] void giveUp() const;
   const ROMol &d_mol;
   bool d_useChirality;
@@ -37,6 +33,34 @@ class CallCache : public Queries::RecursionCache {
   std::uint64_t d_stepsLeft;
   std::vector<const Queries::AtomNode *> d_slots;
   std::vector<std::uint8_t> d_state;
+};
+
+//! The call's step budget as one search loop spends it: counted down in a local copy that
+//! the loop keeps in a register, and handed back to the call around anything that may run
+//! a nested search (which spends from the same budget) and when the search ends.
+class StepCounter {
+ public:
+  explicit StepCounter(CallCache &cache) : d_cache(cache), d_left(cache.d_stepsLeft) {}
+  ~StepCounter() { d_cache.d_stepsLeft = d_left; }
+  StepCounter(const StepCounter &) = delete;
+  StepCounter &operator=(const StepCounter &) = delete;
+  //! Counts one step: one decrement and one test.
+  //! @throws SubstructSearchLimitException once the budget is spent.
+  void step() {
+    if (--d_left == 0) d_cache.giveUp();
+  }
+  //! Runs f, which may search, on the shared budget.
+  template <class F>
+  auto lend(F &&f) {
+    d_cache.d_stepsLeft = d_left;
+    auto result = f();
+    d_left = d_cache.d_stepsLeft;
+    return result;
+  }
+
+ private:
+  CallCache &d_cache;
+  std::uint64_t d_left;
 };
 
 //! What one search collects.
