@@ -120,6 +120,8 @@ struct Workspace {
   std::vector<int> mapQ;               // query atom -> molecule atom
   std::vector<std::uint32_t> usedM;    // molecule atom taken: the stamp
   std::vector<unsigned int> cursor;
+  std::vector<std::span<const AdjEntry>> candidates;  // per level with a parent: its image's bonds
+  std::vector<int> matches;            // the matches found, nq molecule atoms each
   std::vector<std::uint32_t> memo;     // (query atom, molecule atom): stamp << 2 | 1 yes, 2 no
   std::vector<std::uint32_t> bmemo;    // (query bond, molecule bond), the same way
   // unique sets found so far, each sorted, stored back to back, and an open-addressing
@@ -819,6 +821,8 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   for (unsigned int b = 0; b < query.getNumBonds(); ++b) ws.qBonds[b] = query.getBondWithIdx(b);
   ws.mapQ.assign(nq, -1);
   refill(ws.cursor, nq, 0);
+  if (ws.candidates.size() < nq) ws.candidates.resize(nq);
+  ws.matches.clear();
 
   ws.sets.clear();
   ws.setHashes.clear();
@@ -832,6 +836,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   const char *ringAtom = plan.ringAtom.data(), *ringBond = plan.ringBond.data();
   const std::uint32_t *bondMask = plan.bondMask.data();
   unsigned int *cursor = ws.cursor.data();
+  std::span<const AdjEntry> *candidates = ws.candidates.data();
   int *mapQ = ws.mapQ.data();
   std::uint32_t *usedM = ws.usedM.data();
   std::uint32_t *memo = ws.memo.data();
@@ -949,8 +954,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
         }
       }
     } else {
-      unsigned int from = static_cast<unsigned int>(mapQ[static_cast<unsigned int>(parentOf[lv])]);
-      auto adj = mol.atomAdjacency(from);
+      const std::span<const AdjEntry> adj = candidates[lv];
       auto qb = static_cast<unsigned int>(parentBondOf[lv]);
       while (cursor[lv] < adj.size()) {
         const AdjEntry &e = adj[cursor[lv]++];
@@ -970,6 +974,9 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     if (lv + 1 < nq) {
       ++level;
       cursor[lv + 1] = 0;
+      // The parent of the next level is placed: its image's bonds hold the candidates until
+      // this level moves on.
+      if (parentOf[lv + 1] >= 0) candidates[lv + 1] = mol.atomAdjacency(static_cast<unsigned int>(mapQ[parentOf[lv + 1]]));
       continue;
     }
     // A complete mapping.
@@ -992,12 +999,16 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       }
     }
     ++found;
-    if (out) {
-      MatchVectType match(nq);
-      for (unsigned int i = 0; i < nq; ++i) match[i] = {static_cast<int>(i), mapQ[i]};
-      out->push_back(std::move(match));
-    }
+    if (out) ws.matches.insert(ws.matches.end(), mapQ, mapQ + nq);
     if (search.existsOnly || (search.maxMatches && found >= search.maxMatches)) break;
+  }
+  if (out) {
+    // Kept flat while searching, so that the list is allocated once.
+    out->reserve(out->size() + found);
+    for (auto it = ws.matches.begin(); it != ws.matches.end(); it += nq) {
+      MatchVectType &match = out->emplace_back(nq);
+      for (unsigned int i = 0; i < nq; ++i) match[i] = {static_cast<int>(i), it[i]};
+    }
   }
   return found;
 }
