@@ -966,6 +966,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       }
     }
     if (chosen < 0) {
+      steps.check();
       --level;
       continue;
     }
@@ -980,6 +981,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       continue;
     }
     // A complete mapping.
+    steps.check();
     if (touched && std::none_of(mapQ, mapQ + nq, [touched, stamp](int m) { return touched[m] == stamp; })) continue;
     if (search.useChirality && !chiralityAgrees(mol, query, ws.mapQ)) continue;
     if (search.uniquify) {
