@@ -140,6 +140,9 @@ BENCHMARK_CAPTURE(largeGraph, sodiumAcetate10000, "CC(=O)[O-].[Na+]" + repeat(".
 BENCHMARK_CAPTURE(largeGraph, star1000arms, "[Fe]" + repeat("(CCO)", 999) + "CCO", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(largeGraph, star10000arms, "[Fe]" + repeat("(CCO)", 9999) + "CCO", false)
     ->Unit(benchmark::kMillisecond);
+// The walk queues all arms of the centre at once: this must stay linear in the arms.
+BENCHMARK_CAPTURE(largeGraph, star40000arms, "[Fe]" + repeat("(CCO)", 39999) + "CCO", false)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(largeGraph, ethanol10000RankOnly, "CCO" + repeat(".CCO", 9999), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(largeGraph, chain40000RankOnly, repeat("C", 40000), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(largeGraph, chain400000RankOnly, repeat("C", 400000), true)->Unit(benchmark::kMillisecond);

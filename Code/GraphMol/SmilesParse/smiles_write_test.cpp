@@ -110,7 +110,9 @@ TEST(SmilesWrite, NonCanonicalKeepsTheInputOrder) {
         "[2H]C([2H])([2H])O", "N[C@@H](C)C(=O)O", "N[C@H](C)C(=O)O", "F/C=C/F", "F/C=C\\F",
         "[Na+].[Cl-]", "c1ccc2ccccc2c1", "C1CC1C1CC1", "c1cc[nH]c1", "O=[N+]([O-])c1ccccc1",
         "C[N+](C)(C)C", "*C", "[Cu+2]", "C[C@@H]1CC[C@H](O)CC1", "CC[C@](C)(O)Cl", "[13CH4]",
-        "CC(C)=O", "c1ccc(-c2ccccc2)cc1", "S=C=S", "O=S(=O)(O)O", "[CH3:7]O"}) {
+        "CC(C)=O", "c1ccc(-c2ccccc2)cc1", "S=C=S", "O=S(=O)(O)O", "[CH3:7]O",
+        // hubs: more branches to queue, or more rings to close at one atom, than a short list
+        "[Fe](C)(O)(N)(F)(Cl)(Br)(I)(S)(P)C", "C1C2C3C4C5C6C7C8C9C[Fe]123456789"}) {
     EXPECT_EQ(nonCanonical(*parse(smi)), smi);
   }
 }
@@ -134,7 +136,9 @@ TEST(SmilesWrite, CanonicalTextIgnoresAtomOrder) {
            "C[C@@H]1C[C@H](C)C[C@@H](C)C1", "C12C3C1C23", "[Na+].[Na+].[O-]C(=O)C([O-])=O",
            "c1ccc2c(c1)ccc1ccccc12", "N1=C(C)C(C)=NC(C)=C1C",
            // a dative bond between atoms that rank alike points one way
-           "C[Fe]->[Fe]C", "[Cu]1<-NCCN->1"}) {
+           "C[Fe]->[Fe]C", "[Cu]1<-NCCN->1",
+           // hubs with many branches or many ring closures at one atom
+           "[Fe](C)(O)(N)(F)(Cl)(Br)(I)(S)(P)C", "C1C2C3C4C5C6C7C8C9C[Fe]123456789"}) {
     SCOPED_TRACE(smi);
     auto m = parse(smi);
     std::string ref = MolToSmiles(*m);

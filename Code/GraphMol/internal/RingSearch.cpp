@@ -72,12 +72,12 @@ struct Workspace {
   // one ring system, local numbering
   std::vector<int> localOf;  // global atom -> local, -1 outside the system
   std::vector<int> adjStart, adjAtom, adjBond;
-  std::vector<int> dist, parentBond, parentAtom, branch, visited;
+  std::vector<int> dist, parentBond, parentAtom, branch, bfsQueue;
   std::vector<unsigned int> sortedPool;
   std::vector<int> ringAtomPool, ringBondPool;
   std::vector<Candidate> cands;
   std::vector<unsigned int> order;
-  std::vector<int> pathA, parents;
+  std::vector<int> pathA, parents, sameDepth;
   std::vector<int> pathAtoms[3], pathBonds[3];
   std::vector<unsigned int> bondRingStart, bondRings, shared;
   std::vector<int> covered;
@@ -300,7 +300,10 @@ class SystemSolver {
     ws.branch.assign(d_nv, -1);
   }
 
-  // Horton-style candidates of length in (prevMax, maxLen] from every root.
+  // Horton-style candidates of length in (prevMax, maxLen] from every root. One pass per
+  // root: when the BFS takes y off the queue, every atom up to y's depth has its final depth,
+  // parent and branch, so y's cycles are read off in the same scan of its bonds that labels
+  // its children.
   void generate(unsigned int prevMax, unsigned int maxLen) {
     Workspace &ws = d_ws;
     ws.cands.clear();
@@ -310,53 +313,52 @@ class SystemSolver {
     const int depthLimit = static_cast<int>(maxLen / 2);
     // Every atom as a root matters only where symmetric equivalents may still be added.
     const bool restrictRoots = d_restrictRoots || prevMax >= kMaxSymmetricRingSize;
+    if (ws.bfsQueue.size() < d_nv) ws.bfsQueue.resize(d_nv);
+    const int *adjStart = ws.adjStart.data(), *adjAtom = ws.adjAtom.data(), *adjBond = ws.adjBond.data();
+    int *dist = ws.dist.data(), *parentBond = ws.parentBond.data(), *parentAtom = ws.parentAtom.data();
+    int *branch = ws.branch.data(), *queue = ws.bfsQueue.data();
     for (unsigned int root = 0; root < d_nv; ++root) {
-      if (restrictRoots && ws.adjStart[root + 1] - ws.adjStart[root] < 3) continue;
-      ws.visited.clear();
-      ws.visited.push_back(static_cast<int>(root));
-      ws.dist[root] = 0;
-      for (std::size_t qi = 0; qi < ws.visited.size(); ++qi) {
-        int x = ws.visited[qi];
-        if (ws.dist[x] >= depthLimit) continue;
-        for (int k = ws.adjStart[x]; k < ws.adjStart[x + 1]; ++k) {
-          int y = ws.adjAtom[k];
-          if (ws.dist[y] >= 0) continue;
-          ws.dist[y] = ws.dist[x] + 1;
-          ws.parentBond[y] = ws.adjBond[k];
-          ws.parentAtom[y] = x;
-          ws.branch[y] = x == static_cast<int>(root) ? y : ws.branch[x];
-          ws.visited.push_back(y);
-        }
-      }
-      for (int y : ws.visited) {
-        const int d = ws.dist[y];
-        if (d == 0) continue;
-        // Even cycles: two parents of y in different branches.
-        const unsigned int evenLen = 2 * static_cast<unsigned int>(d);
-        if (evenLen > prevMax && evenLen <= maxLen) {
-          ws.parents.clear();
-          for (int k = ws.adjStart[y]; k < ws.adjStart[y + 1]; ++k)
-            if (ws.dist[ws.adjAtom[k]] == d - 1) ws.parents.push_back(k);
-          for (std::size_t i = 0; i < ws.parents.size(); ++i) {
-            for (std::size_t j = i + 1; j < ws.parents.size(); ++j) {
-              int a = ws.adjAtom[ws.parents[i]], b = ws.adjAtom[ws.parents[j]];
-              if (ws.branch[a] == ws.branch[b]) continue;
-              addCandidate(static_cast<int>(root), a, y, b, ws.adjBond[ws.parents[i]],
-                           ws.adjBond[ws.parents[j]], evenLen);
-            }
+      if (restrictRoots && adjStart[root + 1] - adjStart[root] < 3) continue;
+      const int r = static_cast<int>(root);
+      unsigned int qEnd = 0;
+      queue[qEnd++] = r;
+      dist[r] = 0;
+      for (unsigned int qi = 0; qi < qEnd; ++qi) {
+        const int y = queue[qi], d = dist[y];
+        const bool expand = d < depthLimit;
+        // Even cycles close at y through two parents in different branches, odd ones through
+        // a bond to an atom of the same depth in another branch.
+        const unsigned int evenLen = 2 * static_cast<unsigned int>(d), oddLen = evenLen + 1;
+        const bool even = d > 0 && evenLen > prevMax && evenLen <= maxLen;
+        const bool odd = d > 0 && oddLen > prevMax && oddLen <= maxLen;
+        if (!expand && !even && !odd) continue;
+        ws.parents.clear();
+        ws.sameDepth.clear();
+        for (int k = adjStart[y]; k < adjStart[y + 1]; ++k) {
+          const int z = adjAtom[k], dz = dist[z];
+          if (dz < 0) {
+            if (!expand) continue;
+            dist[z] = d + 1;
+            parentBond[z] = adjBond[k];
+            parentAtom[z] = y;
+            branch[z] = d == 0 ? z : branch[y];
+            queue[qEnd++] = z;
+          } else if (dz == d - 1) {
+            if (even) ws.parents.push_back(k);
+          } else if (dz == d && odd && z > y && branch[z] != branch[y]) {
+            ws.sameDepth.push_back(k);
           }
         }
-        // Odd cycles: an edge between two atoms at the same depth in different branches.
-        const unsigned int oddLen = evenLen + 1;
-        if (oddLen > prevMax && oddLen <= maxLen) {
-          for (int k = ws.adjStart[y]; k < ws.adjStart[y + 1]; ++k) {
-            int z = ws.adjAtom[k];
-            if (ws.dist[z] != d || z < y || ws.branch[z] == ws.branch[y]) continue;
-            addCandidate(static_cast<int>(root), y, -1, z, ws.adjBond[k], -1, oddLen);
+        for (std::size_t i = 0; i < ws.parents.size(); ++i) {
+          for (std::size_t j = i + 1; j < ws.parents.size(); ++j) {
+            const int a = adjAtom[ws.parents[i]], b = adjAtom[ws.parents[j]];
+            if (branch[a] == branch[b]) continue;
+            addCandidate(r, a, y, b, adjBond[ws.parents[i]], adjBond[ws.parents[j]], evenLen);
           }
         }
+        for (int k : ws.sameDepth) addCandidate(r, y, -1, adjAtom[k], adjBond[k], -1, oddLen);
       }
-      for (int v : ws.visited) ws.dist[v] = -1;
+      for (unsigned int qi = 0; qi < qEnd; ++qi) dist[queue[qi]] = -1;
     }
   }
 

@@ -1,5 +1,7 @@
 #include "GraphMol/SmilesParse/internal/smiles_writer_traversal.h"
 
+#include <algorithm>
+
 #include "TzGeneral/Invariant.h"
 
 namespace Vorlan::SmilesWriteInternal {
@@ -50,6 +52,22 @@ class Walker {
  private:
   unsigned int rankOf(unsigned int a) const { return d_ranks ? d_ranks[a] : a; }
 
+  // Most atoms have a few neighbours to order, handled inline; a hub (a metal with thousands
+  // of ligands) goes to std::sort, so that the walk stays n log n.
+  template <class T, class Before>
+  static void sortShort(T *first, T *last, Before before) {
+    if (last - first > 8) {
+      std::sort(first, last, before);
+      return;
+    }
+    for (T *i = first + 1; i < last; ++i) {
+      T x = *i;
+      T *j = i;
+      for (; j > first && before(x, *(j - 1)); --j) *j = *(j - 1);
+      *j = x;
+    }
+  }
+
   // Returns the new stack size.
   unsigned int visit(const Pending &p, unsigned int top) {
     const unsigned int a = p.atom;
@@ -64,23 +82,18 @@ class Walker {
       parent.lastChild = a;
     }
     // Neighbours written already close rings here (kept by their position); the others wait
-    // on the stack with the lowest rank on top (the first of equal ranks in bond order).
+    // on the stack with the lowest rank on top. Neighbours are distinct atoms, so both keys
+    // are distinct and any sort gives the one order.
     const unsigned int base = top;
     for (const AdjEntry &e : d_mol.atomAdjacency(a)) {
       if (e.bond == p.bond || !d_written[e.bond]) continue;
-      if (d_pos[e.atom] == NO_ATOM) {
-        unsigned int j = top++;
-        const unsigned int r = rankOf(e.atom);
-        for (; j > base && rankOf(d_stack[j - 1].atom) <= r; --j) d_stack[j] = d_stack[j - 1];
-        d_stack[j] = {e.atom, a, e.bond};
-      } else {
-        unsigned int j = d_numRings++;
-        for (; j > firstClosed && d_pos[d_rings[j - 1].opener] > d_pos[e.atom]; --j) {
-          d_rings[j] = d_rings[j - 1];
-        }
-        d_rings[j] = {e.bond, e.atom, a, NO_ATOM};
-      }
+      if (d_pos[e.atom] == NO_ATOM) d_stack[top++] = {e.atom, a, e.bond};
+      else d_rings[d_numRings++] = {e.bond, e.atom, a, NO_ATOM};
     }
+    sortShort(d_stack + base, d_stack + top,
+              [this](const Pending &x, const Pending &y) { return rankOf(x.atom) > rankOf(y.atom); });
+    sortShort(d_rings + firstClosed, d_rings + d_numRings,
+              [this](const RingEntry &x, const RingEntry &y) { return d_pos[x.opener] < d_pos[y.opener]; });
     d_nodes[a].numClosed = d_numRings - firstClosed;
     // This atom comes after every opener so far: appending keeps their lists by position.
     for (unsigned int k = firstClosed; k < d_numRings; ++k) {
