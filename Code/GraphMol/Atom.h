@@ -15,6 +15,9 @@
 namespace Vorlan {
 
 class ROMol;
+namespace detail {
+struct ElementDelete;
+}  // namespace detail
 
 class Atom : public TzProps {
  public:
@@ -142,6 +145,7 @@ class Atom : public TzProps {
  private:
   friend class ROMol;
   friend class RWMol;
+  friend struct detail::ElementDelete;
   void setOwningMol(ROMol *mol) { dp_mol = mol; }
   void setIdx(unsigned int i) { d_index = i; }
   //! H atoms among the graph neighbours.
@@ -172,6 +176,8 @@ class Atom : public TzProps {
   HybridizationType d_hybrid = UNSPECIFIED;
   bool d_noImplicit = false;
   bool d_isAromatic = false;
+  // Built in its molecule's element block rather than allocated on its own; never copied.
+  bool d_inBlock = false;
 };
 
 }  // namespace Vorlan

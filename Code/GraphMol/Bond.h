@@ -103,6 +103,7 @@ class Bond : public TzProps {
  private:
   friend class ROMol;
   friend class RWMol;
+  friend struct detail::ElementDelete;
   void setOwningMol(ROMol *mol) { dp_mol = mol; }
   void setIdx(unsigned int i) { d_index = i; }
 
@@ -125,6 +126,8 @@ class Bond : public TzProps {
   BondStereo d_stereo = STEREONONE;
   bool d_isAromatic = false;
   bool d_isConjugated = false;
+  // Built in its molecule's element block rather than allocated on its own; never copied.
+  bool d_inBlock = false;
 };
 
 }  // namespace Vorlan
