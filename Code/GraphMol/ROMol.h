@@ -68,7 +68,7 @@ struct ElementDelete {
   template <class T>
   void operator()(T *p) const noexcept {
     if (p->d_inBlock) {
-      p->~T();
+      p->T::~T();  // only plain atoms and bonds are built in a block
     } else {
       delete p;
     }
