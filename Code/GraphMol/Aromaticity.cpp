@@ -5,6 +5,9 @@
 // an envelope such as azulene's or indolizine's counts even when its rings alone do not. A
 // union counts only when it is an envelope: each of its atoms lies on its perimeter (no
 // inner atom as in peri-fused acenaphthylene, no bridged rings sharing several bonds).
+// A dummy atom, like an element without a fixed valence, takes part only through one ring
+// double bond (one electron, as carbon does); the kekulizer gives an aromatic one that
+// double bond back whenever it can, so the text written reads back with the same rings.
 #include <algorithm>
 #include <numeric>
 

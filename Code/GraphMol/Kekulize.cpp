@@ -2,6 +2,12 @@
 // as a matching over the aromatic ring bonds. A greedy pass matches almost every atom;
 // Edmonds' blossom algorithm then augments from the few left over, so even very large
 // fused systems take polynomial time.
+//
+// Dummies and elements without a fixed valence may take a double bond or not. Aromaticity
+// perception counts such an atom only through its one ring double bond (one π electron,
+// like carbon), so every one written aromatic had that double bond: those with no other
+// multiple bond get one whenever the other atoms leave room (a maximum matching), and the
+// rings read back are the rings written.
 #include <algorithm>
 #include <string>
 
@@ -13,9 +19,12 @@
 namespace Vorlan::MolOps {
 namespace {
 
-// OVERFULL: the atom's bonds exceed every valence it may have even with all its aromatic
-// bonds single, so no Kekulé form of its system is valid.
-enum class Role : char { NONE, NEEDS, FLEXIBLE, OVERFULL };
+// NEEDS: must take one double bond. PREFERS: may take one, and takes one whenever the NEEDS
+// atoms leave room. FLEXIBLE: may take one (it has a multiple bond already), and does only
+// when the NEEDS atoms cannot be matched without it. OVERFULL: the atom's bonds exceed every
+// valence it may have even with all its aromatic bonds single, so no Kekulé form of its
+// system is valid.
+enum class Role : char { NONE, NEEDS, PREFERS, FLEXIBLE, OVERFULL };
 
 struct KekuleWorkspace {
   std::vector<char> bondInRing, aromRingBond;
@@ -38,20 +47,25 @@ KekuleWorkspace &workspace() {
 // fixed valence may take one or not.
 Role roleOf(const ROMol &mol, Atom &atom, int nArom, const std::vector<char> &aromRingBond) {
   double other = 0.0;
+  bool otherMultiple = false;
   for (const AdjEntry &e : mol.atomAdjacency(atom.getIdx())) {
     if (aromRingBond[e.bond]) continue;
     const Bond *b = mol.getBondWithIdx(e.bond);
     // An aromatic bond outside every ring becomes single.
-    other += b->getBondType() == Bond::AROMATIC ? 1.0 : b->getValenceContribAt(atom.getIdx());
+    const double contrib = b->getBondType() == Bond::AROMATIC ? 1.0 : b->getValenceContribAt(atom.getIdx());
+    other += contrib;
+    otherMultiple |= contrib > 1.0;
   }
   detail::ensurePropertyCache(atom);
   int base = nArom + static_cast<int>(other + 0.1) +
              static_cast<int>(atom.getTotalNumHs()) +
              static_cast<int>(atom.getNumRadicalElectrons());
   const int gap = detail::kekuleValenceGap(atom, base);
-  if (gap == detail::kAnyValence) return Role::FLEXIBLE;
+  if (gap == detail::kAnyValence) return otherMultiple ? Role::FLEXIBLE : Role::PREFERS;
   return gap < 0 ? Role::OVERFULL : gap > 0 ? Role::NEEDS : Role::NONE;
 }
+
+bool mayTakeOne(Role r) { return r == Role::PREFERS || r == Role::FLEXIBLE; }
 
 [[noreturn]] void fail(const ROMol &mol, KekuleWorkspace &ws, const std::vector<int> &unmatched) {
   // Report every atom of the aromatic systems that could not be completed.
@@ -110,7 +124,7 @@ void greedyMatch(const ROMol &mol, KekuleWorkspace &ws) {
 }
 
 // Completes the greedy matching with augmenting paths from each atom it left unmatched;
-// FLEXIBLE atoms join only when the NEEDS atoms alone cannot be matched. Each flexible
+// PREFERS and FLEXIBLE atoms join only when the NEEDS atoms alone cannot be matched. Each flexible
 // atom gets a private pendant vertex, so an alternating path that ends on a matched
 // flexible atom still counts as augmenting (the flexible atom then gives up its double
 // bond). Updates `partner` (-1 for none) and leaves in `unmatched` the NEEDS atoms that
@@ -125,7 +139,7 @@ void augment(const ROMol &mol, KekuleWorkspace &ws) {
       ws.local[i] = static_cast<int>(ws.atoms.size());
       ws.atoms.push_back(static_cast<int>(i));
     }
-    anyFlexible |= ws.role[i] == Role::FLEXIBLE;
+    anyFlexible |= mayTakeOne(ws.role[i]);
   }
   const int nNeeds = static_cast<int>(ws.atoms.size());
   auto addEdges = [&](bool flexibleToo) {
@@ -150,7 +164,7 @@ void augment(const ROMol &mol, KekuleWorkspace &ws) {
     std::vector<int> mates(nNeeds);
     for (int v = 0; v < nNeeds; ++v) mates[v] = mm.mate(v);
     for (unsigned int i = 0; i < nAtoms; ++i) {
-      if (ws.role[i] == Role::FLEXIBLE) {
+      if (mayTakeOne(ws.role[i])) {
         ws.local[i] = static_cast<int>(ws.atoms.size());
         ws.atoms.push_back(static_cast<int>(i));
       }
@@ -173,6 +187,39 @@ void augment(const ROMol &mol, KekuleWorkspace &ws) {
   for (std::size_t v = 0; v < ws.atoms.size(); ++v) {
     int mv = mm.mate(static_cast<int>(v));
     if (mv >= 0 && mv < static_cast<int>(ws.atoms.size())) ws.partner[ws.atoms[v]] = ws.atoms[mv];
+  }
+}
+
+// Gives a double bond to as many PREFERS atoms as the matching leaves room for: an
+// augmenting path from each one still without a partner, over the NEEDS and PREFERS atoms
+// and the flexible ones already matched. Augmenting never unmatches an atom, so the NEEDS
+// atoms keep their double bonds; and an atom with no augmenting path gets none after other
+// augmentations either, so one pass gives a maximum matching.
+void matchPreferring(const ROMol &mol, KekuleWorkspace &ws) {
+  const unsigned int nAtoms = mol.getNumAtoms();
+  ws.local.assign(nAtoms, -1);
+  ws.atoms.clear();
+  for (unsigned int i = 0; i < nAtoms; ++i) {
+    if (ws.role[i] == Role::NEEDS || ws.role[i] == Role::PREFERS || ws.partner[i] >= 0) {
+      ws.local[i] = static_cast<int>(ws.atoms.size());
+      ws.atoms.push_back(static_cast<int>(i));
+    }
+  }
+  detail::BlossomMatcher &mm = ws.matcher;
+  mm.reset(static_cast<int>(ws.atoms.size()));
+  for (const Bond *b : mol.bonds()) {
+    if (!ws.aromRingBond[b->getIdx()]) continue;
+    const int u = ws.local[b->getBeginAtomIdx()], v = ws.local[b->getEndAtomIdx()];
+    if (u >= 0 && v >= 0) mm.addEdge(u, v);
+  }
+  mm.finalize();
+  for (int a : ws.atoms)
+    if (ws.partner[a] >= 0) mm.setMate(ws.local[a], ws.local[ws.partner[a]]);
+  for (int a : ws.atoms)
+    if (ws.role[a] == Role::PREFERS && mm.mate(ws.local[a]) < 0) mm.augmentFrom(ws.local[a]);
+  for (int a : ws.atoms) {
+    const int m = mm.mate(ws.local[a]);
+    ws.partner[a] = m >= 0 ? ws.atoms[m] : -1;
   }
 }
 
@@ -214,10 +261,12 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
   if (anyAromaticType) {
     ws.role.assign(nAtoms, Role::NONE);
     ws.unmatched.clear();
+    bool anyPrefers = false;
     for (unsigned int i = 0; i < nAtoms; ++i) {
       if (!ws.numAromRingBonds[i]) continue;
       ws.role[i] = roleOf(mol, *mol.getAtomWithIdx(i), ws.numAromRingBonds[i], ws.aromRingBond);
       if (ws.role[i] == Role::OVERFULL) ws.unmatched.push_back(static_cast<int>(i));
+      anyPrefers |= ws.role[i] == Role::PREFERS;
     }
     // The valence check passes such an atom as aromatic (its aromatic bonds count 1.5 and
     // round down); kekulizing it would leave it over its valence.
@@ -225,6 +274,7 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
     greedyMatch(mol, ws);
     if (!ws.unmatched.empty()) augment(mol, ws);
     if (!ws.unmatched.empty()) fail(mol, ws, ws.unmatched);
+    if (anyPrefers) matchPreferring(mol, ws);
   }
   for (unsigned int i = 0; i < nBonds; ++i) {
     Bond *b = mol.getBondWithIdx(i);

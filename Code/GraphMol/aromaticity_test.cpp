@@ -111,6 +111,28 @@ TEST(Aromaticity, WrittenSmilesOfUnusualValencesReadBack) {
   }
 }
 
+// A dummy takes part through its ring double bond, so it is written aromatic only with one;
+// reading the text must restore that double bond even where the carbons alone pair up
+// (two dummies in one five-membered ring), or the ring reads back non-aromatic.
+TEST(Aromaticity, AromaticDummiesReadBackAsWritten) {
+  const std::vector<AromaticCase> cases = {
+      {"two dummies beside a benzene ring", "CN1*=C2C=CC=CC2=*1", 9, 10},
+      {"dummies in a benzene ring", "*1=CC=*C=C1", 6, 6},
+      {"fused dummies with pyrroles (pipeline fuzzer)",
+       "CCn1:*:c(C)c2[nH]c(O)c(CN=c3nc3CC3=C=CC=C3)[nH]c3c(C):*:n(CC)c3c12", 17, 19},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = sanitized(c.smiles);
+    EXPECT_EQ(aromaticAtoms(*m), c.atoms);
+    EXPECT_EQ(aromaticBonds(*m), c.bonds);
+    const std::string text = MolToSmiles(*m);
+    auto again = sanitized(text);
+    EXPECT_EQ(aromaticAtoms(*again), c.atoms) << text;
+    EXPECT_EQ(MolToSmiles(*again), text);
+  }
+}
+
 TEST(Aromaticity, SanitizingTwiceGivesTheSameMolecule) {
   for (const char *s : {"c1ccc2c(c1)[nH]c1ccccc12", "O=c1cccc[nH]1", "C1=CC=C2C=CC=C2C=C1",
                         "[O-][n+]1ccccc1", "c1ccc2cc3ccccc3cc2c1"}) {

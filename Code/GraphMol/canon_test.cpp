@@ -211,6 +211,24 @@ TEST(CanonRank, AutomorphismsFoundPruneTheSearch) {
   }
 }
 
+// A ring's members are one class, shown by two mirror swaps; a swap guessed as a turn of the
+// ring must not send every member to a trial refinement of the whole ring.
+TEST(CanonRank, LargeRingsCostFewChecks) {
+  using TestSupport::repeat;
+  for (const std::string &smi : {"C1" + repeat("C", 1440) + "1", "C1" + repeat("C", 1443) + "1",
+                                 "C1" + repeat("C(C)", 500) + "1", "C1=C" + repeat("C=C", 34) + "1"}) {
+    SCOPED_TRACE(smi.substr(0, 40));
+    auto m = parse(smi);
+    Canon::detail::RankWork work;
+    Canon::detail::RankOptions opts;
+    opts.work = &work;
+    std::vector<unsigned int> ranks;
+    Canon::detail::rankAtoms(*m, nullptr, nullptr, opts, ranks);
+    EXPECT_EQ(numClasses(ranks), m->getNumAtoms());
+    EXPECT_LE(work.tieChecks, 10u);
+  }
+}
+
 TEST(CanonRank, EmptyMolecule) {
   RWMol empty;
   std::vector<unsigned int> ranks{1, 2, 3};

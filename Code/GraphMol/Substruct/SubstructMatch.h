@@ -53,7 +53,8 @@ struct SubstructMatchParameters {
   //! the nested searches of recursive queries spend from the same budget (each search
   //! thread has its own). Some patterns take exponential time on symmetric molecules (a
   //! ring of 31 atoms sought in a large polycyclic hydrocarbon that has none), so a call
-  //! that spends the budget throws SubstructSearchLimitException rather than run on. The
+  //! that spends the budget throws SubstructSearchLimitException rather than run on (the
+  //! count is tested where a search turns back or completes a match, a few steps apart). The
   //! default, 50 million, is thousands of times what real molecules and rule patterns
   //! need (a whole drug-sized search takes thousands) and is spent in about a second;
   //! 0 means no limit.

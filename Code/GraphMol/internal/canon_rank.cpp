@@ -995,9 +995,11 @@ class Ranker {
   // Guesses the involution that swaps a and b (tied members) and, neighbour by neighbour, the
   // parts hanging from them: a neighbour they share stays, the others go to the neighbour of
   // the image with the same rank across a bond of the same code. Two alike fragments swap
-  // whole, two alike arms of a star swap and leave the hub. The map, in d_gamma and d_moved,
-  // is a guess for isAutomorphism to check; false when some neighbour finds no image.
-  bool guessSwap(unsigned int a, unsigned int b) {
+  // whole, two alike arms of a star swap and leave the hub. Where several neighbours of the
+  // image qualify, the first (with `lastImage`, the last) is taken, and `ambiguous` says so.
+  // The map, in d_gamma and d_moved, is a guess for isAutomorphism to check; false when some
+  // neighbour finds no image.
+  bool guessSwap(unsigned int a, unsigned int b, bool lastImage, bool &ambiguous) {
     const unsigned int mapped = ++d_stampValue;
     d_moved.clear();
     auto pair = [&](unsigned int x, unsigned int y) {
@@ -1019,15 +1021,34 @@ class Ranker {
           continue;
         }
         unsigned int image = NONE;
-        for (unsigned int k2 = d_start[y]; k2 < d_start[y + 1] && image == NONE; ++k2) {
+        for (unsigned int k2 = d_start[y]; k2 < d_start[y + 1]; ++k2) {
           const unsigned int v = d_nbr[k2];
-          if (d_stamp[v] != mapped && d_rank[v] == d_rank[u] && d_nbrType[k2] == d_nbrType[k]) image = v;
+          if (d_stamp[v] == mapped || d_rank[v] != d_rank[u] || d_nbrType[k2] != d_nbrType[k]) continue;
+          if (image != NONE) {
+            ambiguous = true;
+            if (!lastImage) break;
+          }
+          image = v;
         }
         if (image == NONE) return false;
         pair(u, image);
       }
     }
     return true;
+  }
+
+  // guessSwap checked by isAutomorphism, and where an image was chosen among several, once
+  // more with the other choice: seen from two members of a ring, its two sides look alike,
+  // and the first choice may turn the ring where the other mirrors it. True with d_gamma and
+  // d_moved holding the automorphism; otherwise d_gamma is the identity again.
+  bool guessSwapEitherWay(unsigned int a, unsigned int b) {
+    bool ambiguous = false;
+    if (guessSwap(a, b, false, ambiguous) && isAutomorphism()) return true;
+    resetGamma();
+    if (!ambiguous) return false;
+    if (guessSwap(a, b, true, ambiguous) && isAutomorphism()) return true;
+    resetGamma();
+    return false;
   }
 
   // Right after the first member of a two-member cell was individualized and refined (the
@@ -1195,7 +1216,7 @@ class Ranker {
       unsigned int failures = 0;
       for (unsigned int j = 1; j < size && failures < 2; ++j) {
         if (findSet(j) == 0) continue;
-        if (guessSwap(first, d_cellMembers[j]) && isAutomorphism()) {
+        if (guessSwapEitherWay(first, d_cellMembers[j])) {
           cleanSwaps += movesTwoMembers(s, size);
           notePartSwap(s, size);
           joinImages(s);

@@ -66,6 +66,7 @@ struct Plan {
   std::vector<unsigned int> checkStart; // per order position: range into checks
   std::vector<std::pair<unsigned int, unsigned int>> checks;  // (earlier query atom, query bond)
   std::vector<Gate> gates;
+  std::vector<char> isQueryAtom;        // per query atom: a QueryAtom (else a plain pattern atom)
   std::vector<std::uint32_t> bondMask;  // per query bond: bondTypeMask
   bool allBondsByMask = false;          // no query bond needs its full query asked
   // Query atoms and bonds on a cycle of the query: their images must lie on rings too.
@@ -83,6 +84,21 @@ struct Plan {
   mutable enum class Symmetry : std::uint8_t { Unknown, None, Known } symmetry = Symmetry::Unknown;
   mutable std::vector<unsigned int> symStart;
   mutable std::vector<std::pair<unsigned int, unsigned int>> symChecks;
+  // Searches of this thread running on the plan (plans are per thread): while one runs,
+  // the plan is not rebuilt.
+  mutable unsigned int holds = 0;
+};
+
+// Keeps a plan from being rebuilt while a search runs on it.
+class PlanHold {
+ public:
+  explicit PlanHold(const Plan &plan) : d_plan(plan) { ++d_plan.holds; }
+  ~PlanHold() { --d_plan.holds; }
+  PlanHold(const PlanHold &) = delete;
+  PlanHold &operator=(const PlanHold &) = delete;
+
+ private:
+  const Plan &d_plan;
 };
 
 // Scratch for making plans.
@@ -96,7 +112,6 @@ struct PlanScratch {
 
 // Scratch of one search level; nested searches (recursive queries) take the next level.
 struct Workspace {
-  std::shared_ptr<const Plan> plan;
   std::vector<const QueryAtom *> qAtoms;  // null for plain pattern atoms
   std::vector<const Bond *> qBonds;
   // state. The per-molecule-atom tables are stamped with the search that wrote them, so a
@@ -105,6 +120,8 @@ struct Workspace {
   std::vector<int> mapQ;               // query atom -> molecule atom
   std::vector<std::uint32_t> usedM;    // molecule atom taken: the stamp
   std::vector<unsigned int> cursor;
+  std::vector<std::span<const AdjEntry>> candidates;  // per level with a parent: its image's bonds
+  std::vector<int> matches;            // the matches found, nq molecule atoms each
   std::vector<std::uint32_t> memo;     // (query atom, molecule atom): stamp << 2 | 1 yes, 2 no
   std::vector<std::uint32_t> bmemo;    // (query bond, molecule bond), the same way
   // unique sets found so far, each sorted, stored back to back, and an open-addressing
@@ -308,9 +325,11 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   refill(ps.placed, nq, 0);
   ps.score.resize(nq);
   plan.gates.resize(nq);
+  plan.isQueryAtom.resize(nq);
   for (unsigned int q = 0; q < nq; ++q) {
-    plan.gates[q] = gateOf(query.getAtomWithIdx(q));
-    ps.score[q] = selectivity(query, q, plan.gates[q]);
+    const Gate &gate = plan.gates[q] = gateOf(query.getAtomWithIdx(q));
+    plan.isQueryAtom[q] = query.getAtomWithIdx(q)->hasQuery();
+    ps.score[q] = selectivity(query, q, gate);
   }
   markQueryRings(query, plan, ps);
   for (unsigned int q = 0; q < nq; ++q) ps.score[q] += plan.ringAtom[q] ? 1 : 0;
@@ -364,16 +383,19 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
 
 // Plans of the queries a thread searched lately, by query address, each checked against the
 // query's shape before it is reused: a query edited since, or another query at that address,
-// gets a new plan. A plan outlives its slot while a search still holds it.
+// gets a new plan. A plan still held by a search is retired, not rebuilt, when its slot is
+// taken, and freed once no search holds it.
 class PlanCache {
  public:
-  std::shared_ptr<const Plan> planFor(const ROMol &query, bool rooted) {
+  //! The plan of `query`, held by this cache; hold it (PlanHold) while searching.
+  const Plan &planFor(const ROMol &query, bool rooted) {
+    if (!d_retired.empty()) std::erase_if(d_retired, [](const std::unique_ptr<Plan> &p) { return p->holds == 0; });
     // Addresses are aligned: mix their bits before taking a home slot.
     const auto key = reinterpret_cast<std::uintptr_t>(&query) ^ static_cast<std::uintptr_t>(rooted);
     const std::size_t home = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54) % kSlots;
     for (std::size_t i = 0; i < kWays; ++i) {
       Entry &e = d_entries[(home + i) % kSlots];
-      if (e.query == &query && e.rooted == rooted && sameShape(query, rooted, e.plan->shape)) return e.plan;
+      if (e.query == &query && e.rooted == rooted && sameShape(query, rooted, e.plan->shape)) return *e.plan;
     }
     Entry *victim = nullptr;
     for (std::size_t i = 0; i < kWays && !victim; ++i) {
@@ -381,8 +403,9 @@ class PlanCache {
       if (!e.plan || e.query == &query) victim = &e;
     }
     if (!victim) victim = &d_entries[(home + d_clock++ % kWays) % kSlots];
-    // A plan no search holds any more is rebuilt in place, keeping its buffers.
-    if (!victim->plan || victim->plan.use_count() > 1) victim->plan = std::make_shared<Plan>();
+    // A plan no search holds is rebuilt in place, keeping its buffers.
+    if (victim->plan && victim->plan->holds) d_retired.push_back(std::move(victim->plan));
+    if (!victim->plan) victim->plan = std::make_unique<Plan>();
     Plan &plan = *victim->plan;
     makePlan(query, rooted, plan, d_scratch);
     plan.shape.clear();
@@ -400,7 +423,7 @@ class PlanCache {
     plan.symmetry = Plan::Symmetry::Unknown;
     victim->query = &query;
     victim->rooted = rooted;
-    return victim->plan;
+    return plan;
   }
 
  private:
@@ -413,9 +436,10 @@ class PlanCache {
   struct Entry {
     const ROMol *query = nullptr;
     bool rooted = false;
-    std::shared_ptr<Plan> plan;
+    std::unique_ptr<Plan> plan;
   };
   std::vector<Entry> d_entries = std::vector<Entry>(kSlots);
+  std::vector<std::unique_ptr<Plan>> d_retired;  // taken from their slots while held
   std::size_t d_clock = 0;
   PlanScratch d_scratch;
 };
@@ -763,8 +787,8 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   const unsigned int nm = mol.getNumAtoms();
   Lease lease;
   Workspace &ws = lease.ws();
-  ws.plan = t_plans.planFor(query, search.rootAtom >= 0);
-  const Plan &plan = *ws.plan;
+  const Plan &plan = t_plans.planFor(query, search.rootAtom >= 0);
+  PlanHold hold(plan);
   const unsigned int nmb = mol.getNumBonds();
   const bool bondMemo = !plan.allBondsByMask || search.useQueryQueryMatches;
   const unsigned int rootEnd = std::min(search.rootEnd, nm);
@@ -791,13 +815,14 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   }
   ws.qAtoms.resize(nq);
   for (unsigned int q = 0; q < nq; ++q) {
-    const Atom *a = query.getAtomWithIdx(q);
-    ws.qAtoms[q] = a->hasQuery() ? static_cast<const QueryAtom *>(a) : nullptr;
+    ws.qAtoms[q] = plan.isQueryAtom[q] ? static_cast<const QueryAtom *>(query.getAtomWithIdx(q)) : nullptr;
   }
   ws.qBonds.resize(query.getNumBonds());
-  for (const Bond *b : query.bonds()) ws.qBonds[b->getIdx()] = b;
+  for (unsigned int b = 0; b < query.getNumBonds(); ++b) ws.qBonds[b] = query.getBondWithIdx(b);
   ws.mapQ.assign(nq, -1);
   refill(ws.cursor, nq, 0);
+  if (ws.candidates.size() < nq) ws.candidates.resize(nq);
+  ws.matches.clear();
 
   ws.sets.clear();
   ws.setHashes.clear();
@@ -811,12 +836,14 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   const char *ringAtom = plan.ringAtom.data(), *ringBond = plan.ringBond.data();
   const std::uint32_t *bondMask = plan.bondMask.data();
   unsigned int *cursor = ws.cursor.data();
+  std::span<const AdjEntry> *candidates = ws.candidates.data();
   int *mapQ = ws.mapQ.data();
   std::uint32_t *usedM = ws.usedM.data();
   std::uint32_t *memo = ws.memo.data();
   const std::uint32_t known0 = stamp << 2;  // a memo entry of this search, before its answer
   // Ring membership of the molecule, when known, prunes images of query cycles.
   const RingInfo *rings = mol.getRingInfo()->isInitialized() ? mol.getRingInfo() : nullptr;
+  StepCounter steps(cache);
   // Callers have checked the gate: a query atom that is just its element (and on no query
   // ring, in a plain search) then accepts at once.
   auto atomOk = [&](unsigned int q, unsigned int m) VORLAN_HOT_INLINE {
@@ -830,7 +857,8 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       } else if (gates[q].exact && !(qq && ma->hasQuery())) {
         ok = true;
       } else if (const QueryAtom *qa = ws.qAtoms[q]) {
-        ok = (qq && ma->hasQuery()) ? qa->QueryMatch(static_cast<const QueryAtom *>(ma)) : qa->Match(ma, &cache);
+        ok = (qq && ma->hasQuery()) ? qa->QueryMatch(static_cast<const QueryAtom *>(ma))
+                                    : steps.lend([&] { return qa->Match(ma, &cache); });
       } else {
         ok = query.getAtomWithIdx(q)->Match(ma);
       }
@@ -896,7 +924,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   const auto numRoots = static_cast<unsigned int>(ws.roots.size());
   const std::uint32_t *touched = touching ? ws.touched.data() : nullptr;
   while (level >= 0) {
-    cache.step();
+    steps.step();
     auto lv = static_cast<unsigned int>(level);
     unsigned int q = order[lv];
     // Release the atom this level held before trying its next candidate.
@@ -926,8 +954,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
         }
       }
     } else {
-      unsigned int from = static_cast<unsigned int>(mapQ[static_cast<unsigned int>(parentOf[lv])]);
-      auto adj = mol.atomAdjacency(from);
+      const std::span<const AdjEntry> adj = candidates[lv];
       auto qb = static_cast<unsigned int>(parentBondOf[lv]);
       while (cursor[lv] < adj.size()) {
         const AdjEntry &e = adj[cursor[lv]++];
@@ -939,6 +966,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       }
     }
     if (chosen < 0) {
+      steps.check();
       --level;
       continue;
     }
@@ -947,9 +975,13 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     if (lv + 1 < nq) {
       ++level;
       cursor[lv + 1] = 0;
+      // The parent of the next level is placed: its image's bonds hold the candidates until
+      // this level moves on.
+      if (parentOf[lv + 1] >= 0) candidates[lv + 1] = mol.atomAdjacency(static_cast<unsigned int>(mapQ[parentOf[lv + 1]]));
       continue;
     }
     // A complete mapping.
+    steps.check();
     if (touched && std::none_of(mapQ, mapQ + nq, [touched, stamp](int m) { return touched[m] == stamp; })) continue;
     if (search.useChirality && !chiralityAgrees(mol, query, ws.mapQ)) continue;
     if (search.uniquify) {
@@ -969,12 +1001,16 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       }
     }
     ++found;
-    if (out) {
-      MatchVectType match(nq);
-      for (unsigned int i = 0; i < nq; ++i) match[i] = {static_cast<int>(i), mapQ[i]};
-      out->push_back(std::move(match));
-    }
+    if (out) ws.matches.insert(ws.matches.end(), mapQ, mapQ + nq);
     if (search.existsOnly || (search.maxMatches && found >= search.maxMatches)) break;
+  }
+  if (out) {
+    // Kept flat while searching, so that the list is allocated once.
+    out->reserve(out->size() + found);
+    for (auto it = ws.matches.begin(); it != ws.matches.end(); it += nq) {
+      MatchVectType &match = out->emplace_back(nq);
+      for (unsigned int i = 0; i < nq; ++i) match[i] = {static_cast<int>(i), it[i]};
+    }
   }
   return found;
 }

@@ -4,6 +4,7 @@
 //! with the most bonds back into them). Scratch arrays live in per-thread workspaces that
 //! are reused from call to call, so a search allocates nothing once warmed up.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -23,13 +24,9 @@ class CallCache : public Queries::RecursionCache {
       : d_mol(mol), d_useChirality(useChirality), d_maxSteps(maxSteps),
         d_stepsLeft(maxSteps ? maxSteps : ~std::uint64_t{0}) {}
   bool matchRecursive(const Queries::AtomNode &node, const Atom &atom) override;
-  //! Counts one step of a search of this call: one decrement and one test.
-  //! @throws SubstructSearchLimitException once the budget is spent.
-  void step() {
-    if (--d_stepsLeft == 0) giveUp();
-  }
 
  private:
+  friend class StepCounter;
   [[noreturn]] void giveUp() const;
   const ROMol &d_mol;
   bool d_useChirality;
@@ -37,6 +34,41 @@ class CallCache : public Queries::RecursionCache {
   std::uint64_t d_stepsLeft;
   std::vector<const Queries::AtomNode *> d_slots;
   std::vector<std::uint8_t> d_state;
+};
+
+//! The call's step budget as one search loop spends it: counted down in a local copy that
+//! the loop keeps in a register, and handed back to the call around anything that may run
+//! a nested search (which spends from the same budget) and when the search ends. Steps are
+//! counted one by one but tested only where the search turns back or completes a match,
+//! which it does within a few steps: the budget may be overrun by that many.
+class StepCounter {
+ public:
+  explicit StepCounter(CallCache &cache) : d_cache(cache), d_left(toLocal(cache.d_stepsLeft)) {}
+  ~StepCounter() { d_cache.d_stepsLeft = d_left > 0 ? static_cast<std::uint64_t>(d_left) : 0; }
+  StepCounter(const StepCounter &) = delete;
+  StepCounter &operator=(const StepCounter &) = delete;
+  //! Counts one step.
+  void step() { --d_left; }
+  //! @throws SubstructSearchLimitException once the budget is spent.
+  void check() const {
+    if (d_left <= 0) d_cache.giveUp();
+  }
+  //! Runs f, which may search, on the shared budget.
+  template <class F>
+  auto lend(F &&f) {
+    check();
+    d_cache.d_stepsLeft = static_cast<std::uint64_t>(d_left);
+    auto result = f();
+    d_left = toLocal(d_cache.d_stepsLeft);
+    return result;
+  }
+
+ private:
+  static std::int64_t toLocal(std::uint64_t left) {
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(left, std::uint64_t{1} << 62));
+  }
+  CallCache &d_cache;
+  std::int64_t d_left;
 };
 
 //! What one search collects.
