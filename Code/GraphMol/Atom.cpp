@@ -13,29 +13,6 @@ Atom::Atom(const std::string &symbol) {
   d_atomicNum = static_cast<std::uint8_t>(z);
 }
 
-// A copy belongs to no molecule until it is added to one.
-Atom::Atom(const Atom &other) : TzProps() {
-  *this = other;
-}
-
-Atom &Atom::operator=(const Atom &other) {
-  if (this == &other) return *this;
-  d_props = other.d_props;
-  d_atomMap = other.d_atomMap;
-  d_explicitValence = other.d_explicitValence;
-  d_implicitValence = other.d_implicitValence;
-  d_isotope = other.d_isotope;
-  d_atomicNum = other.d_atomicNum;
-  d_formalCharge = other.d_formalCharge;
-  d_numExplicitHs = other.d_numExplicitHs;
-  d_numRadicalElectrons = other.d_numRadicalElectrons;
-  d_chiralTag = other.d_chiralTag;
-  d_hybrid = other.d_hybrid;
-  d_noImplicit = other.d_noImplicit;
-  d_isAromatic = other.d_isAromatic;
-  return *this;
-}
-
 bool Atom::invertChirality() {
   if (d_chiralTag == CHI_TETRAHEDRAL_CW) {
     d_chiralTag = CHI_TETRAHEDRAL_CCW;

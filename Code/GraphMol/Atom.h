@@ -15,6 +15,9 @@
 namespace Vorlan {
 
 class ROMol;
+namespace detail {
+struct ElementDelete;
+}  // namespace detail
 
 class Atom : public TzProps {
  public:
@@ -43,8 +46,16 @@ class Atom : public TzProps {
   explicit Atom(unsigned int atomicNum) : d_atomicNum(static_cast<std::uint8_t>(atomicNum)) {}
   //! Throws ValueErrorException for an unknown symbol.
   explicit Atom(const std::string &symbol);
-  Atom(const Atom &other);
-  Atom &operator=(const Atom &other);
+  //! A copy belongs to no molecule until it is added to one. Inline: molecule copies make
+  //! them by the thousand.
+  Atom(const Atom &other) : TzProps(other) { copyValues(other); }
+  Atom &operator=(const Atom &other) {
+    if (this != &other) {
+      d_props = other.d_props;
+      copyValues(other);
+    }
+    return *this;
+  }
   virtual ~Atom() = default;
   // Molecules make and drop atoms by the million: freed blocks are reused per thread.
   static void *operator new(std::size_t size) { return BlockCache<sizeof(Atom)>::allocate(size); }
@@ -142,8 +153,24 @@ class Atom : public TzProps {
  private:
   friend class ROMol;
   friend class RWMol;
+  friend struct detail::ElementDelete;
   void setOwningMol(ROMol *mol) { dp_mol = mol; }
   void setIdx(unsigned int i) { d_index = i; }
+  // Everything but the properties, the owner, the index and the storage flag.
+  void copyValues(const Atom &other) {
+    d_atomMap = other.d_atomMap;
+    d_explicitValence = other.d_explicitValence;
+    d_implicitValence = other.d_implicitValence;
+    d_isotope = other.d_isotope;
+    d_atomicNum = other.d_atomicNum;
+    d_formalCharge = other.d_formalCharge;
+    d_numExplicitHs = other.d_numExplicitHs;
+    d_numRadicalElectrons = other.d_numRadicalElectrons;
+    d_chiralTag = other.d_chiralTag;
+    d_hybrid = other.d_hybrid;
+    d_noImplicit = other.d_noImplicit;
+    d_isAromatic = other.d_isAromatic;
+  }
   //! H atoms among the graph neighbours.
   unsigned int numHNeighbors() const;
   //! Throws AtomValenceException when the valence is above every allowed one.
@@ -172,6 +199,8 @@ class Atom : public TzProps {
   HybridizationType d_hybrid = UNSPECIFIED;
   bool d_noImplicit = false;
   bool d_isAromatic = false;
+  // Built in its molecule's element block rather than allocated on its own; never copied.
+  bool d_inBlock = false;
 };
 
 }  // namespace Vorlan

@@ -35,8 +35,17 @@ class Bond : public TzProps {
 
   Bond() = default;
   explicit Bond(BondType t) : d_type(t) {}
-  Bond(const Bond &other);
-  Bond &operator=(const Bond &other);
+  //! A copy belongs to no molecule until it is added to one; it keeps its end indices.
+  //! Inline: molecule copies make them by the thousand.
+  Bond(const Bond &other) : TzProps(other), d_stereoAtoms(other.d_stereoAtoms) { copyValues(other); }
+  Bond &operator=(const Bond &other) {
+    if (this != &other) {
+      d_props = other.d_props;
+      d_stereoAtoms = other.d_stereoAtoms;
+      copyValues(other);
+    }
+    return *this;
+  }
   virtual ~Bond() = default;
   // Molecules make and drop bonds by the million: freed blocks are reused per thread.
   static void *operator new(std::size_t size) { return BlockCache<sizeof(Bond)>::allocate(size); }
@@ -103,8 +112,20 @@ class Bond : public TzProps {
  private:
   friend class ROMol;
   friend class RWMol;
+  friend struct detail::ElementDelete;
   void setOwningMol(ROMol *mol) { dp_mol = mol; }
   void setIdx(unsigned int i) { d_index = i; }
+  // The plain values: everything but the properties, stereo atoms, owner, index and the
+  // storage flag.
+  void copyValues(const Bond &other) {
+    d_begin = other.d_begin;
+    d_end = other.d_end;
+    d_type = other.d_type;
+    d_dir = other.d_dir;
+    d_stereo = other.d_stereo;
+    d_isAromatic = other.d_isAromatic;
+    d_isConjugated = other.d_isConjugated;
+  }
 
   // Twice the order of each bond type, by type value.
   static constexpr std::array<std::uint8_t, ZERO + 1> kTwiceOrder = {
@@ -125,6 +146,8 @@ class Bond : public TzProps {
   BondStereo d_stereo = STEREONONE;
   bool d_isAromatic = false;
   bool d_isConjugated = false;
+  // Built in its molecule's element block rather than allocated on its own; never copied.
+  bool d_inBlock = false;
 };
 
 }  // namespace Vorlan

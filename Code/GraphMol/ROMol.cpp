@@ -1,5 +1,6 @@
 #include "GraphMol/ROMol.h"
 
+#include <new>
 #include <string>
 #include <typeinfo>
 
@@ -17,6 +18,7 @@ ROMol &ROMol::operator=(const ROMol &other) {
 
 ROMol::ROMol(ROMol &&other) noexcept
     : TzProps(std::move(other)),
+      d_elementBlock(std::move(other.d_elementBlock)),
       d_atoms(std::move(other.d_atoms)),
       d_bonds(std::move(other.d_bonds)),
       d_adj(std::move(other.d_adj)),
@@ -31,6 +33,8 @@ ROMol &ROMol::operator=(ROMol &&other) noexcept {
   d_props = std::move(other.d_props);
   d_atoms = std::move(other.d_atoms);
   d_bonds = std::move(other.d_bonds);
+  // Only now that the atoms and bonds it held are gone.
+  d_elementBlock = std::move(other.d_elementBlock);
   d_adj = std::move(other.d_adj);
   dp_ringInfo = std::move(other.dp_ringInfo);
   d_confs = std::move(other.d_confs);
@@ -49,7 +53,15 @@ namespace {
 // Whether every element of `to` is a plain object of the base class, as is the element of
 // `from` at its index: then assigning one to the other copies it in full.
 template <class T>
-bool samePlainObjects(const std::vector<std::unique_ptr<T>> &to, const std::vector<std::unique_ptr<T>> &from) {
+bool allPlain(const std::vector<std::unique_ptr<T, detail::ElementDelete>> &v) {
+  for (const auto &p : v)
+    if (typeid(*p) != typeid(T)) return false;
+  return true;
+}
+
+template <class T>
+bool samePlainObjects(const std::vector<std::unique_ptr<T, detail::ElementDelete>> &to,
+                      const std::vector<std::unique_ptr<T, detail::ElementDelete>> &from) {
   if (to.size() != from.size()) return false;
   for (std::size_t i = 0; i < to.size(); ++i) {
     if (typeid(*to[i]) != typeid(T) || typeid(*from[i]) != typeid(T)) return false;
@@ -67,12 +79,7 @@ void ROMol::copyFrom(const ROMol &other, bool quickCopy, int confId) {
     for (std::size_t i = 0; i < d_atoms.size(); ++i) *d_atoms[i] = *other.d_atoms[i];
     for (std::size_t i = 0; i < d_bonds.size(); ++i) *d_bonds[i] = *other.d_bonds[i];
   } else {
-    d_atoms.clear();
-    d_bonds.clear();
-    d_atoms.reserve(other.d_atoms.size());
-    for (const auto &a : other.d_atoms) d_atoms.push_back(a->copy());
-    d_bonds.reserve(other.d_bonds.size());
-    for (const auto &b : other.d_bonds) d_bonds.push_back(b->copy());
+    copyElements(other);
   }
   d_adj = other.d_adj;
   d_confs.clear();
@@ -95,6 +102,38 @@ void ROMol::copyFrom(const ROMol &other, bool quickCopy, int confId) {
     }
   }
   rebindOwnership();
+}
+
+// Plain atoms and bonds are built side by side in one block; query atoms and bonds (and
+// other derived types) are copied one by one.
+void ROMol::copyElements(const ROMol &other) {
+  d_atoms.clear();
+  d_bonds.clear();
+  d_elementBlock.reset();
+  const std::size_t numAtoms = other.d_atoms.size(), numBonds = other.d_bonds.size();
+  d_atoms.reserve(numAtoms);
+  d_bonds.reserve(numBonds);
+  if (numAtoms + numBonds > 0 && allPlain(other.d_atoms) && allPlain(other.d_bonds)) {
+    static_assert(sizeof(Atom) % alignof(Bond) == 0, "bonds follow the atoms in the block");
+    static_assert(alignof(Atom) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+                  alignof(Bond) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    d_elementBlock.reset(new std::byte[numAtoms * sizeof(Atom) + numBonds * sizeof(Bond)]);
+    auto *atomSlots = reinterpret_cast<Atom *>(d_elementBlock.get());
+    auto *bondSlots = reinterpret_cast<Bond *>(d_elementBlock.get() + numAtoms * sizeof(Atom));
+    for (std::size_t i = 0; i < numAtoms; ++i) {
+      Atom *a = ::new (static_cast<void *>(atomSlots + i)) Atom(*other.d_atoms[i]);
+      a->d_inBlock = true;
+      d_atoms.emplace_back(a);
+    }
+    for (std::size_t i = 0; i < numBonds; ++i) {
+      Bond *b = ::new (static_cast<void *>(bondSlots + i)) Bond(*other.d_bonds[i]);
+      b->d_inBlock = true;
+      d_bonds.emplace_back(b);
+    }
+    return;
+  }
+  for (const auto &a : other.d_atoms) d_atoms.emplace_back(a->copy().release());
+  for (const auto &b : other.d_bonds) d_bonds.emplace_back(b->copy().release());
 }
 
 void ROMol::rebindOwnership() {

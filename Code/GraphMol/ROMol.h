@@ -62,6 +62,18 @@ class MappedRange {
   std::span<const T> d_base;
   Fn d_fn;
 };
+//! Ends the life of an atom or bond of a molecule: one allocated on its own is deleted, one
+//! built in its molecule's element block only destroyed (the molecule frees the block).
+struct ElementDelete {
+  template <class T>
+  void operator()(T *p) const noexcept {
+    if (p->d_inBlock) {
+      p->T::~T();  // only plain atoms and bonds are built in a block
+    } else {
+      delete p;
+    }
+  }
+};
 }  // namespace detail
 
 //! One entry of an atom's adjacency list: the neighbour and the bond to it.
@@ -153,6 +165,9 @@ class AdjRow {
 
 class ROMol : public TzProps {
  public:
+  using OwnedAtom = std::unique_ptr<Atom, detail::ElementDelete>;
+  using OwnedBond = std::unique_ptr<Bond, detail::ElementDelete>;
+
   ROMol() : dp_ringInfo(std::make_unique<RingInfo>()) {}
   //! Full copy. quickCopy drops properties, conformers and ring information;
   //! confId >= 0 copies only that conformer.
@@ -205,12 +220,10 @@ class ROMol : public TzProps {
                                [bonds](const AdjEntry &e) { return (*bonds)[e.bond].get(); });
   }
   auto atoms() const {
-    return detail::MappedRange(std::span<const std::unique_ptr<Atom>>(d_atoms),
-                               [](const std::unique_ptr<Atom> &a) { return a.get(); });
+    return detail::MappedRange(std::span<const OwnedAtom>(d_atoms), [](const OwnedAtom &a) { return a.get(); });
   }
   auto bonds() const {
-    return detail::MappedRange(std::span<const std::unique_ptr<Bond>>(d_bonds),
-                               [](const std::unique_ptr<Bond> &b) { return b.get(); });
+    return detail::MappedRange(std::span<const OwnedBond>(d_bonds), [](const OwnedBond &b) { return b.get(); });
   }
 
   RingInfo *getRingInfo() const { return dp_ringInfo.get(); }
@@ -234,10 +247,14 @@ class ROMol : public TzProps {
   // in the loops that call them.
   [[noreturn]] static void raiseIndexRange(unsigned int idx, unsigned int size);
   void copyFrom(const ROMol &other, bool quickCopy, int confId);
+  void copyElements(const ROMol &other);
   void rebindOwnership();
 
-  std::vector<std::unique_ptr<Atom>> d_atoms;
-  std::vector<std::unique_ptr<Bond>> d_bonds;
+  // The storage of the atoms and bonds a copy builds: one allocation for all of them instead
+  // of one each, freed after the last of them (atoms and bonds are declared after it).
+  std::unique_ptr<std::byte[]> d_elementBlock;
+  std::vector<OwnedAtom> d_atoms;
+  std::vector<OwnedBond> d_bonds;
   std::vector<AdjRow> d_adj;
   std::unique_ptr<RingInfo> dp_ringInfo;
   std::vector<std::unique_ptr<Conformer>> d_confs;

@@ -14,7 +14,7 @@ unsigned int RWMol::addAtom(std::unique_ptr<Atom> atom) {
   auto idx = static_cast<unsigned int>(d_atoms.size());
   atom->setOwningMol(this);
   atom->setIdx(idx);
-  d_atoms.push_back(std::move(atom));
+  d_atoms.push_back(OwnedAtom(atom.release()));
   d_adj.emplace_back();
   for (auto &c : d_confs) c->getPositions().emplace_back();
   if (d_inBatch) d_atomsToRemove.push_back(0);
@@ -52,7 +52,7 @@ void RWMol::replaceAtom(unsigned int idx, const Atom &atom) {
   auto fresh = atom.copy();
   fresh->setOwningMol(this);
   fresh->setIdx(idx);
-  d_atoms[idx] = std::move(fresh);
+  d_atoms[idx].reset(fresh.release());
 }
 
 void RWMol::replaceBond(unsigned int idx, const Bond &bond) {
@@ -62,7 +62,7 @@ void RWMol::replaceBond(unsigned int idx, const Bond &bond) {
   fresh->setEndAtomIdx(d_bonds[idx]->getEndAtomIdx());
   fresh->setOwningMol(this);
   fresh->setIdx(idx);
-  d_bonds[idx] = std::move(fresh);
+  d_bonds[idx].reset(fresh.release());
 }
 
 void RWMol::removeAtom(unsigned int idx) {
@@ -164,7 +164,7 @@ void RWMol::commitBatchEdit() {
       sa = {newAtom[sa[0]], newAtom[sa[1]]};
     }
   }
-  std::vector<std::unique_ptr<Bond>> bonds;
+  std::vector<OwnedBond> bonds;
   bonds.reserve(nBonds);
   for (unsigned int i = 0; i < nBonds; ++i) {
     if (newBond[i] < 0) continue;
@@ -173,7 +173,7 @@ void RWMol::commitBatchEdit() {
     b->setEndAtomIdx(static_cast<unsigned int>(newAtom[b->getEndAtomIdx()]));
     bonds.push_back(std::move(b));
   }
-  std::vector<std::unique_ptr<Atom>> atoms;
+  std::vector<OwnedAtom> atoms;
   atoms.reserve(nAtoms);
   for (unsigned int i = 0; i < nAtoms; ++i)
     if (newAtom[i] >= 0) atoms.push_back(std::move(d_atoms[i]));

@@ -53,7 +53,7 @@ class RWMol : public ROMol {
     unsigned int begin = bond->getBeginAtomIdx(), end = bond->getEndAtomIdx();
     bond->setOwningMol(this);
     bond->setIdx(idx);
-    d_bonds.push_back(std::move(bond));
+    d_bonds.push_back(OwnedBond(bond.release()));
     d_adj[begin].push_back(AdjEntry{end, idx});
     d_adj[end].push_back(AdjEntry{begin, idx});
     if (d_inBatch) d_bondsToRemove.push_back(0);

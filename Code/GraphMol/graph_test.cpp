@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphMol/PeriodicTable.h"
+#include "GraphMol/QueryAtom.h"
 #include "GraphMol/RWMol.h"
 #include "GraphMol/SanitException.h"
 #include "TzGeneral/Invariant.h"
@@ -41,6 +42,37 @@ TEST(Graph, CopyKeepsNumberingAdjacencyAndProperties) {
   EXPECT_EQ(adj[1].atom, 2u);
   ROMol quick(m, true);
   EXPECT_FALSE(quick.hasProp("_Name"));
+}
+
+// A copy builds its plain atoms and bonds in one block: each must still be removable,
+// replaceable and reassignable on its own, and a copy of query atoms must keep their type.
+TEST(Graph, CopiedAtomsAndBondsSurviveEditsAndReassignment) {
+  RWMol m = chain(5);
+  m.getAtomWithIdx(4)->setIsotope(13);
+  RWMol copy(m);
+  copy.removeAtom(0u);
+  copy.replaceAtom(0, QueryAtom(7));
+  copy.addAtom(8u);
+  copy.addBond(3, 4, Bond::DOUBLE);
+  ASSERT_EQ(copy.getNumAtoms(), 5u);
+  EXPECT_TRUE(copy.getAtomWithIdx(0)->hasQuery());
+  EXPECT_EQ(copy.getAtomWithIdx(3)->getIsotope(), 13u);
+  EXPECT_EQ(copy.getBondBetweenAtoms(3, 4)->getBondType(), Bond::DOUBLE);
+  EXPECT_EQ(m.getNumAtoms(), 5u);  // the original is untouched
+
+  RWMol mixed(copy);  // a query atom among them: copied one by one
+  EXPECT_TRUE(mixed.getAtomWithIdx(0)->hasQuery());
+  EXPECT_EQ(mixed.getAtomWithIdx(4)->getAtomicNum(), 8u);
+  RWMol other(m);
+  other = mixed;  // different sizes: rebuilt
+  EXPECT_TRUE(other.getAtomWithIdx(0)->hasQuery());
+  other = RWMol(m);  // a moved copy brings its block along
+  ASSERT_EQ(other.getNumAtoms(), 5u);
+  EXPECT_FALSE(other.getAtomWithIdx(0)->hasQuery());
+  EXPECT_EQ(other.getAtomWithIdx(4)->getIsotope(), 13u);
+  EXPECT_EQ(&other.getBondWithIdx(3)->getOwningMol(), &other);
+  RWMol moved(std::move(other));
+  EXPECT_EQ(moved.getBondWithIdx(3)->getBeginAtom()->getIdx(), 3u);
 }
 
 TEST(Graph, BatchEditKeepsIndicesUntilCommit) {
