@@ -133,6 +133,34 @@ TEST(Aromaticity, AromaticDummiesReadBackAsWritten) {
   }
 }
 
+// A four-membered ring fused into nine-membered ones: two nine-membered rings through the
+// same atoms differ only in which side of the four-membered ring they pass, and either can
+// complete the basis. Both must be perceived, whatever the atom order or the drawing, or
+// the aromatic set follows the choice and the written text reads back otherwise.
+TEST(Aromaticity, EqualLargeRingsDoNotDependOnAtomOrderOrDrawing) {
+  const std::vector<std::vector<const char *>> drawings = {
+      {"CN1C2=CC=CC=C3N=C1C3=CC(=O)NC=C2", "Cn1c2ccccc-3nc1c3cc(=O)[nH]cc2",
+       "Cn1c2ccccc3N=c1c3cc(=O)[nH]cc2"},
+      {"CN1C=2C=CC=CC=3N=C1C3C=CC(=O)NC2", "Cn1c2ccccc-3nc1c3ccc(=O)[nH]c2",
+       "Cn1c2ccccc3N=c1c3ccc(=O)[nH]c2"},
+  };
+  for (const auto &molecule : drawings) {
+    const std::string text = MolToSmiles(*TestSupport::parse(molecule.front()));
+    SCOPED_TRACE(text);
+    EXPECT_EQ(aromaticAtoms(*TestSupport::parse(text)), 15u);
+    EXPECT_EQ(MolToSmiles(*TestSupport::parse(text)), text);
+    for (const char *s : molecule) {
+      SCOPED_TRACE(s);
+      auto drawn = TestSupport::graph(s);
+      for (std::uint32_t seed = 0; seed < 8; ++seed) {
+        RWMol m(*MolOps::renumberAtoms(*drawn, MolOps::randomAtomOrder(drawn->getNumAtoms(), seed)));
+        MolOps::sanitizeMol(m);
+        EXPECT_EQ(MolToSmiles(m), text) << "seed " << seed;
+      }
+    }
+  }
+}
+
 TEST(Aromaticity, SanitizingTwiceGivesTheSameMolecule) {
   for (const char *s : {"c1ccc2c(c1)[nH]c1ccccc12", "O=c1cccc[nH]1", "C1=CC=C2C=CC=C2C=C1",
                         "[O-][n+]1ccccc1", "c1ccc2cc3ccccc3cc2c1"}) {
