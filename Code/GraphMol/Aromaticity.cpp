@@ -235,17 +235,19 @@ bool appendTwin(std::span<const int> xAtoms, std::span<const int> xBonds, std::s
   return true;
 }
 
-// Tests the twins of the large candidate rings (and their twins in turn), so a ring is
-// aromatic whichever of two equally short ways round the ring set happened to keep. Each
-// twin with 4n+2 electrons is marked aromatic on the molecule.
-int markAromaticTwins(RWMol &mol, const RingInfo &ri, AromaticityWorkspace &ws, int nCand) {
+// Tests the twins of the large rings (and their twins in turn), so a ring is aromatic
+// whichever of two equally short ways round the ring set happened to keep (the one kept may
+// pass an atom that cannot take part, its twin not). Each twin whose atoms all take part
+// with 4n+2 electrons is marked aromatic on the molecule.
+template <class TakesPart>
+int markAromaticTwins(RWMol &mol, const RingInfo &ri, AromaticityWorkspace &ws, TakesPart takesPart) {
   ws.largeAtoms.clear();
   ws.largeBonds.clear();
   ws.largeOffsets.assign(1, 0);
-  for (int c = 0; c < nCand; ++c) {
-    const auto atoms = ri.ringAtoms(ws.ringIdxOfCand[c]);
+  for (unsigned int r = 0; r < ri.numRings(); ++r) {
+    const auto atoms = ri.ringAtoms(r);
     if (atoms.size() <= kMaxSymmetricRingSize) continue;
-    const auto bonds = ri.ringBonds(ws.ringIdxOfCand[c]);
+    const auto bonds = ri.ringBonds(r);
     ws.largeAtoms.insert(ws.largeAtoms.end(), atoms.begin(), atoms.end());
     ws.largeBonds.insert(ws.largeBonds.end(), bonds.begin(), bonds.end());
     ws.largeOffsets.push_back(static_cast<unsigned int>(ws.largeAtoms.size()));
@@ -278,11 +280,11 @@ int markAromaticTwins(RWMol &mol, const RingInfo &ri, AromaticityWorkspace &ws, 
   for (unsigned int x = 0; x + 1 < ws.largeOffsets.size(); ++x) {
     xAtoms.assign(ringAtoms(x).begin(), ringAtoms(x).end());
     xBonds.assign(ringBonds(x).begin(), ringBonds(x).end());
-    for (int c = 0; c < nCand; ++c) {
-      const auto rAtoms = ri.ringAtoms(ws.ringIdxOfCand[c]);
+    for (unsigned int r = 0; r < ri.numRings(); ++r) {
+      const auto rAtoms = ri.ringAtoms(r);
       if (rAtoms.size() % 2 || rAtoms.size() >= xAtoms.size()) continue;
       if (ws.largeOffsets.size() - 1 - nLarge == kMaxDerivedRings) break;
-      if (!appendTwin(xAtoms, xBonds, rAtoms, ri.ringBonds(ws.ringIdxOfCand[c]), ws, stampValue)) continue;
+      if (!appendTwin(xAtoms, xBonds, rAtoms, ri.ringBonds(r), ws, stampValue)) continue;
       if (lastIsRepeat()) {
         ws.largeOffsets.pop_back();
         ws.largeAtoms.resize(ws.largeOffsets.back());
@@ -291,6 +293,8 @@ int markAromaticTwins(RWMol &mol, const RingInfo &ri, AromaticityWorkspace &ws, 
     }
   }
   for (unsigned int i = nLarge; i + 1 < ws.largeOffsets.size(); ++i) {
+    const auto atoms = ringAtoms(i);
+    if (!std::all_of(atoms.begin(), atoms.end(), takesPart)) continue;
     int sum = 0;
     for (int a : ringAtoms(i)) sum += ws.electrons[a];
     if (!isHuckel(sum)) continue;
@@ -346,7 +350,8 @@ int setAromaticity(RWMol &mol) {
     }
   }
   const int nCand = static_cast<int>(ws.ringIdxOfCand.size());
-  if (!nCand) return 0;
+  const int twins = markAromaticTwins(mol, *ri, ws, takesPart);
+  if (!nCand) return twins;
   ws.aromatic.assign(nCand, 0);
   bool anyLeft = false;
   for (int c = 0; c < nCand; ++c) {
@@ -398,7 +403,7 @@ int setAromaticity(RWMol &mol) {
       tester.run(sys);
     }
   }
-  int count = markAromaticTwins(mol, *ri, ws, nCand);
+  int count = twins;
   for (int c = 0; c < nCand; ++c) {
     if (!ws.aromatic[c]) continue;
     ++count;

@@ -135,21 +135,30 @@ TEST(Aromaticity, AromaticDummiesReadBackAsWritten) {
 
 // A four-membered ring fused into nine-membered ones: two nine-membered rings through the
 // same atoms differ only in which side of the four-membered ring they pass, and either can
-// complete the basis. Both must be perceived, whatever the atom order or the drawing, or
-// the aromatic set follows the choice and the written text reads back otherwise.
+// complete the ring set. Whichever it keeps, whatever the atom order or the drawing, the
+// same rings must come out aromatic and the written text must read back as written; with
+// a CH2 or CMe2 on one side only the ring on the other side can be aromatic.
 TEST(Aromaticity, EqualLargeRingsDoNotDependOnAtomOrderOrDrawing) {
-  const std::vector<std::vector<const char *>> drawings = {
-      {"CN1C2=CC=CC=C3N=C1C3=CC(=O)NC=C2", "Cn1c2ccccc-3nc1c3cc(=O)[nH]cc2",
-       "Cn1c2ccccc3N=c1c3cc(=O)[nH]cc2"},
-      {"CN1C=2C=CC=CC=3N=C1C3C=CC(=O)NC2", "Cn1c2ccccc-3nc1c3ccc(=O)[nH]c2",
-       "Cn1c2ccccc3N=c1c3ccc(=O)[nH]c2"},
+  struct Case {
+    std::vector<const char *> drawings;
+    unsigned int aromaticAtoms;
   };
-  for (const auto &molecule : drawings) {
-    const std::string text = MolToSmiles(*TestSupport::parse(molecule.front()));
+  const std::vector<Case> cases = {
+      {{"CN1C2=CC=CC=C3N=C1C3=CC(=O)NC=C2", "Cn1c2ccccc-3nc1c3cc(=O)[nH]cc2",
+        "Cn1c2ccccc3N=c1c3cc(=O)[nH]cc2"},
+       15},
+      {{"CN1C=2C=CC=CC=3N=C1C3C=CC(=O)NC2", "Cn1c2ccccc-3nc1c3ccc(=O)[nH]c2",
+        "Cn1c2ccccc3N=c1c3ccc(=O)[nH]c2"},
+       15},
+      {{"CN1C2=CC=CC=C3CC1=C3C=CC(=O)NC=C2"}, 9},
+      {{"CN1C2=CC=CC=C3C(C)(C)C1=C3C=CC(=O)NC=C2"}, 9},
+  };
+  for (const Case &c : cases) {
+    const std::string text = MolToSmiles(*TestSupport::parse(c.drawings.front()));
     SCOPED_TRACE(text);
-    EXPECT_EQ(aromaticAtoms(*TestSupport::parse(text)), 15u);
+    EXPECT_EQ(aromaticAtoms(*TestSupport::parse(text)), c.aromaticAtoms);
     EXPECT_EQ(MolToSmiles(*TestSupport::parse(text)), text);
-    for (const char *s : molecule) {
+    for (const char *s : c.drawings) {
       SCOPED_TRACE(s);
       auto drawn = TestSupport::graph(s);
       for (std::uint32_t seed = 0; seed < 8; ++seed) {
