@@ -88,7 +88,7 @@ bool isHuckel(int electrons) { return electrons % 4 == 2; }
 struct AromaticityWorkspace {
   std::vector<int> electrons, cand, ringIdxOfCand, parent, stamp, perimeter, bondUse;
   std::vector<char> aromatic, bondInRing;
-  // Large candidate rings and the ones derived from them, flat: ring i holds atoms and
+  // Large rings and the twins derived from them, flat: ring i holds atoms and
   // bonds [largeOffsets[i], largeOffsets[i + 1]), bond j joining atom j and atom j + 1.
   std::vector<int> largeAtoms, largeBonds, bondMark;
   std::vector<unsigned int> largeOffsets;
@@ -292,12 +292,17 @@ int markAromaticTwins(RWMol &mol, const RingInfo &ri, AromaticityWorkspace &ws, 
       }
     }
   }
+  // Every twin is judged before any bond turns aromatic: electrons are counted on demand on
+  // the Kekulé form.
+  std::vector<unsigned int> aromaticTwins;
   for (unsigned int i = nLarge; i + 1 < ws.largeOffsets.size(); ++i) {
     const auto atoms = ringAtoms(i);
     if (!std::all_of(atoms.begin(), atoms.end(), takesPart)) continue;
     int sum = 0;
-    for (int a : ringAtoms(i)) sum += ws.electrons[a];
-    if (!isHuckel(sum)) continue;
+    for (int a : atoms) sum += ws.electrons[a];
+    if (isHuckel(sum)) aromaticTwins.push_back(i);
+  }
+  for (unsigned int i : aromaticTwins) {
     ++count;
     for (int a : ringAtoms(i)) mol.getAtomWithIdx(a)->setIsAromatic(true);
     for (int b : ringBonds(i)) {
