@@ -8,8 +8,12 @@
 // A dummy atom, like an element without a fixed valence, takes part only through one ring
 // double bond (one electron, as carbon does); the kekulizer gives an aromatic one that
 // double bond back whenever it can, so the text written reads back with the same rings.
+// A ring above the size to which the ring set lists equal-size alternatives is tested
+// together with its twins (the same ring passing the other half of a shorter ring), so the
+// aromatic set does not follow which of them the ring set kept for this atom order.
 #include <algorithm>
 #include <numeric>
+#include <span>
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/internal/SanitizeUtil.h"
@@ -84,6 +88,10 @@ bool isHuckel(int electrons) { return electrons % 4 == 2; }
 struct AromaticityWorkspace {
   std::vector<int> electrons, cand, ringIdxOfCand, parent, stamp, perimeter, bondUse;
   std::vector<char> aromatic, bondInRing;
+  // Large rings and the twins derived from them, flat: ring i holds atoms and
+  // bonds [largeOffsets[i], largeOffsets[i + 1]), bond j joining atom j and atom j + 1.
+  std::vector<int> largeAtoms, largeBonds, bondMark;
+  std::vector<unsigned int> largeOffsets;
   std::vector<std::pair<int, int>> sharedPairs;  // candidate ring pairs, once per shared bond
   std::vector<std::vector<int>> fusedWith;
 };
@@ -179,6 +187,133 @@ class UnionTester {
   int d_stampValue = 0;
 };
 
+// The ring search lists every equal-size alternative of a ring only up to this size.
+constexpr unsigned int kMaxSymmetricRingSize = 8;
+// Derived rings tested per molecule at most.
+constexpr unsigned int kMaxDerivedRings = 32;
+
+// A larger ring x that shares exactly half of a shorter ring r, as one run of bonds, has an
+// equally short twin passing r's other half; which of the two the ring set holds above
+// kMaxSymmetricRingSize follows the atom order. Appends the twin to ws.large* and returns
+// true, or returns false when r's other half touches x (no simple ring).
+bool appendTwin(std::span<const int> xAtoms, std::span<const int> xBonds, std::span<const int> rAtoms,
+                std::span<const int> rBonds, AromaticityWorkspace &ws, int &stampValue) {
+  const unsigned int lx = static_cast<unsigned int>(xAtoms.size()), lr = static_cast<unsigned int>(rAtoms.size());
+  ++stampValue;
+  for (unsigned int i = 0; i < lx; ++i) {
+    ws.bondMark[xBonds[i]] = stampValue;
+    ws.stamp[xAtoms[i]] = stampValue;
+  }
+  unsigned int shared = 0, runs = 0, j0 = 0;
+  for (unsigned int j = 0; j < lr; ++j) {
+    const bool in = ws.bondMark[rBonds[j]] == stampValue;
+    shared += in;
+    if (in && ws.bondMark[rBonds[(j + lr - 1) % lr]] != stampValue) {
+      ++runs;
+      j0 = j;
+    }
+  }
+  const unsigned int half = lr / 2;
+  if (runs != 1 || 2 * shared != lr) return false;
+  for (unsigned int j = half + 1; j < lr; ++j)
+    if (ws.stamp[rAtoms[(j0 + j) % lr]] == stampValue) return false;
+  // x's own arc from the run's end round to its start, then r's other half back.
+  const int runEnd = rAtoms[(j0 + half) % lr];
+  unsigned int pe = 0;
+  while (xAtoms[pe] != runEnd) ++pe;
+  const bool forward = xBonds[pe] != rBonds[(j0 + half - 1) % lr];
+  for (unsigned int k = 0; k <= lx - half; ++k) {
+    ws.largeAtoms.push_back(xAtoms[(forward ? pe + k : pe + lx - k) % lx]);
+    if (k < lx - half) ws.largeBonds.push_back(xBonds[(forward ? pe + k : pe + lx - 1 - k) % lx]);
+  }
+  for (unsigned int k = 0; k < half; ++k) {
+    const unsigned int j = (j0 + lr - 1 - k) % lr;
+    ws.largeBonds.push_back(rBonds[j]);
+    if (k + 1 < half) ws.largeAtoms.push_back(rAtoms[j]);
+  }
+  ws.largeOffsets.push_back(static_cast<unsigned int>(ws.largeAtoms.size()));
+  return true;
+}
+
+// Tests the twins of the large rings (and their twins in turn), so a ring is aromatic
+// whichever of two equally short ways round the ring set happened to keep (the one kept may
+// pass an atom that cannot take part, its twin not). Each twin whose atoms all take part
+// with 4n+2 electrons is marked aromatic on the molecule.
+template <class TakesPart>
+int markAromaticTwins(RWMol &mol, const RingInfo &ri, AromaticityWorkspace &ws, TakesPart takesPart) {
+  ws.largeAtoms.clear();
+  ws.largeBonds.clear();
+  ws.largeOffsets.assign(1, 0);
+  for (unsigned int r = 0; r < ri.numRings(); ++r) {
+    const auto atoms = ri.ringAtoms(r);
+    if (atoms.size() <= kMaxSymmetricRingSize) continue;
+    const auto bonds = ri.ringBonds(r);
+    ws.largeAtoms.insert(ws.largeAtoms.end(), atoms.begin(), atoms.end());
+    ws.largeBonds.insert(ws.largeBonds.end(), bonds.begin(), bonds.end());
+    ws.largeOffsets.push_back(static_cast<unsigned int>(ws.largeAtoms.size()));
+  }
+  const unsigned int nLarge = static_cast<unsigned int>(ws.largeOffsets.size() - 1);
+  if (!nLarge) return 0;
+  ws.stamp.assign(mol.getNumAtoms(), 0);
+  ws.bondMark.assign(mol.getNumBonds(), 0);
+  int stampValue = 0, count = 0;
+  auto ringAtoms = [&](unsigned int i) {
+    return std::span<const int>(ws.largeAtoms.data() + ws.largeOffsets[i], ws.largeOffsets[i + 1] - ws.largeOffsets[i]);
+  };
+  auto ringBonds = [&](unsigned int i) {
+    return std::span<const int>(ws.largeBonds.data() + ws.largeOffsets[i], ws.largeOffsets[i + 1] - ws.largeOffsets[i]);
+  };
+  // True when the last ring listed has the bonds of an earlier one.
+  auto lastIsRepeat = [&]() {
+    const unsigned int last = static_cast<unsigned int>(ws.largeOffsets.size() - 2);
+    ++stampValue;
+    for (int b : ringBonds(last)) ws.bondMark[b] = stampValue;
+    for (unsigned int i = 0; i < last; ++i) {
+      const auto bonds = ringBonds(i);
+      if (bonds.size() == ringBonds(last).size() &&
+          std::all_of(bonds.begin(), bonds.end(), [&](int b) { return ws.bondMark[b] == stampValue; }))
+        return true;
+    }
+    return false;
+  };
+  std::vector<int> xAtoms, xBonds;  // x copied: appending a twin moves the flat storage
+  for (unsigned int x = 0; x + 1 < ws.largeOffsets.size(); ++x) {
+    xAtoms.assign(ringAtoms(x).begin(), ringAtoms(x).end());
+    xBonds.assign(ringBonds(x).begin(), ringBonds(x).end());
+    for (unsigned int r = 0; r < ri.numRings(); ++r) {
+      const auto rAtoms = ri.ringAtoms(r);
+      if (rAtoms.size() % 2 || rAtoms.size() >= xAtoms.size()) continue;
+      if (ws.largeOffsets.size() - 1 - nLarge == kMaxDerivedRings) break;
+      if (!appendTwin(xAtoms, xBonds, rAtoms, ri.ringBonds(r), ws, stampValue)) continue;
+      if (lastIsRepeat()) {
+        ws.largeOffsets.pop_back();
+        ws.largeAtoms.resize(ws.largeOffsets.back());
+        ws.largeBonds.resize(ws.largeOffsets.back());
+      }
+    }
+  }
+  // Every twin is judged before any bond turns aromatic: electrons are counted on demand on
+  // the Kekulé form.
+  std::vector<unsigned int> aromaticTwins;
+  for (unsigned int i = nLarge; i + 1 < ws.largeOffsets.size(); ++i) {
+    const auto atoms = ringAtoms(i);
+    if (!std::all_of(atoms.begin(), atoms.end(), takesPart)) continue;
+    int sum = 0;
+    for (int a : atoms) sum += ws.electrons[a];
+    if (isHuckel(sum)) aromaticTwins.push_back(i);
+  }
+  for (unsigned int i : aromaticTwins) {
+    ++count;
+    for (int a : ringAtoms(i)) mol.getAtomWithIdx(a)->setIsAromatic(true);
+    for (int b : ringBonds(i)) {
+      Bond *bond = mol.getBondWithIdx(b);
+      bond->setBondType(Bond::AROMATIC);
+      bond->setIsAromatic(true);
+    }
+  }
+  return count;
+}
+
 int findRoot(std::vector<int> &parent, int x) {
   while (parent[x] != x) x = parent[x] = parent[parent[x]];
   return x;
@@ -220,7 +355,8 @@ int setAromaticity(RWMol &mol) {
     }
   }
   const int nCand = static_cast<int>(ws.ringIdxOfCand.size());
-  if (!nCand) return 0;
+  const int twins = markAromaticTwins(mol, *ri, ws, takesPart);
+  if (!nCand) return twins;
   ws.aromatic.assign(nCand, 0);
   bool anyLeft = false;
   for (int c = 0; c < nCand; ++c) {
@@ -272,7 +408,7 @@ int setAromaticity(RWMol &mol) {
       tester.run(sys);
     }
   }
-  int count = 0;
+  int count = twins;
   for (int c = 0; c < nCand; ++c) {
     if (!ws.aromatic[c]) continue;
     ++count;

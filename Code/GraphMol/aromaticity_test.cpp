@@ -133,6 +133,43 @@ TEST(Aromaticity, AromaticDummiesReadBackAsWritten) {
   }
 }
 
+// A four-membered ring fused into nine-membered ones: two nine-membered rings through the
+// same atoms differ only in which side of the four-membered ring they pass, and either can
+// complete the ring set. Whichever it keeps, whatever the atom order or the drawing, the
+// same rings must come out aromatic and the written text must read back as written; with
+// a CH2 or CMe2 on one side only the ring on the other side can be aromatic.
+TEST(Aromaticity, EqualLargeRingsDoNotDependOnAtomOrderOrDrawing) {
+  struct Case {
+    std::vector<const char *> drawings;
+    unsigned int aromaticAtoms;
+  };
+  const std::vector<Case> cases = {
+      {{"CN1C2=CC=CC=C3N=C1C3=CC(=O)NC=C2", "Cn1c2ccccc-3nc1c3cc(=O)[nH]cc2",
+        "Cn1c2ccccc3N=c1c3cc(=O)[nH]cc2"},
+       15},
+      {{"CN1C=2C=CC=CC=3N=C1C3C=CC(=O)NC2", "Cn1c2ccccc-3nc1c3ccc(=O)[nH]c2",
+        "Cn1c2ccccc3N=c1c3ccc(=O)[nH]c2"},
+       15},
+      {{"CN1C2=CC=CC=C3CC1=C3C=CC(=O)NC=C2"}, 9},
+      {{"CN1C2=CC=CC=C3C(C)(C)C1=C3C=CC(=O)NC=C2"}, 9},
+  };
+  for (const Case &c : cases) {
+    const std::string text = MolToSmiles(*TestSupport::parse(c.drawings.front()));
+    SCOPED_TRACE(text);
+    EXPECT_EQ(aromaticAtoms(*TestSupport::parse(text)), c.aromaticAtoms);
+    EXPECT_EQ(MolToSmiles(*TestSupport::parse(text)), text);
+    for (const char *s : c.drawings) {
+      SCOPED_TRACE(s);
+      auto drawn = TestSupport::graph(s);
+      for (std::uint32_t seed = 0; seed < 8; ++seed) {
+        RWMol m(*MolOps::renumberAtoms(*drawn, MolOps::randomAtomOrder(drawn->getNumAtoms(), seed)));
+        MolOps::sanitizeMol(m);
+        EXPECT_EQ(MolToSmiles(m), text) << "seed " << seed;
+      }
+    }
+  }
+}
+
 TEST(Aromaticity, SanitizingTwiceGivesTheSameMolecule) {
   for (const char *s : {"c1ccc2c(c1)[nH]c1ccccc12", "O=c1cccc[nH]1", "C1=CC=C2C=CC=C2C=C1",
                         "[O-][n+]1ccccc1", "c1ccc2cc3ccccc3cc2c1"}) {
