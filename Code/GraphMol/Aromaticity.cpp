@@ -16,6 +16,7 @@
 #include <span>
 
 #include "GraphMol/MolOps.h"
+#include "GraphMol/internal/RingSearch.h"
 #include "GraphMol/internal/SanitizeUtil.h"
 
 namespace Vorlan::MolOps {
@@ -187,8 +188,6 @@ class UnionTester {
   int d_stampValue = 0;
 };
 
-// The ring search lists every equal-size alternative of a ring only up to this size.
-constexpr unsigned int kMaxSymmetricRingSize = 8;
 // Derived rings tested per molecule at most.
 constexpr unsigned int kMaxDerivedRings = 32;
 
@@ -246,7 +245,7 @@ int markAromaticTwins(RWMol &mol, const RingInfo &ri, AromaticityWorkspace &ws, 
   ws.largeOffsets.assign(1, 0);
   for (unsigned int r = 0; r < ri.numRings(); ++r) {
     const auto atoms = ri.ringAtoms(r);
-    if (atoms.size() <= kMaxSymmetricRingSize) continue;
+    if (atoms.size() <= detail::kMaxSymmetricRingSize) continue;
     const auto bonds = ri.ringBonds(r);
     ws.largeAtoms.insert(ws.largeAtoms.end(), atoms.begin(), atoms.end());
     ws.largeBonds.insert(ws.largeBonds.end(), bonds.begin(), bonds.end());

@@ -11,12 +11,6 @@
 namespace Vorlan::detail {
 namespace {
 
-// Symmetric equivalents are added up to this ring size. Larger rings have equal-size
-// alternatives in numbers that grow exponentially (a cyclodextrin's macrocycle can pass
-// each of its eight sugars two ways), and which of them a search meets depends on the
-// atom order, so macrocycles keep their SSSR ring only.
-constexpr unsigned int kMaxSymmetricRingSize = 8;
-
 // A dense GF(2) basis of bond sets: each row is kept with its lowest set bit as pivot
 // and no lower bits, so reducing a vector scans its bits upward once.
 class Gf2Basis {

@@ -21,6 +21,12 @@ class ROMol;
 
 namespace Vorlan::detail {
 
+//! The symmetrized set lists equal-size alternatives of a ring only up to this size.
+//! Larger rings have alternatives in numbers that grow exponentially (a cyclodextrin's
+//! macrocycle can pass each of its eight sugars two ways), and which of them a search meets
+//! depends on the atom order, so macrocycles keep their SSSR ring only.
+inline constexpr unsigned int kMaxSymmetricRingSize = 8;
+
 enum class RingSearchMode {
   MEMBERSHIP,  //!< any cycle basis-quality set covering every ring bond
   SSSR,        //!< smallest set of smallest rings
