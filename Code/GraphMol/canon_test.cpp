@@ -27,6 +27,17 @@ unsigned int numClasses(const std::vector<unsigned int> &ranks) {
   return static_cast<unsigned int>(std::unique(r.begin(), r.end()) - r.begin());
 }
 
+// Ranks the molecule's atoms, counting the work done; every atom must end in a class of its own.
+Canon::detail::RankWork rankCountingWork(const ROMol &mol) {
+  Canon::detail::RankWork work;
+  Canon::detail::RankOptions opts;
+  opts.work = &work;
+  std::vector<unsigned int> ranks;
+  Canon::detail::rankAtoms(mol, nullptr, nullptr, opts, ranks);
+  EXPECT_EQ(numClasses(ranks), mol.getNumAtoms());
+  return work;
+}
+
 }  // namespace
 
 TEST(CanonRank, BrokenTiesGiveAPermutation) {
@@ -136,14 +147,7 @@ TEST(CanonRank, AlikePartsCostFewChecksEach) {
       [](unsigned int k) { return "CC(C)(C)C" + repeat(".CC(C)(C)C", k - 1); },
   };
   auto workFor = [](const std::string &smi) {
-    auto m = parse(smi);
-    Canon::detail::RankWork work;
-    Canon::detail::RankOptions opts;
-    opts.work = &work;
-    std::vector<unsigned int> ranks;
-    Canon::detail::rankAtoms(*m, nullptr, nullptr, opts, ranks);
-    EXPECT_EQ(numClasses(ranks), m->getNumAtoms());
-    return work;
+    return rankCountingWork(*parse(smi));
   };
   constexpr unsigned int parts = 1000;
   for (Form form : forms) {
@@ -201,13 +205,7 @@ TEST(CanonRank, AutomorphismsFoundPruneTheSearch) {
   const std::pair<std::string, std::size_t> cases[] = {{lindane, 7}, {lindane + "." + lindane, 35}};
   for (const auto &[smi, leaves] : cases) {
     SCOPED_TRACE(smi);
-    auto m = parse(smi);
-    Canon::detail::RankWork work;
-    Canon::detail::RankOptions opts;
-    opts.work = &work;
-    std::vector<unsigned int> ranks;
-    Canon::detail::rankAtoms(*m, nullptr, nullptr, opts, ranks);
-    EXPECT_LE(work.leaves, leaves);
+    EXPECT_LE(rankCountingWork(*parse(smi)).leaves, leaves);
   }
 }
 
@@ -218,14 +216,7 @@ TEST(CanonRank, LargeRingsCostFewChecks) {
   for (const std::string &smi : {"C1" + repeat("C", 1440) + "1", "C1" + repeat("C", 1443) + "1",
                                  "C1" + repeat("C(C)", 500) + "1", "C1=C" + repeat("C=C", 34) + "1"}) {
     SCOPED_TRACE(smi.substr(0, 40));
-    auto m = parse(smi);
-    Canon::detail::RankWork work;
-    Canon::detail::RankOptions opts;
-    opts.work = &work;
-    std::vector<unsigned int> ranks;
-    Canon::detail::rankAtoms(*m, nullptr, nullptr, opts, ranks);
-    EXPECT_EQ(numClasses(ranks), m->getNumAtoms());
-    EXPECT_LE(work.tieChecks, 10u);
+    EXPECT_LE(rankCountingWork(*parse(smi)).tieChecks, 10u);
   }
 }
 
