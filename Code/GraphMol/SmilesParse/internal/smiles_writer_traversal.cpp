@@ -56,6 +56,8 @@ class Walker {
   // of ligands) goes to std::sort, so that the walk stays n log n.
   template <class T, class Before>
   static void sortShort(T *first, T *last, Before before) {
+    // An empty range may come as two null pointers, which must not be stepped from.
+    if (last - first < 2) return;
     if (last - first > 8) {
       std::sort(first, last, before);
       return;
