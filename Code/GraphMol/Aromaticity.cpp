@@ -188,6 +188,15 @@ class UnionTester {
   int d_stampValue = 0;
 };
 
+void markRingAromatic(RWMol &mol, std::span<const int> atoms, std::span<const int> bonds) {
+  for (int a : atoms) mol.getAtomWithIdx(a)->setIsAromatic(true);
+  for (int b : bonds) {
+    Bond *bond = mol.getBondWithIdx(b);
+    bond->setBondType(Bond::AROMATIC);
+    bond->setIsAromatic(true);
+  }
+}
+
 // Derived rings tested per molecule at most.
 constexpr unsigned int kMaxDerivedRings = 32;
 
@@ -303,12 +312,7 @@ int markAromaticTwins(RWMol &mol, const RingInfo &ri, AromaticityWorkspace &ws, 
   }
   for (unsigned int i : aromaticTwins) {
     ++count;
-    for (int a : ringAtoms(i)) mol.getAtomWithIdx(a)->setIsAromatic(true);
-    for (int b : ringBonds(i)) {
-      Bond *bond = mol.getBondWithIdx(b);
-      bond->setBondType(Bond::AROMATIC);
-      bond->setIsAromatic(true);
-    }
+    markRingAromatic(mol, ringAtoms(i), ringBonds(i));
   }
   return count;
 }
@@ -411,13 +415,8 @@ int setAromaticity(RWMol &mol) {
   for (int c = 0; c < nCand; ++c) {
     if (!ws.aromatic[c]) continue;
     ++count;
-    int r = ws.ringIdxOfCand[c];
-    for (int a : ri->ringAtoms(r)) mol.getAtomWithIdx(a)->setIsAromatic(true);
-    for (int b : ri->ringBonds(r)) {
-      Bond *bond = mol.getBondWithIdx(b);
-      bond->setBondType(Bond::AROMATIC);
-      bond->setIsAromatic(true);
-    }
+    const int r = ws.ringIdxOfCand[c];
+    markRingAromatic(mol, ri->ringAtoms(r), ri->ringBonds(r));
   }
   return count;
 }

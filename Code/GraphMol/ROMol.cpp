@@ -50,8 +50,7 @@ ROMol::~ROMol() = default;
 
 namespace {
 
-// Whether every element of `to` is a plain object of the base class, as is the element of
-// `from` at its index: then assigning one to the other copies it in full.
+// Whether every element is a plain object of the base class (no query atom or bond).
 template <class T>
 bool allPlain(const std::vector<std::unique_ptr<T, detail::ElementDelete>> &v) {
   for (const auto &p : v)
@@ -59,14 +58,12 @@ bool allPlain(const std::vector<std::unique_ptr<T, detail::ElementDelete>> &v) {
   return true;
 }
 
+// Whether assigning each element of `from` to the one of `to` at its index copies it in
+// full: as many elements on both sides, all plain.
 template <class T>
 bool samePlainObjects(const std::vector<std::unique_ptr<T, detail::ElementDelete>> &to,
                       const std::vector<std::unique_ptr<T, detail::ElementDelete>> &from) {
-  if (to.size() != from.size()) return false;
-  for (std::size_t i = 0; i < to.size(); ++i) {
-    if (typeid(*to[i]) != typeid(T) || typeid(*from[i]) != typeid(T)) return false;
-  }
-  return true;
+  return to.size() == from.size() && allPlain(to) && allPlain(from);
 }
 
 }  // namespace
