@@ -126,6 +126,9 @@ void TautomerRun::pass() {
   for (auto it = map.begin(); it != map.end(); ++it) {
     Tautomer &taut = it->second;
     if (taut.processed) continue;
+    // Its differences are worked out afresh: an address alone could be that of a molecule
+    // freed and made again since.
+    d_diffFor = nullptr;
     for (std::size_t rule = 0; rule < d_rules.size() && !d_stop; ++rule) applyRule(taut, rule);
     // Marked even when the rules were not all tried, as a stopped pass does; such tautomers
     // are expanded after all if the status repair resumes the run.

@@ -92,7 +92,7 @@ class TautomerRun {
   std::vector<int> d_chargeScratch;     //!< per atom: charge increment of the current change
   std::vector<int> d_bondScratch;       //!< per bond: new type of the current change, or -1
   //! The Kekulé form whose differences from the first tautomer's are in the two lists below:
-  //! atoms with their packed state, and bonds.
+  //! atoms with their packed state, and bonds. Reset for each tautomer expanded.
   const ROMol *d_diffFor = nullptr;
   std::vector<std::pair<unsigned int, std::uint32_t>> d_atomDiffs;
   std::vector<unsigned int> d_bondDiffs;
