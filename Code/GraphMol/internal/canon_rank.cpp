@@ -472,8 +472,12 @@ class Ranker {
     for (const DoubleBondStereo &d : d_dbs) d_bondDesc[d.bond] = DESC_UNDETERMINED;
   }
 
+  // Refinement outside the search records nothing: the check stays inline, the recording not.
   void log(Change::Kind kind, unsigned int index, unsigned int old) {
-    if (d_recording) d_trail.push_back({kind, index, old});
+    if (d_recording) [[unlikely]] record(kind, index, old);
+  }
+  [[gnu::noinline]] void record(Change::Kind kind, unsigned int index, unsigned int old) {
+    d_trail.push_back({kind, index, old});
   }
   void place(unsigned int i, unsigned int a) {
     if (d_order[i] == a) return;
