@@ -106,6 +106,18 @@ struct Change {
 
 using Delta = std::vector<std::pair<unsigned int, unsigned int>>;  // (atom, rank) pairs
 
+// The per-run arrays read only by index keep their length from run to run: they grow when
+// too short, and only the first n entries are set, with no reallocation or length change.
+template <class T>
+void growTo(std::vector<T> &v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+}
+template <class T>
+void fillPrefix(std::vector<T> &v, std::size_t n, const T &value) {
+  growTo(v, n);
+  std::fill_n(v.data(), n, value);
+}
+
 // The cells waiting to be split, by start: a bit set with one summary level per 64 words,
 // so that the lowest waiting cell is found in a few word scans however long the molecule.
 class WaitingCells {
@@ -175,10 +187,7 @@ class Ranker {
     if (d_atoms.empty()) return;
     if (d_stamp.size() < d_numAtoms) d_stamp.resize(d_numAtoms, 0);
     if (d_cellStamp.size() < d_numAtoms) d_cellStamp.resize(d_numAtoms, 0);
-    d_parentSize.resize(d_numAtoms);
-    d_rankFirst.resize(d_numAtoms);
-    d_rankSecond.resize(d_numAtoms);
-    d_gamma.resize(d_numAtoms);
+    for (auto *v : {&d_parentSize, &d_rankFirst, &d_rankSecond, &d_gamma}) growTo(*v, d_numAtoms);
     d_gammaReady = false;
     initState();
     refineAll();
@@ -210,7 +219,7 @@ class Ranker {
   void buildGraph(const char *atomsInPlay, const char *bondsInPlay) {
     const unsigned int nb = d_mol->getNumBonds();
     // Codes by bond, read once: each bond has two adjacency entries.
-    d_bondCode.resize(nb);
+    growTo(d_bondCode, nb);
     if (d_opts.bondCodes) {
       // The caller's codes: a bond is looked at only when its code is a dative one.
       for (unsigned int b = 0; b < nb; ++b) {
@@ -228,7 +237,7 @@ class Ranker {
     d_wholeMolecule = !atomsInPlay && !bondsInPlay;
     if (d_wholeMolecule) {
       // No masks to consult, and every atom has all its neighbours in play.
-      d_inPlay.assign(d_numAtoms, 1);
+      fillPrefix(d_inPlay, d_numAtoms, char{1});
       for (unsigned int a = 0; a < d_numAtoms; ++a) {
         d_atoms[a] = a;
         d_start[a + 1] = d_start[a] + static_cast<unsigned int>(d_mol->atomAdjacency(a).size());
@@ -236,8 +245,8 @@ class Ranker {
       fillNeighbours(nullptr);
       return;
     }
-    d_inPlay.resize(d_numAtoms);
-    d_fullDegree.resize(d_numAtoms);
+    growTo(d_inPlay, d_numAtoms);
+    growTo(d_fullDegree, d_numAtoms);
     unsigned int count = 0;
     for (unsigned int a = 0; a < d_numAtoms; ++a) {
       d_inPlay[a] = !atomsInPlay || atomsInPlay[a] ? 1 : 0;
@@ -260,9 +269,9 @@ class Ranker {
 
   // d_nbr, d_nbrBond and d_nbrType from d_start: the adjacency in play, in adjacency order.
   void fillNeighbours(const char *bondsInPlay) {
-    d_nbr.resize(d_start[d_numAtoms]);
-    d_nbrBond.resize(d_start[d_numAtoms]);
-    d_nbrType.resize(d_start[d_numAtoms]);
+    growTo(d_nbr, d_start[d_numAtoms]);
+    growTo(d_nbrBond, d_start[d_numAtoms]);
+    growTo(d_nbrType, d_start[d_numAtoms]);
     if (d_wholeMolecule) {
       fillNeighboursOf<false>(nullptr);
     } else {
@@ -306,10 +315,10 @@ class Ranker {
 
   // Ring bonds are the bonds that are not bridges; found with an explicit DFS stack.
   void countRingBonds(std::vector<unsigned int> &ringBonds) {
-    ringBonds.resize(d_numAtoms);
-    d_disc.assign(d_numAtoms, NONE);
-    d_low.resize(d_numAtoms);
-    d_frames.resize(d_atoms.size());
+    growTo(ringBonds, d_numAtoms);
+    fillPrefix(d_disc, d_numAtoms, NONE);
+    growTo(d_low, d_numAtoms);
+    growTo(d_frames, d_atoms.size());
     unsigned int *rings = ringBonds.data(), *disc = d_disc.data(), *low = d_low.data();
     const unsigned int *start = d_start.data(), *nbr = d_nbr.data(), *nbrBond = d_nbrBond.data();
     Frame *stack = d_frames.data();
@@ -319,28 +328,35 @@ class Ranker {
     for (unsigned int root : d_atoms) {
       if (disc[root] != NONE) continue;
       disc[root] = low[root] = clock++;
-      unsigned int top = 0;
-      stack[0] = {root, NONE, start[root]};
+      // The atom being looked at stays in registers; the stack holds its ancestors.
+      unsigned int x = root, parentBond = NONE, next = start[root], end = start[root + 1], top = 0;
       for (;;) {
-        Frame &f = stack[top];
-        const unsigned int x = f.atom;
-        if (f.next < start[x + 1]) {
-          const unsigned int k = f.next++, w = nbr[k];
-          if (nbrBond[k] == f.parentBond) continue;
+        if (next < end) {
+          const unsigned int k = next++, w = nbr[k];
+          if (nbrBond[k] == parentBond) continue;
           if (disc[w] == NONE) {
+            stack[top++] = {x, parentBond, next};
             disc[w] = low[w] = clock++;
-            stack[++top] = {w, nbrBond[k], start[w]};
+            x = w;
+            parentBond = nbrBond[k];
+            next = start[w];
+            end = start[w + 1];
           } else if (disc[w] < low[x]) {
             low[x] = disc[w];
           }
           continue;
         }
         if (top == 0) break;
-        const unsigned int p = stack[--top].atom;
-        if (low[x] < low[p]) low[p] = low[x];
-        if (low[x] > disc[p]) {
-          --rings[p];
+        const unsigned int child = x;
+        const Frame &f = stack[--top];
+        x = f.atom;
+        parentBond = f.parentBond;
+        next = f.next;
+        end = start[x + 1];
+        if (low[child] < low[x]) low[x] = low[child];
+        if (low[child] > disc[x]) {
           --rings[x];
+          --rings[child];
         }
       }
     }
@@ -349,7 +365,7 @@ class Ranker {
   void computeInvariants() {
     std::vector<unsigned int> &ringBonds = d_ringBonds;
     countRingBonds(ringBonds);
-    d_inv.assign(d_numAtoms, Invariant{});
+    fillPrefix(d_inv, d_numAtoms, Invariant{});
     d_anyAtomMap = false;
     for (unsigned int a : d_atoms) {
       const Atom *atom = d_mol->getAtomWithIdx(a);
@@ -383,8 +399,8 @@ class Ranker {
   }
 
   void findStereo() {
-    d_tetOf.assign(d_numAtoms, NONE);
-    d_dbOf.assign(d_mol->getNumBonds(), NONE);
+    fillPrefix(d_tetOf, d_numAtoms, NONE);
+    fillPrefix(d_dbOf, d_mol->getNumBonds(), NONE);
     for (unsigned int a : d_atoms) {
       const Atom *atom = d_mol->getAtomWithIdx(a);
       if (!isTetrahedralTag(atom->getChiralTag())) continue;
@@ -435,11 +451,11 @@ class Ranker {
 
   void initState() {
     const auto n = static_cast<unsigned int>(d_atoms.size());
-    d_rank.assign(d_numAtoms, d_numAtoms);
-    d_pos.assign(d_numAtoms, NONE);
+    fillPrefix(d_rank, d_numAtoms, d_numAtoms);
+    fillPrefix(d_pos, d_numAtoms, NONE);
     sortByInvariant();
-    d_cellSize.assign(n, 0);
-    d_touchedCount.assign(n, 0);
+    fillPrefix(d_cellSize, n, 0u);
+    fillPrefix(d_touchedCount, n, 0u);
     d_waiting.reset(n);
     // Atoms in sorted positions i - 1 and i share their invariant.
     auto sameAsPrevious = [this](unsigned int i) {
@@ -454,16 +470,16 @@ class Ranker {
     }
     // Every member of every cell is new: all are touched, all cells wait. (Singletons are
     // never touched again, and never leave their cell: their flag is never read.)
-    d_touched.assign(d_numAtoms, 1);
+    fillPrefix(d_touched, d_numAtoms, char{1});
     for (unsigned int s = 0; s < n; s += d_cellSize[s]) {
       if (d_cellSize[s] == 1) continue;
       d_touchedCount[s] = d_cellSize[s];
       d_waiting.insert(s);
     }
-    d_atomDesc.assign(d_numAtoms, DESC_NONE);
-    d_bondDesc.assign(d_mol->getNumBonds(), DESC_NONE);
+    fillPrefix(d_atomDesc, d_numAtoms, DESC_NONE);
+    fillPrefix(d_bondDesc, d_mol->getNumBonds(), DESC_NONE);
     // Every centre is undetermined and waits to be looked at.
-    d_centreQueued.assign(d_tets.size(), 1);
+    fillPrefix(d_centreQueued, d_tets.size(), char{1});
     d_queuedCentres.resize(d_tets.size());
     for (unsigned int t = 0; t < d_tets.size(); ++t) {
       d_atomDesc[d_tets[t].atom] = DESC_UNDETERMINED;
@@ -1491,12 +1507,12 @@ class Ranker {
   void leaf() {
     ++d_leaves;
     if (!d_branched) {
-      d_bestRank = d_rank;
+      d_bestRank.assign(d_rank.begin(), d_rank.begin() + d_numAtoms);
       return;
     }
     certificate(d_cert);
     if (d_leaves == 1) {
-      d_firstRank = d_rank;
+      d_firstRank.assign(d_rank.begin(), d_rank.begin() + d_numAtoms);
       d_firstCert = d_cert;
     } else if (d_cert == d_firstCert) {
       noteAutomorphism(d_firstRank);
@@ -1506,7 +1522,7 @@ class Ranker {
       return;
     }
     if (d_leaves == 1 || d_cert < d_bestCert) {
-      d_bestRank = d_rank;
+      d_bestRank.assign(d_rank.begin(), d_rank.begin() + d_numAtoms);
       d_bestCert.swap(d_cert);
     }
   }
