@@ -80,6 +80,8 @@ struct Invariant {
 
 // Atoms whose index fits below the lowest bit of an invariant's first word (see sortByInvariant).
 constexpr unsigned int PACKED_ATOMS = 512;
+// Up to this many atoms the packed keys are placed by counting (see sortByInvariant).
+constexpr unsigned int SMALL_SORT = 64;
 
 struct AtomKey {
   Invariant inv;
@@ -437,6 +439,20 @@ class Ranker {
     if (d_sortedPacked) {
       d_packedKeys.resize(n);
       for (unsigned int i = 0; i < n; ++i) d_packedKeys[i] = d_inv[d_atoms[i]].hi | d_atoms[i];
+      if (n <= SMALL_SORT) {
+        // The keys are distinct (each holds its atom): a key's place is the number of keys
+        // below it, counted without a branch to mispredict.
+        d_placedKeys.resize(n);
+        const std::uint64_t *keys = d_packedKeys.data();
+        for (unsigned int i = 0; i < n; ++i) {
+          unsigned int below = 0;
+          for (unsigned int j = 0; j < n; ++j) below += keys[j] < keys[i];
+          d_placedKeys[below] = keys[i];
+          d_order[below] = static_cast<unsigned int>(keys[i] & (PACKED_ATOMS - 1));
+        }
+        d_packedKeys.swap(d_placedKeys);
+        return;
+      }
       std::sort(d_packedKeys.begin(), d_packedKeys.end());
       for (unsigned int i = 0; i < n; ++i) d_order[i] = static_cast<unsigned int>(d_packedKeys[i] & (PACKED_ATOMS - 1));
       return;
@@ -694,16 +710,16 @@ class Ranker {
       return;
     }
     unsigned int *idx = d_idx.data();
-    for (unsigned int i = 0; i < m; ++i) idx[i] = i;
     if (m <= 16) {
-      // Few rows: insertion sort costs less than the general sort's set-up.
-      for (unsigned int i = 1; i < m; ++i) {
-        const unsigned int x = idx[i];
-        unsigned int j = i;
-        for (; j > 0 && less(x, idx[j - 1]); --j) idx[j] = idx[j - 1];
-        idx[j] = x;
+      // Few rows: each goes to its place in the stable order, the rows below it and the
+      // equal rows before it, counted without a branch to mispredict.
+      for (unsigned int i = 0; i < m; ++i) {
+        unsigned int place = 0;
+        for (unsigned int j = 0; j < m; ++j) place += less(j, i) | (j < i && same(j, i));
+        idx[place] = i;
       }
     } else {
+      for (unsigned int i = 0; i < m; ++i) idx[i] = i;
       sortRows(m, firstOther, less, same);
     }
     // Group boundaries in idx, found once.
@@ -1589,7 +1605,7 @@ class Ranker {
   std::vector<std::uint8_t> d_nbrType, d_bondCode;
   std::vector<Invariant> d_inv;
   std::vector<AtomKey> d_keys;
-  std::vector<std::uint64_t> d_packedKeys;
+  std::vector<std::uint64_t> d_packedKeys, d_placedKeys;  // d_placedKeys: scratch of the counting sort
   bool d_anyAtomMap = false;   // some atom in play has a map number in its invariant
   bool d_sortedPacked = false;  // sortByInvariant sorted d_packedKeys, not d_keys
   std::vector<TetCentre> d_tets;
