@@ -19,8 +19,7 @@ namespace {
 // A cheap necessary condition checked before the full query: the atomic number (and
 // aromatic flag) that the query atom's and-ed leaves fix; -1 where they fix none.
 // An element list ([Li,Na,K,...]) is tested as a set, not leaf by leaf. A gate holds its
-// set by value: plans outlive the query atoms they were made from (a copy of a query at the
-// same address shares its trees and so its plan).
+// set by value: plans outlive the query atoms they were made from.
 struct Gate {
   int atomicNum = -1;
   int aromatic = -1;
@@ -75,10 +74,6 @@ struct Plan {
   // Bonds from the first atom in the search order to the farthest query atom; -1 when the
   // query falls apart (some atom cannot be reached from it).
   int rootEccentricity = -1;
-  // What the plan was made from (see forEachShapeWord), and the query trees it names, held
-  // so that their addresses stay theirs while the plan lives.
-  std::vector<std::uint64_t> shape;
-  std::vector<std::shared_ptr<const void>> trees;
   // The query's symmetry (computeSymmetry), worked out the first time a search needs it:
   // per order position, pairs (a, b) of query atoms whose images must satisfy m(a) < m(b).
   mutable enum class Symmetry : std::uint8_t { Unknown, None, Known } symmetry = Symmetry::Unknown;
@@ -249,36 +244,6 @@ void markQueryRings(const ROMol &query, Plan &plan, PlanScratch &ps) {
   }
 }
 
-// Everything a plan rests on, word by word to `f`: the counts, then per atom its query tree
-// (which fixes its gate; a plain atom's element and isotope instead) with its charge and
-// aromatic flag, then per bond its ends and query tree (a plain bond's type instead); the
-// degrees follow from the bonds. Stops when f returns false.
-template <class F>
-bool forEachShapeWord(const ROMol &query, bool rooted, F &&f) {
-  const unsigned int nq = query.getNumAtoms(), nb = query.getNumBonds();
-  if (!f(static_cast<std::uint64_t>(nq) | static_cast<std::uint64_t>(nb) << 32 |
-         static_cast<std::uint64_t>(rooted) << 63)) {
-    return false;
-  }
-  for (const Atom *a : query.atoms()) {
-    // Addresses take 48 bits: the facts go above them.
-    const std::uint64_t facts = static_cast<std::uint64_t>(static_cast<std::uint8_t>(a->getFormalCharge())) << 48 |
-                                static_cast<std::uint64_t>(a->getIsAromatic()) << 56;
-    const std::uint64_t what =
-        a->hasQuery() ? reinterpret_cast<std::uintptr_t>(&static_cast<const QueryAtom *>(a)->getQuery()) | std::uint64_t{1} << 57
-                      : a->getAtomicNum() | static_cast<std::uint64_t>(a->getIsotope()) << 8;
-    if (!f(what | facts)) return false;
-  }
-  for (const Bond *b : query.bonds()) {
-    if (!f(static_cast<std::uint64_t>(b->getBeginAtomIdx()) | static_cast<std::uint64_t>(b->getEndAtomIdx()) << 32) ||
-        !f(b->hasQuery() ? reinterpret_cast<std::uintptr_t>(&static_cast<const QueryBond *>(b)->getQuery())
-                         : static_cast<std::uint64_t>(b->getBondType()))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The bond types a query bond accepts, as bits, when its query is one plain leaf on the type;
 // 0 when the full query must be asked.
 std::uint32_t bondTypeMask(const Bond *b) {
@@ -381,26 +346,27 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.rootEccentricity = eccentricity(query, plan.order[0], ps);
 }
 
-// Plans of the queries a thread searched lately, by query address, each checked against the
-// query's shape before it is reused: a query edited since, or another query at that address,
-// gets a new plan. A plan still held by a search is retired, not rebuilt, when its slot is
-// taken, and freed once no search holds it.
+// Plans of the queries a thread searched lately, by the query's edit stamp: a query edited
+// since, or another query, gets a new plan without the query being looked at again. A plan
+// still held by a search is retired, not rebuilt, when its slot is taken, and freed once no
+// search holds it.
 class PlanCache {
  public:
   //! The plan of `query`, held by this cache; hold it (PlanHold) while searching.
   const Plan &planFor(const ROMol &query, bool rooted) {
     if (!d_retired.empty()) std::erase_if(d_retired, [](const std::unique_ptr<Plan> &p) { return p->holds == 0; });
-    // Addresses are aligned: mix their bits before taking a home slot.
-    const auto key = reinterpret_cast<std::uintptr_t>(&query) ^ static_cast<std::uintptr_t>(rooted);
+    const ROMol::EditStamp stamp = query.editStamp();
+    const std::uint64_t key = stamp.id << 1 | static_cast<std::uint64_t>(rooted);
     const std::size_t home = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54) % kSlots;
     for (std::size_t i = 0; i < kWays; ++i) {
       Entry &e = d_entries[(home + i) % kSlots];
-      if (e.query == &query && e.rooted == rooted && sameShape(query, rooted, e.plan->shape)) return *e.plan;
+      if (e.key == key && e.edits == stamp.edits) return *e.plan;
     }
+    // An older plan of the same query is replaced first.
     Entry *victim = nullptr;
     for (std::size_t i = 0; i < kWays && !victim; ++i) {
       Entry &e = d_entries[(home + i) % kSlots];
-      if (!e.plan || e.query == &query) victim = &e;
+      if (!e.plan || e.key == key) victim = &e;
     }
     if (!victim) victim = &d_entries[(home + d_clock++ % kWays) % kSlots];
     // A plan no search holds is rebuilt in place, keeping its buffers.
@@ -408,34 +374,17 @@ class PlanCache {
     if (!victim->plan) victim->plan = std::make_unique<Plan>();
     Plan &plan = *victim->plan;
     makePlan(query, rooted, plan, d_scratch);
-    plan.shape.clear();
-    forEachShapeWord(query, rooted, [&](std::uint64_t w) {
-      plan.shape.push_back(w);
-      return true;
-    });
-    plan.trees.clear();
-    for (const Atom *a : query.atoms()) {
-      if (a->hasQuery()) plan.trees.push_back(static_cast<const QueryAtom *>(a)->getQueryPtr());
-    }
-    for (const Bond *b : query.bonds()) {
-      if (b->hasQuery()) plan.trees.push_back(static_cast<const QueryBond *>(b)->getQueryPtr());
-    }
     plan.symmetry = Plan::Symmetry::Unknown;
-    victim->query = &query;
-    victim->rooted = rooted;
+    victim->key = key;
+    victim->edits = stamp.edits;
     return plan;
   }
 
  private:
-  static bool sameShape(const ROMol &query, bool rooted, const std::vector<std::uint64_t> &shape) {
-    const std::uint64_t *p = shape.data(), *const end = p + shape.size();
-    return forEachShapeWord(query, rooted, [&](std::uint64_t w) { return p != end && *p++ == w; }) && p == end;
-  }
-
   static constexpr std::size_t kSlots = 1024, kWays = 4;
   struct Entry {
-    const ROMol *query = nullptr;
-    bool rooted = false;
+    std::uint64_t key = 0;  // the query's id and whether the search is rooted; 0: empty
+    std::uint64_t edits = 0;
     std::unique_ptr<Plan> plan;
   };
   std::vector<Entry> d_entries = std::vector<Entry>(kSlots);
