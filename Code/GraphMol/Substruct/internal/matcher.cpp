@@ -1,6 +1,7 @@
 #include "GraphMol/Substruct/internal/matcher.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,6 +75,9 @@ struct Plan {
   // Bonds from the first atom in the search order to the farthest query atom; -1 when the
   // query falls apart (some atom cannot be reached from it).
   int rootEccentricity = -1;
+  // Query atoms whose gates fix an element other than carbon, or a list of elements: a
+  // molecule with no atom passing one of them has no match.
+  std::vector<unsigned int> elementGates;
   // The query's symmetry (computeSymmetry), worked out the first time a search needs it:
   // per order position, pairs (a, b) of query atoms whose images must satisfy m(a) < m(b).
   mutable enum class Symmetry : std::uint8_t { Unknown, None, Known } symmetry = Symmetry::Unknown;
@@ -344,6 +348,11 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.posOf.resize(nq);
   for (unsigned int i = 0; i < nq; ++i) plan.posOf[plan.order[i]] = i;
   plan.rootEccentricity = eccentricity(query, plan.order[0], ps);
+  plan.elementGates.clear();
+  for (unsigned int q = 0; q < nq; ++q) {
+    const Gate &gate = plan.gates[q];
+    if ((gate.atomicNum >= 0 && gate.atomicNum != 6) || gate.elementsLimited) plan.elementGates.push_back(q);
+  }
 }
 
 // Plans of the queries a thread searched lately, by the query's edit stamp: a query edited
@@ -666,21 +675,41 @@ void nearTouched(const ROMol &mol, const std::vector<unsigned int> &touching, in
   std::sort(ws.roots.begin(), ws.roots.end());
 }
 
-// A necessary condition, checked before planning: every query atom whose gate fixes an
+// The elements of a molecule, aromatic and not, for the test below. Kept for the molecule
+// this thread searched last, by its edit stamp: the queries of a rule list are searched in
+// turn on one molecule, which is then read once instead of once per query.
+struct MoleculeElements {
+  ROMol::EditStamp stamp;
+  std::bitset<256> aromatic, aliphatic;
+};
+
+thread_local MoleculeElements t_elements;
+
+const MoleculeElements &elementsOf(const ROMol &mol) {
+  MoleculeElements &e = t_elements;
+  if (e.stamp == mol.editStamp()) return e;
+  e.aromatic.reset();
+  e.aliphatic.reset();
+  for (const Atom *a : mol.atoms()) (a->getIsAromatic() ? e.aromatic : e.aliphatic).set(a->getAtomicNum());
+  e.stamp = mol.editStamp();
+  return e;
+}
+
+// A necessary condition, checked before searching: every query atom whose gate fixes an
 // element (other than carbon, which nearly every molecule has) finds some molecule atom
 // passing it. Most searches of a rule list fail here, on an element the molecule lacks.
-bool everyGatePassed(const ROMol &query, const ROMol &mol) {
-  for (const Atom *qa : query.atoms()) {
-    const Gate gate = gateOf(qa);
-    if ((gate.atomicNum < 0 || gate.atomicNum == 6) && !gate.elementsLimited) continue;
-    bool passed = false;
-    for (const Atom *ma : mol.atoms()) {
-      if (!gate.rejects(ma)) {
-        passed = true;
-        break;
-      }
+bool everyGatePassed(const Plan &plan, const ROMol &mol) {
+  if (plan.elementGates.empty()) return true;
+  const MoleculeElements &present = elementsOf(mol);
+  for (unsigned int q : plan.elementGates) {
+    const Gate &gate = plan.gates[q];
+    const std::bitset<256> held = gate.aromatic == 1   ? present.aromatic
+                                  : gate.aromatic == 0 ? present.aliphatic
+                                                       : present.aromatic | present.aliphatic;
+    // A gate limits to a list only when it fixes no single element.
+    if (gate.atomicNum >= 0 ? !held.test(static_cast<std::size_t>(gate.atomicNum)) : (held & gate.elements).none()) {
+      return false;
     }
-    if (!passed) return false;
   }
   return true;
 }
@@ -737,6 +766,9 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   Lease lease;
   Workspace &ws = lease.ws();
   const Plan &plan = t_plans.planFor(query, search.rootAtom >= 0);
+  // A search kept near a few atoms looks at too little of the molecule for a look at all of
+  // it to pay.
+  if (!kTouching && !everyGatePassed(plan, mol)) return 0;
   PlanHold hold(plan);
   const unsigned int nmb = mol.getNumBonds();
   const bool bondMemo = !plan.allBondsByMask || search.useQueryQueryMatches;
@@ -970,10 +1002,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   const unsigned int nq = search.query->getNumAtoms();
   if (nq == 0 || nq > search.mol->getNumAtoms()) return 0;
   if (nq == 1 && !search.useChirality) return singleAtomSearch(search, cache, out);
-  // A search kept near a few atoms looks at too little of the molecule for a scan of all of
-  // it to pay.
   if (search.touching) return searchAtoms<true>(search, cache, out);
-  if (!everyGatePassed(*search.query, *search.mol)) return 0;
   return searchAtoms<false>(search, cache, out);
 }
 
