@@ -21,17 +21,23 @@ namespace {
 // aromatic flag) that the query atom's and-ed leaves fix; -1 where they fix none.
 // An element list ([Li,Na,K,...]) is tested as a set, not leaf by leaf. A gate holds its
 // set by value: plans outlive the query atoms they were made from.
+// What a gate tests of an atom, in one number: the atomic number, plus 256 when aromatic.
+std::uint16_t atomCode(const Atom *a) {
+  return static_cast<std::uint16_t>(a->getAtomicNum() | (a->getIsAromatic() ? 256u : 0u));
+}
+
 struct Gate {
   int atomicNum = -1;
   int aromatic = -1;
   bool exact = false;  //!< the query is this one element leaf: passing the gate is a match
   bool elementsLimited = false;
   std::bitset<256> elements;  //!< the elements it can accept, when limited
-  VORLAN_HOT_INLINE bool rejects(const Atom *a) const {
-    return (atomicNum >= 0 && static_cast<int>(a->getAtomicNum()) != atomicNum) ||
-           (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1)) ||
-           (elementsLimited && !elements.test(a->getAtomicNum()));
+  VORLAN_HOT_INLINE bool rejects(std::uint16_t code) const {
+    const unsigned int z = code & 255u;
+    return (atomicNum >= 0 && static_cast<int>(z) != atomicNum) || (aromatic >= 0 && (code >> 8) != aromatic) ||
+           (elementsLimited && !elements.test(z));
   }
+  bool rejects(const Atom *a) const { return rejects(atomCode(a)); }
 };
 
 Gate gateOf(const Atom *qa) {
@@ -66,7 +72,10 @@ struct Plan {
   std::vector<unsigned int> checkStart; // per order position: range into checks
   std::vector<std::pair<unsigned int, unsigned int>> checks;  // (earlier query atom, query bond)
   std::vector<Gate> gates;
-  std::vector<char> isQueryAtom;        // per query atom: a QueryAtom (else a plain pattern atom)
+  // The query's atoms (null for plain pattern atoms) and bonds: the plan lives only as long
+  // as the query is not edited, and so do they.
+  std::vector<const QueryAtom *> qAtoms;
+  std::vector<const Bond *> qBonds;
   std::vector<std::uint32_t> bondMask;  // per query bond: bondTypeMask
   bool allBondsByMask = false;          // no query bond needs its full query asked
   // Query atoms and bonds on a cycle of the query: their images must lie on rings too.
@@ -111,8 +120,14 @@ struct PlanScratch {
 
 // Scratch of one search level; nested searches (recursive queries) take the next level.
 struct Workspace {
-  std::vector<const QueryAtom *> qAtoms;  // null for plain pattern atoms
-  std::vector<const Bond *> qBonds;
+  // The molecule last searched at this level, as the search reads it: atom codes and bond
+  // types in flat arrays, and the elements it holds, aromatic and not. Kept by its edit
+  // stamp, so that the queries of a rule list, searched in turn on one molecule, read its
+  // atoms once.
+  ROMol::EditStamp molStamp;
+  std::vector<std::uint16_t> atomCodes;
+  std::vector<std::uint8_t> bondTypes;
+  std::bitset<256> aromaticElements, aliphaticElements;
   // state. The per-molecule-atom tables are stamped with the search that wrote them, so a
   // search starts without clearing them: an entry of an earlier search reads as empty.
   std::uint32_t stamp = 0;
@@ -148,6 +163,20 @@ struct Workspace {
     grow(memo, memoSize);
     grow(bmemo, bondMemoSize);
     grow(usedM, numAtoms);
+  }
+  //! Reads the molecule's tables above, unless they are the molecule's already.
+  void readMolecule(const ROMol &mol) {
+    if (molStamp == mol.editStamp()) return;
+    atomCodes.clear();
+    aromaticElements.reset();
+    aliphaticElements.reset();
+    for (const Atom *a : mol.atoms()) {
+      atomCodes.push_back(atomCode(a));
+      (a->getIsAromatic() ? aromaticElements : aliphaticElements).set(a->getAtomicNum());
+    }
+    bondTypes.clear();
+    for (const Bond *b : mol.bonds()) bondTypes.push_back(b->getBondType());
+    molStamp = mol.editStamp();
   }
   //! Readies the tables of a search kept near a few atoms, after beginSearch.
   void beginTouchingSearch(std::size_t numAtoms) {
@@ -294,14 +323,16 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   refill(ps.placed, nq, 0);
   ps.score.resize(nq);
   plan.gates.resize(nq);
-  plan.isQueryAtom.resize(nq);
+  plan.qAtoms.resize(nq);
   for (unsigned int q = 0; q < nq; ++q) {
     const Gate &gate = plan.gates[q] = gateOf(query.getAtomWithIdx(q));
-    plan.isQueryAtom[q] = query.getAtomWithIdx(q)->hasQuery();
+    const Atom *qa = query.getAtomWithIdx(q);
+    plan.qAtoms[q] = qa->hasQuery() ? static_cast<const QueryAtom *>(qa) : nullptr;
     ps.score[q] = selectivity(query, q, gate);
   }
   markQueryRings(query, plan, ps);
   for (unsigned int q = 0; q < nq; ++q) ps.score[q] += plan.ringAtom[q] ? 1 : 0;
+  plan.qBonds.assign(query.bonds().begin(), query.bonds().end());
   plan.bondMask.resize(query.getNumBonds());
   plan.allBondsByMask = true;
   for (const Bond *b : query.bonds()) {
@@ -675,37 +706,15 @@ void nearTouched(const ROMol &mol, const std::vector<unsigned int> &touching, in
   std::sort(ws.roots.begin(), ws.roots.end());
 }
 
-// The elements of a molecule, aromatic and not, for the test below. Kept for the molecule
-// this thread searched last, by its edit stamp: the queries of a rule list are searched in
-// turn on one molecule, which is then read once instead of once per query.
-struct MoleculeElements {
-  ROMol::EditStamp stamp;
-  std::bitset<256> aromatic, aliphatic;
-};
-
-thread_local MoleculeElements t_elements;
-
-const MoleculeElements &elementsOf(const ROMol &mol) {
-  MoleculeElements &e = t_elements;
-  if (e.stamp == mol.editStamp()) return e;
-  e.aromatic.reset();
-  e.aliphatic.reset();
-  for (const Atom *a : mol.atoms()) (a->getIsAromatic() ? e.aromatic : e.aliphatic).set(a->getAtomicNum());
-  e.stamp = mol.editStamp();
-  return e;
-}
-
 // A necessary condition, checked before searching: every query atom whose gate fixes an
 // element (other than carbon, which nearly every molecule has) finds some molecule atom
 // passing it. Most searches of a rule list fail here, on an element the molecule lacks.
-bool everyGatePassed(const Plan &plan, const ROMol &mol) {
-  if (plan.elementGates.empty()) return true;
-  const MoleculeElements &present = elementsOf(mol);
+bool everyGatePassed(const Plan &plan, const Workspace &ws) {
   for (unsigned int q : plan.elementGates) {
     const Gate &gate = plan.gates[q];
-    const std::bitset<256> held = gate.aromatic == 1   ? present.aromatic
-                                  : gate.aromatic == 0 ? present.aliphatic
-                                                       : present.aromatic | present.aliphatic;
+    const std::bitset<256> held = gate.aromatic == 1   ? ws.aromaticElements
+                                  : gate.aromatic == 0 ? ws.aliphaticElements
+                                                       : ws.aromaticElements | ws.aliphaticElements;
     // A gate limits to a list only when it fixes no single element.
     if (gate.atomicNum >= 0 ? !held.test(static_cast<std::size_t>(gate.atomicNum)) : (held & gate.elements).none()) {
       return false;
@@ -766,9 +775,11 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   Lease lease;
   Workspace &ws = lease.ws();
   const Plan &plan = t_plans.planFor(query, search.rootAtom >= 0);
-  // A search kept near a few atoms looks at too little of the molecule for a look at all of
-  // it to pay.
-  if (!kTouching && !everyGatePassed(plan, mol)) return 0;
+  ws.readMolecule(mol);
+  // A search kept near a few atoms looks at too little of the molecule for this test to pay.
+  if (!kTouching && !everyGatePassed(plan, ws)) return 0;
+  const std::uint16_t *atomCodes = ws.atomCodes.data();
+  const std::uint8_t *bondTypes = ws.bondTypes.data();
   PlanHold hold(plan);
   const unsigned int nmb = mol.getNumBonds();
   const bool bondMemo = !plan.allBondsByMask || search.useQueryQueryMatches;
@@ -783,7 +794,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     // and start the search at the first such atom.
     const Gate &rootGate = plan.gates[plan.order[0]];
     if (rootGate.atomicNum >= 0 || rootGate.aromatic >= 0) {
-      while (firstRoot < rootEnd && rootGate.rejects(mol.getAtomWithIdx(firstRoot))) ++firstRoot;
+      while (firstRoot < rootEnd && rootGate.rejects(atomCodes[firstRoot])) ++firstRoot;
       if (firstRoot >= rootEnd) return 0;
     }
   }
@@ -794,12 +805,6 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     nearTouched(mol, *search.touching, rootsNear ? plan.rootEccentricity : 0, ws);
     if (rootsNear && ws.roots.empty()) return 0;
   }
-  ws.qAtoms.resize(nq);
-  for (unsigned int q = 0; q < nq; ++q) {
-    ws.qAtoms[q] = plan.isQueryAtom[q] ? static_cast<const QueryAtom *>(query.getAtomWithIdx(q)) : nullptr;
-  }
-  ws.qBonds.resize(query.getNumBonds());
-  for (unsigned int b = 0; b < query.getNumBonds(); ++b) ws.qBonds[b] = query.getBondWithIdx(b);
   ws.mapQ.assign(nq, -1);
   refill(ws.cursor, nq, 0);
   if (ws.candidates.size() < nq) ws.candidates.resize(nq);
@@ -831,13 +836,12 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     if (gates[q].exact && !qq && !(rings && ringAtom[q])) return true;
     std::uint32_t &known = memo[static_cast<size_t>(q) * nm + m];
     if ((known & ~3u) != known0) {
-      const Atom *ma = mol.getAtomWithIdx(m);
       bool ok;
-      if (gates[q].rejects(ma) || (rings && ringAtom[q] && rings->numAtomRings(m) == 0)) {
+      if (gates[q].rejects(atomCodes[m]) || (rings && ringAtom[q] && rings->numAtomRings(m) == 0)) {
         ok = false;
-      } else if (gates[q].exact && !(qq && ma->hasQuery())) {
+      } else if (const Atom *ma = mol.getAtomWithIdx(m); gates[q].exact && !(qq && ma->hasQuery())) {
         ok = true;
-      } else if (const QueryAtom *qa = ws.qAtoms[q]) {
+      } else if (const QueryAtom *qa = plan.qAtoms[q]) {
         ok = (qq && ma->hasQuery()) ? qa->QueryMatch(static_cast<const QueryAtom *>(ma))
                                     : steps.lend([&] { return qa->Match(ma, &cache); });
       } else {
@@ -849,13 +853,13 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   };
   auto bondOk = [&](unsigned int qb, unsigned int mbi) VORLAN_HOT_INLINE {
     if (const std::uint32_t mask = bondMask[qb]; mask && !qq) {
-      return (mask >> (mol.getBondWithIdx(mbi)->getBondType() & 31u) & 1u) &&
+      return (mask >> (bondTypes[mbi] & 31u) & 1u) &&
              !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0);
     }
     std::uint32_t &known = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
     if ((known & ~3u) != known0) {
       const Bond *mb = mol.getBondWithIdx(mbi);
-      bool ok = !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0) && bondMatches(ws.qBonds[qb], mb, qq);
+      bool ok = !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0) && bondMatches(plan.qBonds[qb], mb, qq);
       known = known0 | (ok ? 1 : 2);
     }
     return (known & 3u) == 1;
@@ -919,7 +923,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       while (cursor[0] < numRoots) {
         unsigned int m = roots[cursor[0]++];
         if (m < firstRoot || m >= rootEnd) continue;
-        if (!gate.rejects(mol.getAtomWithIdx(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+        if (!gate.rejects(atomCodes[m]) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -929,7 +933,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       if (lv == 0) end = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) + 1 : rootEnd;
       while (cursor[lv] < end) {
         unsigned int m = cursor[lv]++;
-        if (usedM[m] != stamp && !gate.rejects(mol.getAtomWithIdx(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+        if (usedM[m] != stamp && !gate.rejects(atomCodes[m]) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -939,7 +943,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       auto qb = static_cast<unsigned int>(parentBondOf[lv]);
       while (cursor[lv] < adj.size()) {
         const AdjEntry &e = adj[cursor[lv]++];
-        if (usedM[e.atom] != stamp && !gate.rejects(mol.getAtomWithIdx(e.atom)) && atomOk(q, e.atom) &&
+        if (usedM[e.atom] != stamp && !gate.rejects(atomCodes[e.atom]) && atomOk(q, e.atom) &&
             bondOk(qb, e.bond) && symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
           chosen = static_cast<int>(e.atom);
           break;
