@@ -775,11 +775,22 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   Lease lease;
   Workspace &ws = lease.ws();
   const Plan &plan = t_plans.planFor(query, search.rootAtom >= 0);
-  ws.readMolecule(mol);
-  // A search kept near a few atoms looks at too little of the molecule for this test to pay.
-  if (!kTouching && !everyGatePassed(plan, ws)) return 0;
+  // A search kept near a few atoms looks at too little of the molecule for a look at all of
+  // it to pay: it reads atoms and bonds in place, and does not test the elements first.
+  if (!kTouching) {
+    ws.readMolecule(mol);
+    if (!everyGatePassed(plan, ws)) return 0;
+  }
   const std::uint16_t *atomCodes = ws.atomCodes.data();
   const std::uint8_t *bondTypes = ws.bondTypes.data();
+  auto codeOf = [&](unsigned int m) VORLAN_HOT_INLINE {
+    if constexpr (kTouching) return atomCode(mol.getAtomWithIdx(m));
+    return atomCodes[m];
+  };
+  auto bondTypeOf = [&](unsigned int b) VORLAN_HOT_INLINE {
+    if constexpr (kTouching) return static_cast<std::uint8_t>(mol.getBondWithIdx(b)->getBondType());
+    return bondTypes[b];
+  };
   PlanHold hold(plan);
   const unsigned int nmb = mol.getNumBonds();
   const bool bondMemo = !plan.allBondsByMask || search.useQueryQueryMatches;
@@ -794,7 +805,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     // and start the search at the first such atom.
     const Gate &rootGate = plan.gates[plan.order[0]];
     if (rootGate.atomicNum >= 0 || rootGate.aromatic >= 0) {
-      while (firstRoot < rootEnd && rootGate.rejects(atomCodes[firstRoot])) ++firstRoot;
+      while (firstRoot < rootEnd && rootGate.rejects(codeOf(firstRoot))) ++firstRoot;
       if (firstRoot >= rootEnd) return 0;
     }
   }
@@ -837,7 +848,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     std::uint32_t &known = memo[static_cast<size_t>(q) * nm + m];
     if ((known & ~3u) != known0) {
       bool ok;
-      if (gates[q].rejects(atomCodes[m]) || (rings && ringAtom[q] && rings->numAtomRings(m) == 0)) {
+      if (gates[q].rejects(codeOf(m)) || (rings && ringAtom[q] && rings->numAtomRings(m) == 0)) {
         ok = false;
       } else if (const Atom *ma = mol.getAtomWithIdx(m); gates[q].exact && !(qq && ma->hasQuery())) {
         ok = true;
@@ -853,7 +864,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   };
   auto bondOk = [&](unsigned int qb, unsigned int mbi) VORLAN_HOT_INLINE {
     if (const std::uint32_t mask = bondMask[qb]; mask && !qq) {
-      return (mask >> (bondTypes[mbi] & 31u) & 1u) &&
+      return (mask >> (bondTypeOf(mbi) & 31u) & 1u) &&
              !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0);
     }
     std::uint32_t &known = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
@@ -923,7 +934,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       while (cursor[0] < numRoots) {
         unsigned int m = roots[cursor[0]++];
         if (m < firstRoot || m >= rootEnd) continue;
-        if (!gate.rejects(atomCodes[m]) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+        if (!gate.rejects(codeOf(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -933,7 +944,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       if (lv == 0) end = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) + 1 : rootEnd;
       while (cursor[lv] < end) {
         unsigned int m = cursor[lv]++;
-        if (usedM[m] != stamp && !gate.rejects(atomCodes[m]) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+        if (usedM[m] != stamp && !gate.rejects(codeOf(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -943,7 +954,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       auto qb = static_cast<unsigned int>(parentBondOf[lv]);
       while (cursor[lv] < adj.size()) {
         const AdjEntry &e = adj[cursor[lv]++];
-        if (usedM[e.atom] != stamp && !gate.rejects(atomCodes[e.atom]) && atomOk(q, e.atom) &&
+        if (usedM[e.atom] != stamp && !gate.rejects(codeOf(e.atom)) && atomOk(q, e.atom) &&
             bondOk(qb, e.bond) && symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
           chosen = static_cast<int>(e.atom);
           break;
