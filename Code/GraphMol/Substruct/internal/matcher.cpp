@@ -848,7 +848,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     std::uint32_t &known = memo[static_cast<size_t>(q) * nm + m];
     if ((known & ~3u) != known0) {
       bool ok;
-      if (gates[q].rejects(codeOf(m)) || (rings && ringAtom[q] && rings->numAtomRings(m) == 0)) {
+      if (rings && ringAtom[q] && rings->numAtomRings(m) == 0) {
         ok = false;
       } else if (const Atom *ma = mol.getAtomWithIdx(m); gates[q].exact && !(qq && ma->hasQuery())) {
         ok = true;
