@@ -25,6 +25,8 @@ bool Atom::invertChirality() {
   return false;
 }
 
+void Atom::noteOwnerEdit() { dp_mol->noteEdit(); }
+
 ROMol &Atom::getOwningMol() const {
   PRECONDITION(dp_mol, "no owner");
   return *dp_mol;

@@ -53,6 +53,7 @@ class Atom : public TzProps {
     if (this != &other) {
       d_props = other.d_props;
       copyValues(other);
+      noteEdit();
     }
     return *this;
   }
@@ -66,20 +67,32 @@ class Atom : public TzProps {
   virtual std::unique_ptr<Atom> copy() const { return std::make_unique<Atom>(*this); }
 
   unsigned int getAtomicNum() const { return d_atomicNum; }
-  void setAtomicNum(unsigned int z) { d_atomicNum = static_cast<std::uint8_t>(z); }
+  void setAtomicNum(unsigned int z) {
+    d_atomicNum = static_cast<std::uint8_t>(z);
+    noteEdit();
+  }
   const std::string &getSymbol() const {
     return PeriodicTable::getTable()->getElementSymbol(d_atomicNum);
   }
   int getFormalCharge() const { return d_formalCharge; }
-  void setFormalCharge(int c) { d_formalCharge = static_cast<std::int8_t>(c); }
+  void setFormalCharge(int c) {
+    d_formalCharge = static_cast<std::int8_t>(c);
+    noteEdit();
+  }
   unsigned int getIsotope() const { return d_isotope; }
-  void setIsotope(unsigned int iso) { d_isotope = static_cast<std::uint16_t>(iso); }
+  void setIsotope(unsigned int iso) {
+    d_isotope = static_cast<std::uint16_t>(iso);
+    noteEdit();
+  }
   unsigned int getNumExplicitHs() const { return d_numExplicitHs; }
   void setNumExplicitHs(unsigned int n) { d_numExplicitHs = static_cast<std::uint8_t>(n); }
   bool getNoImplicit() const { return d_noImplicit; }
   void setNoImplicit(bool v) { d_noImplicit = v; }
   bool getIsAromatic() const { return d_isAromatic; }
-  void setIsAromatic(bool v) { d_isAromatic = v; }
+  void setIsAromatic(bool v) {
+    d_isAromatic = v;
+    noteEdit();
+  }
   ChiralType getChiralTag() const { return d_chiralTag; }
   void setChiralTag(ChiralType t) { d_chiralTag = t; }
   //! Swaps CW and CCW; true when the tag was tetrahedral.
@@ -149,6 +162,14 @@ class Atom : public TzProps {
   //! element (a dummy accepts every element) and, when it sets them, charge, isotope and
   //! radical count.
   virtual bool Match(const Atom *what) const;
+
+ protected:
+  // An atom of a molecule raises its edit count (ROMol::editStamp) when a field that
+  // searches read changes.
+  void noteEdit() {
+    if (dp_mol) noteOwnerEdit();
+  }
+  void noteOwnerEdit();
 
  private:
   friend class ROMol;

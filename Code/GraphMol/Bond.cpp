@@ -10,6 +10,8 @@ unsigned int Bond::getOtherAtomIdx(unsigned int idx) const {
   return idx == d_begin ? d_end : d_begin;
 }
 
+void Bond::noteOwnerEdit() { dp_mol->noteEdit(); }
+
 ROMol &Bond::getOwningMol() const {
   PRECONDITION(dp_mol, "no owner");
   return *dp_mol;

@@ -43,6 +43,7 @@ class Bond : public TzProps {
       d_props = other.d_props;
       d_stereoAtoms = other.d_stereoAtoms;
       copyValues(other);
+      noteEdit();
     }
     return *this;
   }
@@ -55,7 +56,10 @@ class Bond : public TzProps {
   virtual std::unique_ptr<Bond> copy() const { return std::make_unique<Bond>(*this); }
 
   BondType getBondType() const { return d_type; }
-  void setBondType(BondType t) { d_type = t; }
+  void setBondType(BondType t) {
+    d_type = t;
+    noteEdit();
+  }
   //! 1, 2, 3, 1.5 for aromatic, 1 for the dative types, 0 for ionic/hydrogen/zero, and so on.
   double getBondTypeAsDouble() const { return 0.5 * getTwiceBondOrder(); }
   //! Twice getBondTypeAsDouble: every order is a whole or half number, so sums of these are
@@ -108,6 +112,14 @@ class Bond : public TzProps {
   //! A plain bond as a pattern accepts a bond of the same type (single and aromatic
   //! accept each other when the molecule bond is aromatic-flagged).
   virtual bool Match(const Bond *what) const;
+
+ protected:
+  // A bond of a molecule raises its edit count (ROMol::editStamp) when a field that
+  // searches read changes.
+  void noteEdit() {
+    if (dp_mol) noteOwnerEdit();
+  }
+  void noteOwnerEdit();
 
  private:
   friend class ROMol;

@@ -36,12 +36,14 @@ QueryAtom::QueryAtom(const Atom &atom) : Atom(atom) {
 void QueryAtom::setQuery(AtomNode node) {
   dp_query = std::make_shared<const AtomNode>(std::move(node));
   summarize();
+  noteEdit();
 }
 
 void QueryAtom::setQuery(std::shared_ptr<const AtomNode> node) {
   PRECONDITION(node, "null query");
   dp_query = std::move(node);
   summarize();
+  noteEdit();
 }
 
 void QueryAtom::summarize() {

@@ -15,11 +15,15 @@ QueryBond::QueryBond(BondType type)
       dp_query(std::make_shared<const BondNode>(
           BondNode::leaf(BondPrim::Order, static_cast<int>(type), static_cast<int>(type)))) {}
 
-void QueryBond::setQuery(BondNode node) { dp_query = std::make_shared<const BondNode>(std::move(node)); }
+void QueryBond::setQuery(BondNode node) {
+  dp_query = std::make_shared<const BondNode>(std::move(node));
+  noteEdit();
+}
 
 void QueryBond::setQuery(std::shared_ptr<const BondNode> node) {
   PRECONDITION(node, "null query");
   dp_query = std::move(node);
+  noteEdit();
 }
 
 void QueryBond::expandQuery(BondNode node, Queries::Logic how) {

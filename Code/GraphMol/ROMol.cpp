@@ -1,5 +1,6 @@
 #include "GraphMol/ROMol.h"
 
+#include <atomic>
 #include <new>
 #include <string>
 #include <typeinfo>
@@ -133,7 +134,13 @@ void ROMol::copyElements(const ROMol &other) {
   for (const auto &b : other.d_bonds) d_bonds.emplace_back(b->copy().release());
 }
 
+std::uint64_t ROMol::newId() {
+  static std::atomic<std::uint64_t> s_next{1};
+  return s_next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void ROMol::rebindOwnership() {
+  noteEdit();
   for (unsigned int i = 0; i < d_atoms.size(); ++i) {
     d_atoms[i]->setOwningMol(this);
     d_atoms[i]->setIdx(i);

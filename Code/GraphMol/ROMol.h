@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <type_traits>
 #include <span>
@@ -237,6 +238,20 @@ class ROMol : public TzProps {
   void clearConformers() { d_confs.clear(); }
   const std::vector<std::unique_ptr<Conformer>> &conformers() const { return d_confs; }
 
+  //! Names the present state of the atoms and bonds: an id no other molecule has had, and a
+  //! count raised by every edit of them (an atom or bond added, removed or replaced, bonds
+  //! reordered, the whole graph reassigned, an element, charge, isotope, aromatic flag, bond
+  //! type or query set on one of them). Caches of facts worked out from a molecule (search
+  //! plans) key on it instead of checking the molecule again.
+  struct EditStamp {
+    std::uint64_t id = 0;
+    std::uint64_t edits = 0;
+    bool operator==(const EditStamp &) const = default;
+  };
+  EditStamp editStamp() const { return {d_id, d_edits}; }
+  //! Called by every edit path listed above.
+  void noteEdit() { ++d_edits; }
+
   bool needsUpdatePropertyCache() const;
   void updatePropertyCache(bool strict = true);
   //! Drops computed properties of the molecule, atoms and bonds (and the rings).
@@ -258,6 +273,12 @@ class ROMol : public TzProps {
   std::vector<AdjRow> d_adj;
   std::unique_ptr<RingInfo> dp_ringInfo;
   std::vector<std::unique_ptr<Conformer>> d_confs;
+
+ private:
+  static std::uint64_t newId();
+  // Fresh for every molecule made, copies and moves included.
+  std::uint64_t d_id = newId();
+  std::uint64_t d_edits = 0;
 };
 
 //! Molecules handed around in lists (reaction products, fragments) are shared.

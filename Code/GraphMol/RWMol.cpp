@@ -16,6 +16,7 @@ unsigned int RWMol::addAtom(std::unique_ptr<Atom> atom) {
   atom->setIdx(idx);
   d_atoms.push_back(OwnedAtom(atom.release()));
   d_adj.emplace_back();
+  noteEdit();
   for (auto &c : d_confs) c->getPositions().emplace_back();
   if (d_inBatch) d_atomsToRemove.push_back(0);
   return idx;
@@ -53,6 +54,7 @@ void RWMol::replaceAtom(unsigned int idx, const Atom &atom) {
   fresh->setOwningMol(this);
   fresh->setIdx(idx);
   d_atoms[idx].reset(fresh.release());
+  noteEdit();
 }
 
 void RWMol::replaceBond(unsigned int idx, const Bond &bond) {
@@ -63,6 +65,7 @@ void RWMol::replaceBond(unsigned int idx, const Bond &bond) {
   fresh->setOwningMol(this);
   fresh->setIdx(idx);
   d_bonds[idx].reset(fresh.release());
+  noteEdit();
 }
 
 void RWMol::removeAtom(unsigned int idx) {

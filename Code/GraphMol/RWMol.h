@@ -56,6 +56,7 @@ class RWMol : public ROMol {
     d_bonds.push_back(OwnedBond(bond.release()));
     d_adj[begin].push_back(AdjEntry{end, idx});
     d_adj[end].push_back(AdjEntry{begin, idx});
+    noteEdit();
     if (d_inBatch) d_bondsToRemove.push_back(0);
     return idx;
   }
@@ -92,6 +93,7 @@ class RWMol : public ROMol {
                                 " is not a permutation of its bonds");
     }
     row.assign(fresh.begin(), fresh.end());
+    noteEdit();
   }
 
   void beginBatchEdit();

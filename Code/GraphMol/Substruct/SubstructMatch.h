@@ -4,7 +4,7 @@
 //! serve many threads at once; ring primitives read the molecule's ring information,
 //! which must be initialized beforehand (see SubstructMatch below). The search plan of a
 //! query (atom order, quick tests, symmetry) is made once per thread and reused for every
-//! molecule while the query keeps its shape; a query edited in place gets a new plan.
+//! molecule until the query is edited (ROMol::editStamp); an edited query gets a new plan.
 #pragma once
 #include <cstdint>
 #include <stdexcept>

@@ -373,6 +373,53 @@ TEST(SubstructSharing, OneQueryOnManyThreads) {
   EXPECT_EQ(SubstructMatch(*big, *q2, four), SubstructMatch(*big, *q2));
 }
 
+// Plans are reused while the query is unchanged: every kind of edit made after a search
+// must give the answers of a fresh copy of the edited query (which has a plan of its own),
+// whether it changes the graph, an atom's fields or query, or the whole query in place.
+TEST(SubstructSharing, EditsAfterASearchGetANewPlan) {
+  struct Case {
+    const char *name;
+    const char *pattern;
+    bool asSmarts;
+    void (*edit)(RWMol &);
+  };
+  const Case cases[] = {
+      {"atom and bond added", "C-O", true,
+       [](RWMol &q) { q.addBond(0, q.addAtom(std::make_unique<QueryAtom>(7)), Bond::SINGLE); }},
+      {"atom removed", "O-C-N", true, [](RWMol &q) { q.removeAtom(2u); }},
+      {"bond removed", "C1CC1", false, [](RWMol &q) { q.removeBond(0, 1); }},
+      {"atom replaced", "[#6]-[#8]", true, [](RWMol &q) { q.replaceAtom(1, QueryAtom(7)); }},
+      {"query set", "[#6]-[#8]", true,
+       [](RWMol &q) { static_cast<QueryAtom *>(q.getAtomWithIdx(1))->setQuery(QueryAtom(7).getQueryPtr()); }},
+      {"element of a plain atom", "OCO", false, [](RWMol &q) { q.getAtomWithIdx(2)->setAtomicNum(7); }},
+      {"charge of a plain atom", "CN", false, [](RWMol &q) { q.getAtomWithIdx(1)->setFormalCharge(1); }},
+      {"bond type", "C=O", false, [](RWMol &q) { q.getBondWithIdx(0)->setBondType(Bond::SINGLE); }},
+      {"whole query assigned", "C-O", true, [](RWMol &q) { q = *SmartsToMol("[#7]~[#6]~[#6]"); }},
+  };
+  auto mol = smiles("OCOCC(=O)OC1CC1NCC[NH3+].OCN");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto query = c.asSmarts ? smarts(c.pattern) : smiles(c.pattern);
+    ASSERT_TRUE(query);
+    const auto before = SubstructMatch(*mol, *query);
+    SubstructMatchCount(*mol, *query);  // a count may settle the query's symmetry
+    c.edit(*query);
+    const RWMol fresh(*query);
+    const auto after = SubstructMatch(*mol, *query);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, SubstructMatch(*mol, fresh));
+    EXPECT_EQ(SubstructMatchCount(*mol, *query), SubstructMatchCount(*mol, fresh));
+  }
+  // An edit of the molecule is seen too.
+  auto query = smarts("[#8]-[#6]-[#7]");
+  auto small = smiles("OCC");
+  EXPECT_EQ(SubstructMatch(*small, *query).size(), 0u);
+  small->addBond(1, small->addAtom(7u), Bond::SINGLE);
+  EXPECT_EQ(SubstructMatch(*small, *query).size(), 1u);
+  small->removeAtom(0u);
+  EXPECT_EQ(SubstructMatch(*small, *query).size(), 0u);
+}
+
 // Query molecules pickle with their trees (recursive sub-queries included) and match the
 // same after reading back.
 TEST(SubstructSharing, PickledQueriesMatchTheSame) {

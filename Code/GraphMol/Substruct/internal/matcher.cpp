@@ -1,6 +1,7 @@
 #include "GraphMol/Substruct/internal/matcher.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,19 +20,24 @@ namespace {
 // A cheap necessary condition checked before the full query: the atomic number (and
 // aromatic flag) that the query atom's and-ed leaves fix; -1 where they fix none.
 // An element list ([Li,Na,K,...]) is tested as a set, not leaf by leaf. A gate holds its
-// set by value: plans outlive the query atoms they were made from (a copy of a query at the
-// same address shares its trees and so its plan).
+// set by value: plans outlive the query atoms they were made from.
+// What a gate tests of an atom, in one number: the atomic number, plus 256 when aromatic.
+std::uint16_t atomCode(const Atom *a) {
+  return static_cast<std::uint16_t>(a->getAtomicNum() | (a->getIsAromatic() ? 256u : 0u));
+}
+
 struct Gate {
   int atomicNum = -1;
   int aromatic = -1;
   bool exact = false;  //!< the query is this one element leaf: passing the gate is a match
   bool elementsLimited = false;
   std::bitset<256> elements;  //!< the elements it can accept, when limited
-  VORLAN_HOT_INLINE bool rejects(const Atom *a) const {
-    return (atomicNum >= 0 && static_cast<int>(a->getAtomicNum()) != atomicNum) ||
-           (aromatic >= 0 && a->getIsAromatic() != (aromatic == 1)) ||
-           (elementsLimited && !elements.test(a->getAtomicNum()));
+  VORLAN_HOT_INLINE bool rejects(std::uint16_t code) const {
+    const unsigned int z = code & 255u;
+    return (atomicNum >= 0 && static_cast<int>(z) != atomicNum) || (aromatic >= 0 && (code >> 8) != aromatic) ||
+           (elementsLimited && !elements.test(z));
   }
+  bool rejects(const Atom *a) const { return rejects(atomCode(a)); }
 };
 
 Gate gateOf(const Atom *qa) {
@@ -66,7 +72,10 @@ struct Plan {
   std::vector<unsigned int> checkStart; // per order position: range into checks
   std::vector<std::pair<unsigned int, unsigned int>> checks;  // (earlier query atom, query bond)
   std::vector<Gate> gates;
-  std::vector<char> isQueryAtom;        // per query atom: a QueryAtom (else a plain pattern atom)
+  // The query's atoms (null for plain pattern atoms) and bonds: the plan lives only as long
+  // as the query is not edited, and so do they.
+  std::vector<const QueryAtom *> qAtoms;
+  std::vector<const Bond *> qBonds;
   std::vector<std::uint32_t> bondMask;  // per query bond: bondTypeMask
   bool allBondsByMask = false;          // no query bond needs its full query asked
   // Query atoms and bonds on a cycle of the query: their images must lie on rings too.
@@ -75,10 +84,9 @@ struct Plan {
   // Bonds from the first atom in the search order to the farthest query atom; -1 when the
   // query falls apart (some atom cannot be reached from it).
   int rootEccentricity = -1;
-  // What the plan was made from (see forEachShapeWord), and the query trees it names, held
-  // so that their addresses stay theirs while the plan lives.
-  std::vector<std::uint64_t> shape;
-  std::vector<std::shared_ptr<const void>> trees;
+  // Query atoms whose gates fix an element other than carbon, or a list of elements: a
+  // molecule with no atom passing one of them has no match.
+  std::vector<unsigned int> elementGates;
   // The query's symmetry (computeSymmetry), worked out the first time a search needs it:
   // per order position, pairs (a, b) of query atoms whose images must satisfy m(a) < m(b).
   mutable enum class Symmetry : std::uint8_t { Unknown, None, Known } symmetry = Symmetry::Unknown;
@@ -112,8 +120,14 @@ struct PlanScratch {
 
 // Scratch of one search level; nested searches (recursive queries) take the next level.
 struct Workspace {
-  std::vector<const QueryAtom *> qAtoms;  // null for plain pattern atoms
-  std::vector<const Bond *> qBonds;
+  // The molecule last searched at this level, as the search reads it: atom codes and bond
+  // types in flat arrays, and the elements it holds, aromatic and not. Kept by its edit
+  // stamp, so that the queries of a rule list, searched in turn on one molecule, read its
+  // atoms once.
+  ROMol::EditStamp molStamp;
+  std::vector<std::uint16_t> atomCodes;
+  std::vector<std::uint8_t> bondTypes;
+  std::bitset<256> aromaticElements, aliphaticElements;
   // state. The per-molecule-atom tables are stamped with the search that wrote them, so a
   // search starts without clearing them: an entry of an earlier search reads as empty.
   std::uint32_t stamp = 0;
@@ -149,6 +163,20 @@ struct Workspace {
     grow(memo, memoSize);
     grow(bmemo, bondMemoSize);
     grow(usedM, numAtoms);
+  }
+  //! Reads the molecule's tables above, unless they are the molecule's already.
+  void readMolecule(const ROMol &mol) {
+    if (molStamp == mol.editStamp()) return;
+    atomCodes.clear();
+    aromaticElements.reset();
+    aliphaticElements.reset();
+    for (const Atom *a : mol.atoms()) {
+      atomCodes.push_back(atomCode(a));
+      (a->getIsAromatic() ? aromaticElements : aliphaticElements).set(a->getAtomicNum());
+    }
+    bondTypes.clear();
+    for (const Bond *b : mol.bonds()) bondTypes.push_back(b->getBondType());
+    molStamp = mol.editStamp();
   }
   //! Readies the tables of a search kept near a few atoms, after beginSearch.
   void beginTouchingSearch(std::size_t numAtoms) {
@@ -249,36 +277,6 @@ void markQueryRings(const ROMol &query, Plan &plan, PlanScratch &ps) {
   }
 }
 
-// Everything a plan rests on, word by word to `f`: the counts, then per atom its query tree
-// (which fixes its gate; a plain atom's element and isotope instead) with its charge and
-// aromatic flag, then per bond its ends and query tree (a plain bond's type instead); the
-// degrees follow from the bonds. Stops when f returns false.
-template <class F>
-bool forEachShapeWord(const ROMol &query, bool rooted, F &&f) {
-  const unsigned int nq = query.getNumAtoms(), nb = query.getNumBonds();
-  if (!f(static_cast<std::uint64_t>(nq) | static_cast<std::uint64_t>(nb) << 32 |
-         static_cast<std::uint64_t>(rooted) << 63)) {
-    return false;
-  }
-  for (const Atom *a : query.atoms()) {
-    // Addresses take 48 bits: the facts go above them.
-    const std::uint64_t facts = static_cast<std::uint64_t>(static_cast<std::uint8_t>(a->getFormalCharge())) << 48 |
-                                static_cast<std::uint64_t>(a->getIsAromatic()) << 56;
-    const std::uint64_t what =
-        a->hasQuery() ? reinterpret_cast<std::uintptr_t>(&static_cast<const QueryAtom *>(a)->getQuery()) | std::uint64_t{1} << 57
-                      : a->getAtomicNum() | static_cast<std::uint64_t>(a->getIsotope()) << 8;
-    if (!f(what | facts)) return false;
-  }
-  for (const Bond *b : query.bonds()) {
-    if (!f(static_cast<std::uint64_t>(b->getBeginAtomIdx()) | static_cast<std::uint64_t>(b->getEndAtomIdx()) << 32) ||
-        !f(b->hasQuery() ? reinterpret_cast<std::uintptr_t>(&static_cast<const QueryBond *>(b)->getQuery())
-                         : static_cast<std::uint64_t>(b->getBondType()))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The bond types a query bond accepts, as bits, when its query is one plain leaf on the type;
 // 0 when the full query must be asked.
 std::uint32_t bondTypeMask(const Bond *b) {
@@ -325,14 +323,16 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   refill(ps.placed, nq, 0);
   ps.score.resize(nq);
   plan.gates.resize(nq);
-  plan.isQueryAtom.resize(nq);
+  plan.qAtoms.resize(nq);
   for (unsigned int q = 0; q < nq; ++q) {
     const Gate &gate = plan.gates[q] = gateOf(query.getAtomWithIdx(q));
-    plan.isQueryAtom[q] = query.getAtomWithIdx(q)->hasQuery();
+    const Atom *qa = query.getAtomWithIdx(q);
+    plan.qAtoms[q] = qa->hasQuery() ? static_cast<const QueryAtom *>(qa) : nullptr;
     ps.score[q] = selectivity(query, q, gate);
   }
   markQueryRings(query, plan, ps);
   for (unsigned int q = 0; q < nq; ++q) ps.score[q] += plan.ringAtom[q] ? 1 : 0;
+  plan.qBonds.assign(query.bonds().begin(), query.bonds().end());
   plan.bondMask.resize(query.getNumBonds());
   plan.allBondsByMask = true;
   for (const Bond *b : query.bonds()) {
@@ -379,28 +379,34 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.posOf.resize(nq);
   for (unsigned int i = 0; i < nq; ++i) plan.posOf[plan.order[i]] = i;
   plan.rootEccentricity = eccentricity(query, plan.order[0], ps);
+  plan.elementGates.clear();
+  for (unsigned int q = 0; q < nq; ++q) {
+    const Gate &gate = plan.gates[q];
+    if ((gate.atomicNum >= 0 && gate.atomicNum != 6) || gate.elementsLimited) plan.elementGates.push_back(q);
+  }
 }
 
-// Plans of the queries a thread searched lately, by query address, each checked against the
-// query's shape before it is reused: a query edited since, or another query at that address,
-// gets a new plan. A plan still held by a search is retired, not rebuilt, when its slot is
-// taken, and freed once no search holds it.
+// Plans of the queries a thread searched lately, by the query's edit stamp: a query edited
+// since, or another query, gets a new plan without the query being looked at again. A plan
+// still held by a search is retired, not rebuilt, when its slot is taken, and freed once no
+// search holds it.
 class PlanCache {
  public:
   //! The plan of `query`, held by this cache; hold it (PlanHold) while searching.
   const Plan &planFor(const ROMol &query, bool rooted) {
     if (!d_retired.empty()) std::erase_if(d_retired, [](const std::unique_ptr<Plan> &p) { return p->holds == 0; });
-    // Addresses are aligned: mix their bits before taking a home slot.
-    const auto key = reinterpret_cast<std::uintptr_t>(&query) ^ static_cast<std::uintptr_t>(rooted);
+    const ROMol::EditStamp stamp = query.editStamp();
+    const std::uint64_t key = stamp.id << 1 | static_cast<std::uint64_t>(rooted);
     const std::size_t home = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54) % kSlots;
     for (std::size_t i = 0; i < kWays; ++i) {
       Entry &e = d_entries[(home + i) % kSlots];
-      if (e.query == &query && e.rooted == rooted && sameShape(query, rooted, e.plan->shape)) return *e.plan;
+      if (e.key == key && e.edits == stamp.edits) return *e.plan;
     }
+    // An older plan of the same query is replaced first.
     Entry *victim = nullptr;
     for (std::size_t i = 0; i < kWays && !victim; ++i) {
       Entry &e = d_entries[(home + i) % kSlots];
-      if (!e.plan || e.query == &query) victim = &e;
+      if (!e.plan || e.key == key) victim = &e;
     }
     if (!victim) victim = &d_entries[(home + d_clock++ % kWays) % kSlots];
     // A plan no search holds is rebuilt in place, keeping its buffers.
@@ -408,34 +414,17 @@ class PlanCache {
     if (!victim->plan) victim->plan = std::make_unique<Plan>();
     Plan &plan = *victim->plan;
     makePlan(query, rooted, plan, d_scratch);
-    plan.shape.clear();
-    forEachShapeWord(query, rooted, [&](std::uint64_t w) {
-      plan.shape.push_back(w);
-      return true;
-    });
-    plan.trees.clear();
-    for (const Atom *a : query.atoms()) {
-      if (a->hasQuery()) plan.trees.push_back(static_cast<const QueryAtom *>(a)->getQueryPtr());
-    }
-    for (const Bond *b : query.bonds()) {
-      if (b->hasQuery()) plan.trees.push_back(static_cast<const QueryBond *>(b)->getQueryPtr());
-    }
     plan.symmetry = Plan::Symmetry::Unknown;
-    victim->query = &query;
-    victim->rooted = rooted;
+    victim->key = key;
+    victim->edits = stamp.edits;
     return plan;
   }
 
  private:
-  static bool sameShape(const ROMol &query, bool rooted, const std::vector<std::uint64_t> &shape) {
-    const std::uint64_t *p = shape.data(), *const end = p + shape.size();
-    return forEachShapeWord(query, rooted, [&](std::uint64_t w) { return p != end && *p++ == w; }) && p == end;
-  }
-
   static constexpr std::size_t kSlots = 1024, kWays = 4;
   struct Entry {
-    const ROMol *query = nullptr;
-    bool rooted = false;
+    std::uint64_t key = 0;  // the query's id and whether the search is rooted; 0: empty
+    std::uint64_t edits = 0;
     std::unique_ptr<Plan> plan;
   };
   std::vector<Entry> d_entries = std::vector<Entry>(kSlots);
@@ -717,21 +706,19 @@ void nearTouched(const ROMol &mol, const std::vector<unsigned int> &touching, in
   std::sort(ws.roots.begin(), ws.roots.end());
 }
 
-// A necessary condition, checked before planning: every query atom whose gate fixes an
+// A necessary condition, checked before searching: every query atom whose gate fixes an
 // element (other than carbon, which nearly every molecule has) finds some molecule atom
 // passing it. Most searches of a rule list fail here, on an element the molecule lacks.
-bool everyGatePassed(const ROMol &query, const ROMol &mol) {
-  for (const Atom *qa : query.atoms()) {
-    const Gate gate = gateOf(qa);
-    if ((gate.atomicNum < 0 || gate.atomicNum == 6) && !gate.elementsLimited) continue;
-    bool passed = false;
-    for (const Atom *ma : mol.atoms()) {
-      if (!gate.rejects(ma)) {
-        passed = true;
-        break;
-      }
+bool everyGatePassed(const Plan &plan, const Workspace &ws) {
+  for (unsigned int q : plan.elementGates) {
+    const Gate &gate = plan.gates[q];
+    const std::bitset<256> held = gate.aromatic == 1   ? ws.aromaticElements
+                                  : gate.aromatic == 0 ? ws.aliphaticElements
+                                                       : ws.aromaticElements | ws.aliphaticElements;
+    // A gate limits to a list only when it fixes no single element.
+    if (gate.atomicNum >= 0 ? !held.test(static_cast<std::size_t>(gate.atomicNum)) : (held & gate.elements).none()) {
+      return false;
     }
-    if (!passed) return false;
   }
   return true;
 }
@@ -788,6 +775,22 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   Lease lease;
   Workspace &ws = lease.ws();
   const Plan &plan = t_plans.planFor(query, search.rootAtom >= 0);
+  // A search kept near a few atoms looks at too little of the molecule for a look at all of
+  // it to pay: it reads atoms and bonds in place, and does not test the elements first.
+  if (!kTouching) {
+    ws.readMolecule(mol);
+    if (!everyGatePassed(plan, ws)) return 0;
+  }
+  const std::uint16_t *atomCodes = ws.atomCodes.data();
+  const std::uint8_t *bondTypes = ws.bondTypes.data();
+  auto codeOf = [&](unsigned int m) VORLAN_HOT_INLINE {
+    if constexpr (kTouching) return atomCode(mol.getAtomWithIdx(m));
+    return atomCodes[m];
+  };
+  auto bondTypeOf = [&](unsigned int b) VORLAN_HOT_INLINE {
+    if constexpr (kTouching) return static_cast<std::uint8_t>(mol.getBondWithIdx(b)->getBondType());
+    return bondTypes[b];
+  };
   PlanHold hold(plan);
   const unsigned int nmb = mol.getNumBonds();
   const bool bondMemo = !plan.allBondsByMask || search.useQueryQueryMatches;
@@ -802,7 +805,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     // and start the search at the first such atom.
     const Gate &rootGate = plan.gates[plan.order[0]];
     if (rootGate.atomicNum >= 0 || rootGate.aromatic >= 0) {
-      while (firstRoot < rootEnd && rootGate.rejects(mol.getAtomWithIdx(firstRoot))) ++firstRoot;
+      while (firstRoot < rootEnd && rootGate.rejects(codeOf(firstRoot))) ++firstRoot;
       if (firstRoot >= rootEnd) return 0;
     }
   }
@@ -813,12 +816,6 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     nearTouched(mol, *search.touching, rootsNear ? plan.rootEccentricity : 0, ws);
     if (rootsNear && ws.roots.empty()) return 0;
   }
-  ws.qAtoms.resize(nq);
-  for (unsigned int q = 0; q < nq; ++q) {
-    ws.qAtoms[q] = plan.isQueryAtom[q] ? static_cast<const QueryAtom *>(query.getAtomWithIdx(q)) : nullptr;
-  }
-  ws.qBonds.resize(query.getNumBonds());
-  for (unsigned int b = 0; b < query.getNumBonds(); ++b) ws.qBonds[b] = query.getBondWithIdx(b);
   ws.mapQ.assign(nq, -1);
   refill(ws.cursor, nq, 0);
   if (ws.candidates.size() < nq) ws.candidates.resize(nq);
@@ -850,13 +847,12 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     if (gates[q].exact && !qq && !(rings && ringAtom[q])) return true;
     std::uint32_t &known = memo[static_cast<size_t>(q) * nm + m];
     if ((known & ~3u) != known0) {
-      const Atom *ma = mol.getAtomWithIdx(m);
       bool ok;
-      if (gates[q].rejects(ma) || (rings && ringAtom[q] && rings->numAtomRings(m) == 0)) {
+      if (rings && ringAtom[q] && rings->numAtomRings(m) == 0) {
         ok = false;
-      } else if (gates[q].exact && !(qq && ma->hasQuery())) {
+      } else if (const Atom *ma = mol.getAtomWithIdx(m); gates[q].exact && !(qq && ma->hasQuery())) {
         ok = true;
-      } else if (const QueryAtom *qa = ws.qAtoms[q]) {
+      } else if (const QueryAtom *qa = plan.qAtoms[q]) {
         ok = (qq && ma->hasQuery()) ? qa->QueryMatch(static_cast<const QueryAtom *>(ma))
                                     : steps.lend([&] { return qa->Match(ma, &cache); });
       } else {
@@ -868,13 +864,13 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   };
   auto bondOk = [&](unsigned int qb, unsigned int mbi) VORLAN_HOT_INLINE {
     if (const std::uint32_t mask = bondMask[qb]; mask && !qq) {
-      return (mask >> (mol.getBondWithIdx(mbi)->getBondType() & 31u) & 1u) &&
+      return (mask >> (bondTypeOf(mbi) & 31u) & 1u) &&
              !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0);
     }
     std::uint32_t &known = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
     if ((known & ~3u) != known0) {
       const Bond *mb = mol.getBondWithIdx(mbi);
-      bool ok = !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0) && bondMatches(ws.qBonds[qb], mb, qq);
+      bool ok = !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0) && bondMatches(plan.qBonds[qb], mb, qq);
       known = known0 | (ok ? 1 : 2);
     }
     return (known & 3u) == 1;
@@ -938,7 +934,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       while (cursor[0] < numRoots) {
         unsigned int m = roots[cursor[0]++];
         if (m < firstRoot || m >= rootEnd) continue;
-        if (!gate.rejects(mol.getAtomWithIdx(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+        if (!gate.rejects(codeOf(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -948,7 +944,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       if (lv == 0) end = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) + 1 : rootEnd;
       while (cursor[lv] < end) {
         unsigned int m = cursor[lv]++;
-        if (usedM[m] != stamp && !gate.rejects(mol.getAtomWithIdx(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+        if (usedM[m] != stamp && !gate.rejects(codeOf(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -958,7 +954,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       auto qb = static_cast<unsigned int>(parentBondOf[lv]);
       while (cursor[lv] < adj.size()) {
         const AdjEntry &e = adj[cursor[lv]++];
-        if (usedM[e.atom] != stamp && !gate.rejects(mol.getAtomWithIdx(e.atom)) && atomOk(q, e.atom) &&
+        if (usedM[e.atom] != stamp && !gate.rejects(codeOf(e.atom)) && atomOk(q, e.atom) &&
             bondOk(qb, e.bond) && symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
           chosen = static_cast<int>(e.atom);
           break;
@@ -1021,10 +1017,7 @@ unsigned int runSearch(const SearchSpec &search, CallCache &cache, std::vector<M
   const unsigned int nq = search.query->getNumAtoms();
   if (nq == 0 || nq > search.mol->getNumAtoms()) return 0;
   if (nq == 1 && !search.useChirality) return singleAtomSearch(search, cache, out);
-  // A search kept near a few atoms looks at too little of the molecule for a scan of all of
-  // it to pay.
   if (search.touching) return searchAtoms<true>(search, cache, out);
-  if (!everyGatePassed(*search.query, *search.mol)) return 0;
   return searchAtoms<false>(search, cache, out);
 }
 
