@@ -111,6 +111,7 @@ void TautomerRun::start() {
   std::string key = MolToSmiles(*first);
   encodeWrittenState(*first);
   d_keyOfState.emplace(d_writtenState, key);
+  d_res.d_lineage.emplace_back(first.get(), nullptr);
   d_res.d_tautomers.emplace(std::move(key), Tautomer(std::move(first), std::move(kek), 0, 0));
   d_res.d_indexStale = true;
   d_res.d_modifiedAtoms.resize(d_mol.getNumAtoms());
@@ -139,10 +140,11 @@ void TautomerRun::pass() {
 
 void TautomerRun::applyRule(const Tautomer &taut, std::size_t ruleIndex) {
   const ROMol &kek = *taut.kekulizedMolecule;
-  if (!d_screen.mayMatch(kek, ruleIndex)) return;
-  const TautomerTransform &rule = d_rules[ruleIndex];
   const SubstructMatchParameters params;  // unique, recursive, no chirality, 1000 matches, 1 thread
-  const std::vector<MatchVectType> matches = SubstructMatch(kek, *rule.queryMol, params);
+  std::vector<MatchVectType> matches;
+  if (!d_screen.mayMatch(kek, ruleIndex, params, matches)) return;
+  const TautomerTransform &rule = d_rules[ruleIndex];
+  if (matches.empty()) matches = SubstructMatch(kek, *rule.queryMol, params);
   if (matches.empty()) {
     d_screen.noteNoMatch(kek, ruleIndex);
     return;
@@ -252,6 +254,7 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   } else {
     d_ownRings.insert(kekulized);
   }
+  d_res.d_lineage.emplace_back(d_scratch.get(), taut.molecule.get());
   // The scratch becomes the tautomer; the next product gets a fresh one.
   map.emplace_hint(pos, std::move(key),
                    Tautomer(std::move(d_scratch), std::move(kekulized), d_res.d_modifiedAtoms.count(),
