@@ -8,6 +8,7 @@
 #include "GraphMol/PeriodicTable.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "TzGeneral/TzLog.h"
+#include "TzGeneral/types.h"
 
 namespace Vorlan::VavUduviredoda::detail {
 
@@ -20,9 +21,15 @@ constexpr unsigned int kProductSanitizeOps =
     MolOps::SANITIZE_SETHYBRIDIZATION | MolOps::SANITIZE_ADJUSTHS;
 
 // A full copy kekulized without clearing the aromatic flags: the form the rules match.
+// Of the molecule's computed properties it keeps only the stereo mark: the others (the
+// writer's output order of the aromatic form) say nothing about it, and every product made
+// from it would copy them only for sanitization to drop them.
 ROMOL_SPTR kekuleFormOf(const ROMol &mol) {
   auto kek = boost::make_shared<RWMol>(mol);
   MolOps::Kekulize(*kek, false, 100);
+  const bool stereoDone = kek->hasProp(common_properties::_StereochemDone);
+  kek->getDict().clearComputed();
+  if (stereoDone) kek->setProp(common_properties::_StereochemDone, 1, true);
   return kek;
 }
 
