@@ -63,32 +63,36 @@ void assignRadicals(RWMol &mol) {
 
 void setConjugation(ROMol &mol) {
   const unsigned int n = mol.getNumAtoms();
-  thread_local std::vector<char> unsaturated, donor, spread;
+  thread_local std::vector<char> unsaturated, spread;
   unsaturated.assign(n, 0);
-  donor.assign(n, 0);
-  spread.assign(n, 0);
+  bool anyMultiple = false;
   for (Bond *b : mol.bonds()) {
     const Bond::BondType t = b->getBondType();
     b->setIsConjugated(t == Bond::AROMATIC);
-    if (isMultiple(t)) unsaturated[b->getBeginAtomIdx()] = unsaturated[b->getEndAtomIdx()] = 1;
+    if (isMultiple(t)) {
+      unsaturated[b->getBeginAtomIdx()] = unsaturated[b->getEndAtomIdx()] = 1;
+      anyMultiple = true;
+    }
   }
-  for (unsigned int i = 0; i < n; ++i) {
-    if (unsaturated[i]) continue;
+  if (!anyMultiple) return;
+  // Lone-pair donors next to a π system: amine/amide N, ether/enol O and S, anions. Asked
+  // only of saturated atoms bonded to an unsaturated one.
+  auto isDonor = [&](unsigned int i) {
     Atom *a = mol.getAtomWithIdx(i);
     detail::ensurePropertyCache(*a);
-    unsigned int z = a->getAtomicNum(), conn = cachedTotalDegree(mol, *a);
-    // Lone-pair donors next to a π system: amine/amide N, ether/enol O and S, anions.
-    donor[i] = ((z == 7 && conn <= 3) || ((z == 8 || z == 16) && conn <= 2) ||
-                (z == 6 && a->getFormalCharge() < 0)) &&
-               a->getFormalCharge() <= 0;
-  }
+    const unsigned int z = a->getAtomicNum(), conn = cachedTotalDegree(mol, *a);
+    return ((z == 7 && conn <= 3) || ((z == 8 || z == 16) && conn <= 2) ||
+            (z == 6 && a->getFormalCharge() < 0)) &&
+           a->getFormalCharge() <= 0;
+  };
   // A conjugated single bond makes every multiple bond of its unsaturated ends conjugated.
+  spread.assign(n, 0);
   bool anySpread = false;
   for (Bond *b : mol.bonds()) {
     Bond::BondType t = b->getBondType();
     if (isMultiple(t) || detail::isDativeType(t) || t == Bond::ZERO || t == Bond::IONIC) continue;
     unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
-    if ((unsaturated[u] && (unsaturated[v] || donor[v])) || (unsaturated[v] && donor[u])) {
+    if (unsaturated[u] == unsaturated[v] ? unsaturated[u] : isDonor(unsaturated[u] ? v : u)) {
       b->setIsConjugated(true);
       spread[u] |= unsaturated[u];
       spread[v] |= unsaturated[v];

@@ -90,25 +90,13 @@ static_assert(sizeof(TzGeom::Point3D) == 3 * sizeof(double) &&
 bool isPrivateKey(std::string_view key) { return !key.empty() && key.front() == '_'; }
 
 // Drops the entries `flags` leaves out: private keys without PrivateProps, computed ones
-// (and the computed-names list) without ComputedProps.
+// without ComputedProps.
 void filterProps(std::vector<Dict::Pair> &props, unsigned int flags) {
   const bool keepPrivate = flags & PrivateProps, keepComputed = flags & ComputedProps;
   if (keepPrivate && keepComputed) return;
-  std::vector<std::string> computed;
-  for (const auto &p : props)
-    if (p.key == detail::computedPropName)
-      if (const auto *names = std::get_if<std::vector<std::string>>(&p.val)) computed = *names;
   std::erase_if(props, [&](const Dict::Pair &p) {
-    if (p.key == detail::computedPropName) return !keepComputed;
-    if (!keepPrivate && isPrivateKey(p.key)) return true;
-    return !keepComputed && std::find(computed.begin(), computed.end(), p.key) != computed.end();
+    return (!keepPrivate && isPrivateKey(p.key)) || (!keepComputed && p.computed);
   });
-  if (keepComputed && !keepPrivate) {
-    for (auto &p : props)
-      if (p.key == detail::computedPropName)
-        if (auto *names = std::get_if<std::vector<std::string>>(&p.val))
-          std::erase_if(*names, [](const std::string &k) { return isPrivateKey(k); });
-  }
 }
 
 // ---------------------------------------------------------------- writing
@@ -192,7 +180,12 @@ struct RecordWriter {
   unsigned int flags;
 };
 
-void writeEntries(RecordWriter &out, const std::vector<Dict::Pair> &props) {
+// The pickle keeps no computed marks: it lists the computed names under computedPropName.
+void writeEntries(RecordWriter &out, const std::vector<Dict::Pair> &marked) {
+  const bool anyComputed = std::any_of(marked.begin(), marked.end(), [](const Dict::Pair &p) { return p.computed; });
+  std::vector<Dict::Pair> listed;
+  if (anyComputed) listed = Dict::withComputedList(marked);
+  const std::vector<Dict::Pair> &props = anyComputed ? listed : marked;
   out.w.put<std::uint32_t>(static_cast<std::uint32_t>(props.size()));
   for (const auto &p : props) {
     out.w.put<std::uint32_t>(out.keys.indexOf(p.key));
@@ -395,6 +388,7 @@ void readProps(RecordReader &in, Dict &dict, unsigned int groupBit) {
     props.push_back(Dict::Pair{key, std::move(val)});
   }
   if (hasRepeatedKey(props)) r.failAt(at, "a property key appears twice");
+  Dict::markFromComputedList(props);
   if (!(in.flags & groupBit)) return;
   filterProps(props, in.flags);
   dict.getData() = std::move(props);

@@ -220,6 +220,18 @@ TEST(CanonRank, LargeRingsCostFewChecks) {
   }
 }
 
+// The invariant caps the degree: atoms past the cap share a cell whatever their degrees, and
+// a split must read each member's signature in full without writing past the others'.
+TEST(CanonRank, AtomsPastTheDegreeCapShareACell) {
+  using TestSupport::repeat;
+  auto m = parse("[Fe]" + repeat("(C)", 63) + "C.[Fe]" + repeat("(C)", 64) + "C");
+  rankCountingWork(*m);
+  const std::string ref = MolToSmiles(*m);
+  for (unsigned int seed = 1; seed <= 4; ++seed) {
+    EXPECT_EQ(MolToSmiles(*MolOps::renumberAtoms(*m, shuffled(m->getNumAtoms(), seed))), ref);
+  }
+}
+
 TEST(CanonRank, EmptyMolecule) {
   RWMol empty;
   std::vector<unsigned int> ranks{1, 2, 3};

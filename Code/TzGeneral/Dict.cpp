@@ -6,57 +6,82 @@ namespace Vorlan {
 
 namespace {
 // A molecule gets its few properties written one after another (stereo perception, then
-// the writer's output orders, each listed as computed too): room for them at the first.
+// the writer's output orders): room for them at the first.
 constexpr std::size_t kFirstRoom = 4;
+
+bool isComputed(const Dict::Pair &p) { return p.computed; }
 }  // namespace
 
-void Dict::append(Pair p) {
-  if (d_data.capacity() == 0) d_data.reserve(kFirstRoom);
-  d_data.push_back(std::move(p));
-}
-
-void Dict::assign(const std::string &key, Value v) {
+void Dict::assign(const std::string &key, Value v, bool computed) {
+  if (isComputedListKey(key)) {
+    if (const auto *names = std::get_if<std::vector<std::string>>(&v)) {
+      markComputed(*names);
+      return;
+    }
+  }
   for (auto &p : d_data) {
     if (p.key == key) {
       p.val = std::move(v);
+      p.computed |= computed;
       return;
     }
   }
-  append(Pair{key, std::move(v)});
+  if (d_data.capacity() == 0) d_data.reserve(kFirstRoom);
+  d_data.push_back(Pair{key, std::move(v), computed});
 }
 
-void Dict::markComputed(const std::string &key) {
-  for (auto &p : d_data) {
-    if (p.key == detail::computedPropName) {
-      auto &names = std::get<std::vector<std::string>>(p.val);
-      if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
-      return;
-    }
-  }
+void Dict::markComputed(const std::vector<std::string> &names) {
+  for (auto &p : d_data) p.computed = std::find(names.begin(), names.end(), p.key) != names.end();
+}
+
+bool Dict::anyComputed() const { return std::any_of(d_data.begin(), d_data.end(), isComputed); }
+
+std::vector<std::string> Dict::computedNames(const std::vector<Pair> &pairs) {
   std::vector<std::string> names;
-  names.reserve(kFirstRoom);
-  names.push_back(key);
-  append(Pair{detail::computedPropName, std::move(names)});
+  for (const auto &p : pairs)
+    if (p.computed) names.push_back(p.key);
+  return names;
 }
 
 void Dict::clearVal(const std::string &key) {
+  if (isComputedListKey(key) && !find(key)) {
+    for (auto &p : d_data) p.computed = false;
+    return;
+  }
   std::erase_if(d_data, [&key](const Pair &p) { return p.key == key; });
 }
 
-void Dict::clearComputed() {
-  std::vector<std::string> names;
-  if (!getValIfPresent(detail::computedPropName, names)) return;
-  std::erase_if(d_data, [&names](const Pair &p) {
-    return p.key == detail::computedPropName ||
-           std::find(names.begin(), names.end(), p.key) != names.end();
-  });
-}
+void Dict::clearComputed() { std::erase_if(d_data, isComputed); }
 
 std::vector<std::string> Dict::keys() const {
   std::vector<std::string> out;
-  out.reserve(d_data.size());
-  for (const auto &p : d_data) out.push_back(p.key);
+  out.reserve(d_data.size() + 1);
+  bool listed = false;
+  for (const auto &p : d_data) {
+    out.push_back(p.key);
+    if (p.computed && !listed) {
+      out.push_back(detail::computedPropName);
+      listed = true;
+    }
+  }
   return out;
+}
+
+std::vector<Dict::Pair> Dict::withComputedList(std::vector<Pair> pairs) {
+  auto first = std::find_if(pairs.begin(), pairs.end(), isComputed);
+  if (first == pairs.end()) return pairs;
+  std::vector<std::string> names = computedNames(pairs);
+  pairs.insert(first + 1, Pair{detail::computedPropName, std::move(names), false});
+  return pairs;
+}
+
+void Dict::markFromComputedList(std::vector<Pair> &pairs) {
+  auto list = std::find_if(pairs.begin(), pairs.end(), [](const Pair &p) { return isComputedListKey(p.key); });
+  if (list == pairs.end()) return;
+  const auto *names = std::get_if<std::vector<std::string>>(&list->val);
+  if (!names) return;
+  for (auto &p : pairs) p.computed = std::find(names->begin(), names->end(), p.key) != names->end();
+  pairs.erase(list);
 }
 
 }  // namespace Vorlan

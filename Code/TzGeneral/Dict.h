@@ -1,7 +1,9 @@
 //! Dict: the property dictionary of molecules, atoms and bonds.
 //! Values are one of a fixed set of types so that they can be pickled.
-//! Keys listed under detail::computedPropName are "computed" properties,
-//! which clearComputedProps() removes.
+//! Values set as computed are removed by clearComputed(). Each entry carries its own mark,
+//! so that marking costs nothing on the heap (perception and writing mark a few values on
+//! every molecule); the list of computed names reads under detail::computedPropName, as a
+//! value of type vector<string> listed right after the first computed entry.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,7 +16,7 @@
 namespace Vorlan {
 
 namespace detail {
-//! Key of the list of computed property names kept by a dictionary.
+//! Key under which a dictionary shows the names of its computed values.
 inline const std::string computedPropName = "__computedProps";
 }  // namespace detail
 
@@ -26,15 +28,18 @@ class Dict {
   struct Pair {
     std::string key;
     Value val;
+    bool computed = false;  //!< clearComputed() removes it
   };
 
-  bool hasVal(const std::string &key) const { return find(key) != nullptr; }
+  bool hasVal(const std::string &key) const {
+    return find(key) != nullptr || (isComputedListKey(key) && anyComputed());
+  }
 
-  //! Sets (or replaces) a value; computed values are also listed under computedPropName.
+  //! Sets (or replaces) a value; a value once set as computed stays computed. Setting
+  //! computedPropName to a list of names marks exactly those values computed.
   template <class T>
   void setVal(const std::string &key, T val, bool computed = false) {
-    assign(key, Value(std::move(val)));
-    if (computed) markComputed(key);
+    assign(key, Value(std::move(val)), computed);
   }
   void setVal(const std::string &key, const char *val, bool computed = false) {
     setVal(key, std::string(val), computed);
@@ -43,7 +48,8 @@ class Dict {
   //! Throws KeyErrorException when the key is absent, ValueErrorException on a type mismatch.
   template <class T>
   void getVal(const std::string &key, T &out) const {
-    const Value *v = find(key);
+    Value list;
+    const Value *v = lookup(key, list);
     if (!v) throw KeyErrorException(key);
     out = convert<T>(*v, key);
   }
@@ -56,21 +62,31 @@ class Dict {
   //! False (and `out` unchanged) when the key is absent.
   template <class T>
   bool getValIfPresent(const std::string &key, T &out) const {
-    const Value *v = find(key);
+    Value list;
+    const Value *v = lookup(key, list);
     if (!v) return false;
     out = convert<T>(*v, key);
     return true;
   }
 
+  //! Removes the value; clearing computedPropName unmarks every computed value.
   void clearVal(const std::string &key);
   void reset() { d_data.clear(); }
-  //! Removes every computed property and the list of them.
+  //! Removes every computed value.
   void clearComputed();
-  //! Keys in insertion order (the computed-names list included when present).
+  //! Keys in insertion order, computedPropName after the first computed one.
   std::vector<std::string> keys() const;
+  //! The entries as stored, each with its computed mark (no computedPropName entry).
   const std::vector<Pair> &getData() const { return d_data; }
   std::vector<Pair> &getData() { return d_data; }
   bool empty() const { return d_data.empty(); }
+
+  //! `pairs` with a computedPropName entry listing the computed ones inserted after the
+  //! first of them (as keys() shows it), for writers of a form without computed marks.
+  static std::vector<Pair> withComputedList(std::vector<Pair> pairs);
+  //! The reverse: takes a computedPropName entry that holds a list of names out of `pairs`
+  //! and marks exactly the entries it names computed.
+  static void markFromComputedList(std::vector<Pair> &pairs);
 
  private:
   const Value *find(const std::string &key) const {
@@ -78,9 +94,18 @@ class Dict {
       if (p.key == key) return &p.val;
     return nullptr;
   }
-  void assign(const std::string &key, Value v);
-  void append(Pair p);
-  void markComputed(const std::string &key);
+  // find(), and for computedPropName the list of names, made in `list`.
+  const Value *lookup(const std::string &key, Value &list) const {
+    if (const Value *v = find(key)) return v;
+    if (!isComputedListKey(key) || !anyComputed()) return nullptr;
+    list = computedNames(d_data);
+    return &list;
+  }
+  static bool isComputedListKey(const std::string &key) { return key == detail::computedPropName; }
+  bool anyComputed() const;
+  static std::vector<std::string> computedNames(const std::vector<Pair> &pairs);
+  void assign(const std::string &key, Value v, bool computed);
+  void markComputed(const std::vector<std::string> &names);
 
   template <class T>
   static T convert(const Value &v, const std::string &key) {

@@ -140,6 +140,28 @@ TEST(Dict, TypedValuesComputedKeysAndErrors) {
   EXPECT_EQ(d.keys().size(), 2u);
 }
 
+// Computed marks live on the entries; the names still read as one list, after the first
+// computed entry, and setting or clearing that list re-marks the entries.
+TEST(Dict, ComputedNamesReadAndSetAsAList) {
+  using Names = std::vector<std::string>;
+  const std::string &list = Vorlan::detail::computedPropName;
+  Vorlan::Dict d;
+  d.setVal("a", 1);
+  d.setVal("b", 2, true);
+  d.setVal("c", 3);
+  d.setVal("d", 4, true);
+  d.setVal("b", 5);  // replacing keeps the mark
+  EXPECT_EQ(d.keys(), (Names{"a", "b", list, "c", "d"}));
+  EXPECT_EQ(d.getVal<Names>(list), (Names{"b", "d"}));
+  d.setVal(list, Names{"a"});
+  EXPECT_EQ(d.getVal<Names>(list), (Names{"a"}));
+  d.clearVal(list);
+  EXPECT_FALSE(d.hasVal(list));
+  d.setVal("c", 6, true);
+  d.clearComputed();
+  EXPECT_EQ(d.keys(), (Names{"a", "b", "d"}));
+}
+
 }  // namespace
 
 // Blocks made on one thread and freed on another, and blocks of another size, must never be

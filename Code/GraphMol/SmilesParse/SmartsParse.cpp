@@ -147,7 +147,7 @@ std::unique_ptr<RWMol> parseSmartsRange(std::string_view text, std::size_t begin
       int chiralTag = 0;
       if (c == '[') {
         ++pos;
-        SmilesInternal::BracketAtom ba = SmilesInternal::parseBracketAtom(view, pos, readSub);
+        SmilesInternal::SmartsBracketAtom ba = SmilesInternal::parseBracketAtom(view, pos, readSub);
         query = std::move(ba.query);
         mapNum = ba.mapNum;
         chiralTag = ba.chiralTag;

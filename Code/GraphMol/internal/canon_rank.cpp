@@ -69,6 +69,10 @@ constexpr std::size_t MAX_AUTOMORPHISM_ENTRIES = std::size_t{1} << 20;
 // Tied cells up to this size are individualized as the stored canonical SMILES were made.
 constexpr unsigned int SMALL_TIED_CELL = 256;
 
+// A signature packed into one number (see Ranker::packedSignature).
+__extension__ typedef unsigned __int128 PackedSignature;
+constexpr unsigned int MAX_PACKED_DEGREE = 15;
+
 struct Invariant {
   std::uint64_t hi = 0, lo = 0;
   auto operator<=>(const Invariant &) const = default;
@@ -76,6 +80,8 @@ struct Invariant {
 
 // Atoms whose index fits below the lowest bit of an invariant's first word (see sortByInvariant).
 constexpr unsigned int PACKED_ATOMS = 512;
+// Up to this many atoms the packed keys are placed by counting (see sortByInvariant).
+constexpr unsigned int SMALL_SORT = 64;
 
 struct AtomKey {
   Invariant inv;
@@ -101,6 +107,18 @@ struct Change {
 };
 
 using Delta = std::vector<std::pair<unsigned int, unsigned int>>;  // (atom, rank) pairs
+
+// The per-run arrays read only by index keep their length from run to run: they grow when
+// too short, and only the first n entries are set, with no reallocation or length change.
+template <class T>
+void growTo(std::vector<T> &v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+}
+template <class T>
+void fillPrefix(std::vector<T> &v, std::size_t n, const T &value) {
+  growTo(v, n);
+  std::fill_n(v.data(), n, value);
+}
 
 // The cells waiting to be split, by start: a bit set with one summary level per 64 words,
 // so that the lowest waiting cell is found in a few word scans however long the molecule.
@@ -151,6 +169,8 @@ class Ranker {
     d_mol = &mol;
     d_opts = opts;
     d_numAtoms = mol.getNumAtoms();
+    d_keyBits = static_cast<unsigned int>(std::bit_width(d_numAtoms)) + 8;
+    sizeSplitScratch();
     d_branched = d_cut = d_abandoned = false;
     d_recording = false;
     d_branchDepth = d_leaves = d_trials = d_autoCount = 0;
@@ -169,10 +189,7 @@ class Ranker {
     if (d_atoms.empty()) return;
     if (d_stamp.size() < d_numAtoms) d_stamp.resize(d_numAtoms, 0);
     if (d_cellStamp.size() < d_numAtoms) d_cellStamp.resize(d_numAtoms, 0);
-    d_parentSize.resize(d_numAtoms);
-    d_rankFirst.resize(d_numAtoms);
-    d_rankSecond.resize(d_numAtoms);
-    d_gamma.resize(d_numAtoms);
+    for (auto *v : {&d_parentSize, &d_rankFirst, &d_rankSecond, &d_gamma}) growTo(*v, d_numAtoms);
     d_gammaReady = false;
     initState();
     refineAll();
@@ -192,30 +209,46 @@ class Ranker {
  private:
   unsigned int degree(unsigned int a) const { return d_start[a + 1] - d_start[a]; }
 
+  void sizeSplitScratch() {
+    if (d_members.size() >= d_numAtoms) return;
+    for (auto *v : {&d_members, &d_idx, &d_tmp, &d_groupEnd, &d_groupStart, &d_rest}) v->resize(d_numAtoms);
+    d_packed64.resize(d_numAtoms);
+    d_packed128.resize(d_numAtoms);
+  }
+
   // ---- the graph in play ----
 
   void buildGraph(const char *atomsInPlay, const char *bondsInPlay) {
     const unsigned int nb = d_mol->getNumBonds();
     // Codes by bond, read once: each bond has two adjacency entries.
-    d_bondCode.resize(nb);
-    for (const Bond *b : d_mol->bonds()) d_bondCode[b->getIdx()] = bondCode(*b);
+    growTo(d_bondCode, nb);
+    if (d_opts.bondCodes) {
+      // The caller's codes: a bond is looked at only when its code is a dative one.
+      for (unsigned int b = 0; b < nb; ++b) {
+        const auto code = static_cast<std::uint8_t>(d_opts.bondCodes[b] & 0x1f);
+        d_bondCode[b] = Vorlan::detail::isDativeType(static_cast<Bond::BondType>(code))
+                            ? bondCode(*d_mol->getBondWithIdx(b))
+                            : code;
+      }
+    } else {
+      for (const Bond *b : d_mol->bonds()) d_bondCode[b->getIdx()] = bondCode(*b);
+    }
     d_start.resize(d_numAtoms + 1);
     d_start[0] = 0;
     d_atoms.resize(d_numAtoms);
-    if (!atomsInPlay && !bondsInPlay) {
-      // The whole molecule: no masks to consult.
-      d_inPlay.assign(d_numAtoms, 1);
+    d_wholeMolecule = !atomsInPlay && !bondsInPlay;
+    if (d_wholeMolecule) {
+      // No masks to consult, and every atom has all its neighbours in play.
+      fillPrefix(d_inPlay, d_numAtoms, char{1});
       for (unsigned int a = 0; a < d_numAtoms; ++a) {
         d_atoms[a] = a;
         d_start[a + 1] = d_start[a] + static_cast<unsigned int>(d_mol->atomAdjacency(a).size());
       }
-      d_fullDegree.resize(d_numAtoms);
-      for (unsigned int a = 0; a < d_numAtoms; ++a) d_fullDegree[a] = d_start[a + 1] - d_start[a];
       fillNeighbours(nullptr);
       return;
     }
-    d_inPlay.resize(d_numAtoms);
-    d_fullDegree.resize(d_numAtoms);
+    growTo(d_inPlay, d_numAtoms);
+    growTo(d_fullDegree, d_numAtoms);
     unsigned int count = 0;
     for (unsigned int a = 0; a < d_numAtoms; ++a) {
       d_inPlay[a] = !atomsInPlay || atomsInPlay[a] ? 1 : 0;
@@ -238,21 +271,33 @@ class Ranker {
 
   // d_nbr, d_nbrBond and d_nbrType from d_start: the adjacency in play, in adjacency order.
   void fillNeighbours(const char *bondsInPlay) {
-    d_nbr.resize(d_start[d_numAtoms]);
-    d_nbrBond.resize(d_start[d_numAtoms]);
-    d_nbrType.resize(d_start[d_numAtoms]);
+    growTo(d_nbr, d_start[d_numAtoms]);
+    growTo(d_nbrBond, d_start[d_numAtoms]);
+    growTo(d_nbrType, d_start[d_numAtoms]);
+    if (d_wholeMolecule) {
+      fillNeighboursOf<false>(nullptr);
+    } else {
+      fillNeighboursOf<true>(bondsInPlay);
+    }
+  }
+
+  template <bool masked>
+  void fillNeighboursOf(const char *bondsInPlay) {
+    unsigned int *nbr = d_nbr.data(), *nbrBond = d_nbrBond.data();
+    std::uint8_t *nbrType = d_nbrType.data();
+    const std::uint8_t *bondCodes = d_bondCode.data();
     for (unsigned int a : d_atoms) {
       unsigned int k = d_start[a];
       for (const AdjEntry &e : d_mol->atomAdjacency(a)) {
-        if (!d_inPlay[e.atom] || (bondsInPlay && !bondsInPlay[e.bond])) continue;
-        d_nbr[k] = e.atom;
-        d_nbrBond[k] = e.bond;
-        const std::uint8_t code = d_bondCode[e.bond];
-        d_nbrType[k] = code & 0x1f;
+        if (masked && (!d_inPlay[e.atom] || (bondsInPlay && !bondsInPlay[e.bond]))) continue;
+        nbr[k] = e.atom;
+        nbrBond[k] = e.bond;
+        const std::uint8_t code = bondCodes[e.bond];
+        nbrType[k] = code & 0x1f;
         // Seen from its donor, a dative bond ranks apart from seen from its acceptor.
         if (code & (DONOR_BEGIN | DONOR_END)) {
           const Bond *b = d_mol->getBondWithIdx(e.bond);
-          if (a == ((code & DONOR_BEGIN) ? b->getBeginAtomIdx() : b->getEndAtomIdx())) d_nbrType[k] |= 0x20;
+          if (a == ((code & DONOR_BEGIN) ? b->getBeginAtomIdx() : b->getEndAtomIdx())) nbrType[k] |= 0x20;
         }
         ++k;
       }
@@ -272,42 +317,48 @@ class Ranker {
 
   // Ring bonds are the bonds that are not bridges; found with an explicit DFS stack.
   void countRingBonds(std::vector<unsigned int> &ringBonds) {
+    growTo(ringBonds, d_numAtoms);
+    fillPrefix(d_disc, d_numAtoms, NONE);
+    growTo(d_low, d_numAtoms);
+    growTo(d_frames, d_atoms.size());
+    unsigned int *rings = ringBonds.data(), *disc = d_disc.data(), *low = d_low.data();
+    const unsigned int *start = d_start.data(), *nbr = d_nbr.data(), *nbrBond = d_nbrBond.data();
+    Frame *stack = d_frames.data();
     // Every bond counts until it is found to be a bridge.
-    ringBonds.resize(d_numAtoms);
-    for (unsigned int a : d_atoms) ringBonds[a] = degree(a);
-    std::vector<unsigned int> &disc = d_disc, &low = d_low;
-    disc.assign(d_numAtoms, NONE);
-    low.resize(d_numAtoms);
-    std::vector<Frame> &stack = d_frames;
-    stack.clear();
+    for (unsigned int a : d_atoms) rings[a] = start[a + 1] - start[a];
     unsigned int clock = 0;
     for (unsigned int root : d_atoms) {
       if (disc[root] != NONE) continue;
       disc[root] = low[root] = clock++;
-      stack.push_back({root, NONE, d_start[root]});
-      while (!stack.empty()) {
-        Frame &f = stack.back();
-        if (f.next < d_start[f.atom + 1]) {
-          unsigned int k = f.next++;
-          unsigned int b = d_nbrBond[k], w = d_nbr[k], x = f.atom;
-          if (b == f.parentBond) continue;
+      // The atom being looked at stays in registers; the stack holds its ancestors.
+      unsigned int x = root, parentBond = NONE, next = start[root], end = start[root + 1], top = 0;
+      for (;;) {
+        if (next < end) {
+          const unsigned int k = next++, w = nbr[k];
+          if (nbrBond[k] == parentBond) continue;
           if (disc[w] == NONE) {
+            stack[top++] = {x, parentBond, next};
             disc[w] = low[w] = clock++;
-            stack.push_back({w, b, d_start[w]});
-          } else {
-            low[x] = std::min(low[x], disc[w]);
+            x = w;
+            parentBond = nbrBond[k];
+            next = start[w];
+            end = start[w + 1];
+          } else if (disc[w] < low[x]) {
+            low[x] = disc[w];
           }
-        } else {
-          Frame done = f;
-          stack.pop_back();
-          if (!stack.empty()) {
-            unsigned int p = stack.back().atom;
-            low[p] = std::min(low[p], low[done.atom]);
-            if (low[done.atom] > disc[p]) {
-              --ringBonds[p];
-              --ringBonds[done.atom];
-            }
-          }
+          continue;
+        }
+        if (top == 0) break;
+        const unsigned int child = x;
+        const Frame &f = stack[--top];
+        x = f.atom;
+        parentBond = f.parentBond;
+        next = f.next;
+        end = start[x + 1];
+        if (low[child] < low[x]) low[x] = low[child];
+        if (low[child] > disc[x]) {
+          --rings[x];
+          --rings[child];
         }
       }
     }
@@ -316,7 +367,8 @@ class Ranker {
   void computeInvariants() {
     std::vector<unsigned int> &ringBonds = d_ringBonds;
     countRingBonds(ringBonds);
-    d_inv.assign(d_numAtoms, Invariant{});
+    fillPrefix(d_inv, d_numAtoms, Invariant{});
+    d_anyAtomMap = false;
     for (unsigned int a : d_atoms) {
       const Atom *atom = d_mol->getAtomWithIdx(a);
       auto cap = [](unsigned int v, unsigned int bits) -> std::uint64_t {
@@ -334,6 +386,7 @@ class Ranker {
       std::uint64_t lo = 0;
       if (d_opts.includeAtomMaps) {
         lo = static_cast<std::uint64_t>(static_cast<std::uint32_t>(atom->getAtomMapNum()));
+        d_anyAtomMap |= lo != 0;
       }
       d_inv[a] = {hi, lo};
     }
@@ -348,14 +401,14 @@ class Ranker {
   }
 
   void findStereo() {
-    d_tetOf.assign(d_numAtoms, NONE);
-    d_dbOf.assign(d_mol->getNumBonds(), NONE);
+    fillPrefix(d_tetOf, d_numAtoms, NONE);
+    fillPrefix(d_dbOf, d_mol->getNumBonds(), NONE);
     for (unsigned int a : d_atoms) {
       const Atom *atom = d_mol->getAtomWithIdx(a);
       if (!isTetrahedralTag(atom->getChiralTag())) continue;
       unsigned int deg = degree(a), hs = totalHs(*atom);
       // Stereo of a centre cut off from some neighbour cannot be told from this part.
-      if (deg != d_fullDegree[a]) continue;
+      if (!d_wholeMolecule && deg != d_fullDegree[a]) continue;
       if (!((deg == 4 && hs == 0) || (deg == 3 && hs <= 1))) continue;
       d_tetOf[a] = static_cast<unsigned int>(d_tets.size());
       d_tets.push_back({a, atom->getChiralTag() == Atom::CHI_TETRAHEDRAL_CW, deg == 3});
@@ -382,11 +435,24 @@ class Ranker {
   void sortByInvariant() {
     const auto n = static_cast<unsigned int>(d_atoms.size());
     d_order.resize(n);
-    bool packable = d_numAtoms <= PACKED_ATOMS;
-    for (unsigned int i = 0; i < n && packable; ++i) packable = d_inv[d_atoms[i]].lo == 0;
-    if (packable) {
+    d_sortedPacked = d_numAtoms <= PACKED_ATOMS && !d_anyAtomMap;
+    if (d_sortedPacked) {
       d_packedKeys.resize(n);
       for (unsigned int i = 0; i < n; ++i) d_packedKeys[i] = d_inv[d_atoms[i]].hi | d_atoms[i];
+      if (n <= SMALL_SORT) {
+        // The keys are distinct (each holds its atom): a key's place is the number of keys
+        // below it, counted without a branch to mispredict.
+        d_placedKeys.resize(n);
+        const std::uint64_t *keys = d_packedKeys.data();
+        for (unsigned int i = 0; i < n; ++i) {
+          unsigned int below = 0;
+          for (unsigned int j = 0; j < n; ++j) below += keys[j] < keys[i];
+          d_placedKeys[below] = keys[i];
+          d_order[below] = static_cast<unsigned int>(keys[i] & (PACKED_ATOMS - 1));
+        }
+        d_packedKeys.swap(d_placedKeys);
+        return;
+      }
       std::sort(d_packedKeys.begin(), d_packedKeys.end());
       for (unsigned int i = 0; i < n; ++i) d_order[i] = static_cast<unsigned int>(d_packedKeys[i] & (PACKED_ATOMS - 1));
       return;
@@ -401,30 +467,35 @@ class Ranker {
 
   void initState() {
     const auto n = static_cast<unsigned int>(d_atoms.size());
-    d_rank.assign(d_numAtoms, d_numAtoms);
-    d_pos.assign(d_numAtoms, NONE);
+    fillPrefix(d_rank, d_numAtoms, d_numAtoms);
+    fillPrefix(d_pos, d_numAtoms, NONE);
     sortByInvariant();
-    d_cellSize.assign(n, 0);
-    d_touchedCount.assign(n, 0);
+    fillPrefix(d_cellSize, n, 0u);
+    fillPrefix(d_touchedCount, n, 0u);
     d_waiting.reset(n);
-    d_touched.assign(d_numAtoms, 0);
+    // Atoms in sorted positions i - 1 and i share their invariant.
+    auto sameAsPrevious = [this](unsigned int i) {
+      if (d_sortedPacked) return (d_packedKeys[i - 1] ^ d_packedKeys[i]) < PACKED_ATOMS;
+      return d_keys[i - 1].inv == d_keys[i].inv;
+    };
     for (unsigned int i = 0; i < n; ++i) {
       const unsigned int a = d_order[i];
       d_pos[a] = i;
-      d_rank[a] = (i > 0 && d_inv[d_order[i - 1]] == d_inv[a]) ? d_rank[d_order[i - 1]] : i;
+      d_rank[a] = (i > 0 && sameAsPrevious(i)) ? d_rank[d_order[i - 1]] : i;
       ++d_cellSize[d_rank[a]];
     }
-    // Every member of every cell is new: all are touched, all cells wait.
+    // Every member of every cell is new: all are touched, all cells wait. (Singletons are
+    // never touched again, and never leave their cell: their flag is never read.)
+    fillPrefix(d_touched, d_numAtoms, char{1});
     for (unsigned int s = 0; s < n; s += d_cellSize[s]) {
       if (d_cellSize[s] == 1) continue;
       d_touchedCount[s] = d_cellSize[s];
-      for (unsigned int i = s; i < s + d_cellSize[s]; ++i) d_touched[d_order[i]] = 1;
       d_waiting.insert(s);
     }
-    d_atomDesc.assign(d_numAtoms, DESC_NONE);
-    d_bondDesc.assign(d_mol->getNumBonds(), DESC_NONE);
+    fillPrefix(d_atomDesc, d_numAtoms, DESC_NONE);
+    fillPrefix(d_bondDesc, d_mol->getNumBonds(), DESC_NONE);
     // Every centre is undetermined and waits to be looked at.
-    d_centreQueued.assign(d_tets.size(), 1);
+    fillPrefix(d_centreQueued, d_tets.size(), char{1});
     d_queuedCentres.resize(d_tets.size());
     for (unsigned int t = 0; t < d_tets.size(); ++t) {
       d_atomDesc[d_tets[t].atom] = DESC_UNDETERMINED;
@@ -433,8 +504,12 @@ class Ranker {
     for (const DoubleBondStereo &d : d_dbs) d_bondDesc[d.bond] = DESC_UNDETERMINED;
   }
 
+  // Refinement outside the search records nothing: the check stays inline, the recording not.
   void log(Change::Kind kind, unsigned int index, unsigned int old) {
-    if (d_recording) d_trail.push_back({kind, index, old});
+    if (d_recording) [[unlikely]] record(kind, index, old);
+  }
+  [[gnu::noinline]] void record(Change::Kind kind, unsigned int index, unsigned int old) {
+    d_trail.push_back({kind, index, old});
   }
   void place(unsigned int i, unsigned int a) {
     if (d_order[i] == a) return;
@@ -528,6 +603,33 @@ class Ranker {
     }
   }
 
+  // The signature of `a` as one number, for a molecule whose keys fit d_keyBits bits each
+  // and an atom whose descriptor and keys fit the number: the descriptor, then the neighbour
+  // keys in descending order, each in a field of its own, so that numbers compare as rows do.
+  template <class Sig>
+  Sig packedSignature(unsigned int a) const {
+    std::uint64_t keys[MAX_PACKED_DEGREE];
+    unsigned int n = 0;
+    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
+      const std::uint64_t key = (static_cast<std::uint64_t>(d_rank[d_nbr[k]]) << 8) |
+                                (static_cast<std::uint64_t>(d_nbrType[k]) << 2) | d_bondDesc[d_nbrBond[k]];
+      unsigned int j = n++;
+      for (; j > 0 && keys[j - 1] < key; --j) keys[j] = keys[j - 1];
+      keys[j] = key;
+    }
+    Sig sig = d_atomDesc[a];
+    for (unsigned int i = 0; i < n; ++i) sig = (sig << d_keyBits) | keys[i];
+    return sig;
+  }
+
+  // Fills `sig` with the packed signatures of the m members and splits by them.
+  template <class Sig>
+  void splitPacked(unsigned int s, unsigned int untouched, unsigned int m, Sig *sig) {
+    for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignature<Sig>(d_members[i]);
+    splitBy(s, untouched, m, [sig](unsigned int x, unsigned int y) { return sig[x] < sig[y]; },
+            [sig](unsigned int x, unsigned int y) { return sig[x] == sig[y]; });
+  }
+
   // Splits the cell at s by the signatures of its touched members (one untouched member
   // stands for all the untouched, which still share one signature), and touches the
   // neighbours of the atoms whose rank changed.
@@ -535,19 +637,29 @@ class Ranker {
     const unsigned int size = d_cellSize[s], e = s + size, tc = d_touchedCount[s];
     d_touchedCount[s] = 0;
     const unsigned int untouched = size - tc;
-    d_members.clear();
-    for (unsigned int i = e - tc; i < e; ++i) {
-      d_touched[d_order[i]] = 0;
-      d_members.push_back(d_order[i]);
-    }
     const bool hasRep = untouched > 0;
-    if (hasRep) d_members.push_back(d_order[s]);
-    const auto m = static_cast<unsigned int>(d_members.size());
+    const unsigned int m = tc + (hasRep ? 1 : 0);
+    unsigned int *members = d_members.data();
+    for (unsigned int i = 0; i < tc; ++i) {
+      const unsigned int a = d_order[e - tc + i];
+      d_touched[a] = 0;
+      members[i] = a;
+    }
+    if (hasRep) members[tc] = d_order[s];
     if (m < 2) return;
-    const unsigned int len = degree(d_members[0]) + 1;
-    d_sig.resize(static_cast<std::size_t>(m) * len);
     d_signatures += m;
-    for (unsigned int i = 0; i < m; ++i) fillSignature(d_members[i], &d_sig[i * len]);
+    // Below the invariant's degree cap every member has the degree of the first.
+    const unsigned int deg = degree(members[0]);
+    if (deg < 63 && deg <= MAX_PACKED_DEGREE) {
+      const unsigned int bits = 2 + deg * d_keyBits;
+      if (bits <= 64) return splitPacked(s, untouched, m, d_packed64.data());
+      if (bits <= 128) return splitPacked(s, untouched, m, d_packed128.data());
+    }
+    const unsigned int len = deg + 1;
+    // A member of higher degree (past the invariant's cap) writes past its row into the
+    // next, which is filled afterwards: only the last row needs room for more.
+    d_sig.resize(static_cast<std::size_t>(m - 1) * len + std::max(len, degree(members[m - 1]) + 1));
+    for (unsigned int i = 0; i < m; ++i) fillSignature(members[i], &d_sig[i * len]);
     auto row = [this, len](unsigned int i) { return d_sig.begin() + static_cast<std::ptrdiff_t>(i) * len; };
     auto less = [&row, len](unsigned int x, unsigned int y) {
       return std::lexicographical_compare(row(x), row(x) + len, row(y), row(y) + len);
@@ -560,6 +672,17 @@ class Ranker {
       }
       return true;
     };
+    splitBy(s, untouched, m, less, same);
+  }
+
+  // The split of the cell at s once the signatures of its m members are known: d_members
+  // holds the touched members, then (with untouched members) one of those; less and same
+  // compare the signatures of two of them by index in d_members.
+  template <class Less, class Same>
+  void splitBy(unsigned int s, unsigned int untouched, unsigned int m, const Less &less, const Same &same) {
+    const unsigned int size = d_cellSize[s], e = s + size, tc = size - untouched;
+    const bool hasRep = untouched > 0;
+    const unsigned int *members = d_members.data();
     unsigned int firstOther = 1;
     while (firstOther < m && same(0, firstOther)) ++firstOther;
     if (firstOther == m) return;
@@ -570,15 +693,15 @@ class Ranker {
       setCellSize(s, untouched);
       setCellSize(base, tc);
       for (unsigned int i = base; i < e; ++i) setRank(d_order[i], base);
-      for (unsigned int i = 0; i < tc; ++i) touchNeighbours(d_members[i]);
+      for (unsigned int i = 0; i < tc; ++i) touchNeighbours(members[i]);
       return;
     }
     if (m == 2) {
       // One touched member against the untouched (it moves to the back), or two alone (the
       // smaller signature keeps the rank): the general case below, without sorting.
       const unsigned int keep = hasRep ? 1 : (less(0, 1) ? 0 : 1), move = 1 - keep;
-      const unsigned int moved = d_members[move], pos = e - 1;
-      if (!hasRep) place(s, d_members[keep]);
+      const unsigned int moved = members[move], pos = e - 1;
+      if (!hasRep) place(s, members[keep]);
       place(pos, moved);
       setCellSize(s, size - 1);
       setCellSize(pos, 1);
@@ -586,62 +709,62 @@ class Ranker {
       touchNeighbours(moved);
       return;
     }
-    d_idx.resize(m);
-    for (unsigned int i = 0; i < m; ++i) d_idx[i] = i;
+    unsigned int *idx = d_idx.data();
     if (m <= 16) {
-      // Few rows: insertion sort costs less than the general sort's set-up.
-      for (unsigned int i = 1; i < m; ++i) {
-        const unsigned int x = d_idx[i];
-        unsigned int j = i;
-        for (; j > 0 && less(x, d_idx[j - 1]); --j) d_idx[j] = d_idx[j - 1];
-        d_idx[j] = x;
+      // Few rows: each goes to its place in the stable order, the rows below it and the
+      // equal rows before it, counted without a branch to mispredict.
+      for (unsigned int i = 0; i < m; ++i) {
+        unsigned int place = 0;
+        for (unsigned int j = 0; j < m; ++j) place += less(j, i) | (j < i && same(j, i));
+        idx[place] = i;
       }
     } else {
+      for (unsigned int i = 0; i < m; ++i) idx[i] = i;
       sortRows(m, firstOther, less, same);
     }
-    // Group boundaries in d_idx, found once.
-    d_groupEnd.clear();
+    // Group boundaries in idx, found once.
+    unsigned int *groupEnd = d_groupEnd.data(), groups = 0;
     for (unsigned int g = 0; g < m;) {
       unsigned int h = g + 1;
-      while (h < m && same(d_idx[g], d_idx[h])) ++h;
-      d_groupEnd.push_back(h);
+      while (h < m && same(idx[g], idx[h])) ++h;
+      groupEnd[groups++] = h;
       g = h;
     }
     // The group that keeps the cell's rank: the representative's, else the largest (the
     // first of them by signature). It goes first; the other groups follow by signature.
     const unsigned int rep = hasRep ? m - 1 : NONE;
     unsigned int keepFrom = 0, keepTo = 0;
-    for (unsigned int g = 0, gi = 0; g < m; g = d_groupEnd[gi++]) {
-      const unsigned int h = d_groupEnd[gi];
+    for (unsigned int g = 0, gi = 0; g < m; g = groupEnd[gi++]) {
+      const unsigned int h = groupEnd[gi];
       bool hasRepHere = false;
-      for (unsigned int k = g; k < h && hasRep; ++k) hasRepHere |= d_idx[k] == rep;
+      for (unsigned int k = g; k < h && hasRep; ++k) hasRepHere |= idx[k] == rep;
       if (hasRep ? hasRepHere : h - g > keepTo - keepFrom) {
         keepFrom = g;
         keepTo = h;
       }
     }
-    // New contents of the touched region [s + untouched, e): kept members, then the groups.
-    d_tmp.clear();
+    // New contents of the touched region [s + untouched, e): kept members, then the groups
+    // (each listed by its first position).
+    unsigned int *moved = d_tmp.data(), count = 0;
     for (unsigned int k = keepFrom; k < keepTo; ++k) {
-      if (d_idx[k] != rep) d_tmp.push_back(d_members[d_idx[k]]);
+      if (idx[k] != rep) moved[count++] = members[idx[k]];
     }
-    const unsigned int base = s + untouched;
-    const auto kept = static_cast<unsigned int>(d_tmp.size());
-    d_groups.clear();
-    for (unsigned int g = 0, gi = 0; g < m; g = d_groupEnd[gi++]) {
-      const unsigned int h = d_groupEnd[gi];
+    const unsigned int base = s + untouched, kept = count;
+    unsigned int *groupStart = d_groupStart.data(), newGroups = 0;
+    for (unsigned int g = 0, gi = 0; g < m; g = groupEnd[gi++]) {
       if (g == keepFrom) continue;
-      d_groups.push_back({base + static_cast<unsigned int>(d_tmp.size()), h - g});
-      for (unsigned int k = g; k < h; ++k) d_tmp.push_back(d_members[d_idx[k]]);
+      groupStart[newGroups++] = base + count;
+      for (unsigned int k = g; k < groupEnd[gi]; ++k) moved[count++] = members[idx[k]];
     }
-    for (unsigned int j = 0; j < d_tmp.size(); ++j) place(base + j, d_tmp[j]);
+    for (unsigned int j = 0; j < count; ++j) place(base + j, moved[j]);
     setCellSize(s, untouched + kept);
-    for (const auto &[start, count] : d_groups) {
-      setCellSize(start, count);
-      for (unsigned int i = start; i < start + count; ++i) setRank(d_order[i], start);
+    for (unsigned int g = 0; g < newGroups; ++g) {
+      const unsigned int start = groupStart[g], end = g + 1 < newGroups ? groupStart[g + 1] : base + count;
+      setCellSize(start, end - start);
+      for (unsigned int i = start; i < end; ++i) setRank(d_order[i], start);
     }
     // Touching moves atoms inside their cells: walk the list, not the positions.
-    for (std::size_t j = kept; j < d_tmp.size(); ++j) touchNeighbours(d_tmp[j]);
+    for (unsigned int j = kept; j < count; ++j) touchNeighbours(moved[j]);
   }
 
   // Sorts d_idx (0..m-1) by the rows. When most rows share the signature of row 0 (every
@@ -649,24 +772,22 @@ class Ranker {
   // only the others are sorted and that group is put in its place among them.
   template <class Less, class Same>
   void sortRows(unsigned int m, unsigned int firstOther, const Less &less, const Same &same) {
-    d_rest.clear();
+    unsigned int *idx = d_idx.data(), *rest = d_rest.data(), restCount = 0;
     for (unsigned int i = firstOther; i < m; ++i) {
-      if (!same(0, i)) d_rest.push_back(i);
+      if (!same(0, i)) rest[restCount++] = i;
     }
-    if (d_rest.size() * 2 > m) {
-      std::sort(d_idx.begin(), d_idx.end(), less);
+    if (restCount * 2 > m) {
+      std::sort(idx, idx + m, less);
       return;
     }
-    std::sort(d_rest.begin(), d_rest.end(), less);
-    const auto below = static_cast<std::size_t>(
-        std::partition_point(d_rest.begin(), d_rest.end(), [&](unsigned int i) { return less(i, 0); }) -
-        d_rest.begin());
-    auto out = d_idx.begin();
-    out = std::copy(d_rest.begin(), d_rest.begin() + static_cast<std::ptrdiff_t>(below), out);
+    std::sort(rest, rest + restCount, less);
+    const auto below = static_cast<unsigned int>(
+        std::partition_point(rest, rest + restCount, [&](unsigned int i) { return less(i, 0); }) - rest);
+    unsigned int *out = std::copy(rest, rest + below, idx);
     for (unsigned int i = 0; i < m; ++i) {
       if (i < firstOther || same(0, i)) *out++ = i;
     }
-    std::copy(d_rest.begin() + static_cast<std::ptrdiff_t>(below), d_rest.end(), out);
+    std::copy(rest + below, rest + restCount, out);
   }
 
   // Splits waiting cells, lowest first, until none splits any more.
@@ -1402,12 +1523,12 @@ class Ranker {
   void leaf() {
     ++d_leaves;
     if (!d_branched) {
-      d_bestRank = d_rank;
+      d_bestRank.assign(d_rank.begin(), d_rank.begin() + d_numAtoms);
       return;
     }
     certificate(d_cert);
     if (d_leaves == 1) {
-      d_firstRank = d_rank;
+      d_firstRank.assign(d_rank.begin(), d_rank.begin() + d_numAtoms);
       d_firstCert = d_cert;
     } else if (d_cert == d_firstCert) {
       noteAutomorphism(d_firstRank);
@@ -1417,7 +1538,7 @@ class Ranker {
       return;
     }
     if (d_leaves == 1 || d_cert < d_bestCert) {
-      d_bestRank = d_rank;
+      d_bestRank.assign(d_rank.begin(), d_rank.begin() + d_numAtoms);
       d_bestCert.swap(d_cert);
     }
   }
@@ -1477,12 +1598,16 @@ class Ranker {
   std::vector<unsigned int> d_disc, d_low, d_ringBonds;
   std::vector<Frame> d_frames;
   std::vector<char> d_inPlay;
-  std::vector<unsigned int> d_atoms, d_fullDegree;
+  std::vector<unsigned int> d_atoms;
+  std::vector<unsigned int> d_fullDegree;  // by atom, with masks: its degree in the molecule
+  bool d_wholeMolecule = false;            // no masks: every atom and bond is in play
   std::vector<unsigned int> d_start, d_nbr, d_nbrBond;
   std::vector<std::uint8_t> d_nbrType, d_bondCode;
   std::vector<Invariant> d_inv;
   std::vector<AtomKey> d_keys;
-  std::vector<std::uint64_t> d_packedKeys;
+  std::vector<std::uint64_t> d_packedKeys, d_placedKeys;  // d_placedKeys: scratch of the counting sort
+  bool d_anyAtomMap = false;   // some atom in play has a map number in its invariant
+  bool d_sortedPacked = false;  // sortByInvariant sorted d_packedKeys, not d_keys
   std::vector<TetCentre> d_tets;
   std::vector<DoubleBondStereo> d_dbs;
   std::vector<unsigned int> d_tetOf, d_dbOf;  // by atom, by bond: index in d_tets, d_dbs
@@ -1498,8 +1623,12 @@ class Ranker {
   bool d_recording = false;
   // Splitting scratch.
   std::vector<std::uint64_t> d_sig, d_row;
-  std::vector<unsigned int> d_idx, d_tmp, d_members, d_promoted, d_groupEnd, d_rest;
-  std::vector<std::pair<unsigned int, unsigned int>> d_groups;  // (start, size)
+  std::vector<std::uint64_t> d_packed64;
+  std::vector<PackedSignature> d_packed128;
+  unsigned int d_keyBits = 0;  // bits of a neighbour key in a packed signature
+  // d_members, d_idx, d_tmp, d_groupEnd, d_groupStart, d_rest, d_packed64 and d_packed128
+  // hold one entry per atom at most: sized once per run, written by index.
+  std::vector<unsigned int> d_idx, d_tmp, d_members, d_promoted, d_groupEnd, d_groupStart, d_rest;
   // Tie scratch.
   std::vector<unsigned int> d_cellMembers, d_reps, d_uf, d_moved, d_gamma;
   bool d_gammaReady = false;  // d_gamma holds the identity

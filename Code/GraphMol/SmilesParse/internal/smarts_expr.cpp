@@ -93,7 +93,7 @@ AtomNode chargeLeaf(Cursor &c) {
   return AtomNode::leaf(AtomPrim::Charge, v, v);
 }
 
-AtomNode chiralityLeaf(Cursor &c, BracketAtom &out) {
+AtomNode chiralityLeaf(Cursor &c, SmartsBracketAtom &out) {
   ++c.pos;
   int tag = Atom::CHI_TETRAHEDRAL_CCW;
   if (c.peek() == '@') {
@@ -183,7 +183,7 @@ bool tryTwoLetterElement(Cursor &c, AtomNode &out) {
 }
 
 // `first`: nothing but an isotope has been read in this bracket, so a lone 'H' is hydrogen.
-AtomNode atomPrimitive(Cursor &c, bool first, const SubqueryReader &readSub, BracketAtom &out) {
+AtomNode atomPrimitive(Cursor &c, bool first, const SubqueryReader &readSub, SmartsBracketAtom &out) {
   char ch = c.peek();
   AtomNode el;
   if (isDigit(ch)) {
@@ -287,7 +287,7 @@ bool startsAtomPrimitive(char c) {
 }
 
 // One precedence level at a time, loosest first; each level calls the next tighter one.
-AtomNode atomUnary(Cursor &c, bool &first, const SubqueryReader &readSub, BracketAtom &out) {
+AtomNode atomUnary(Cursor &c, bool &first, const SubqueryReader &readSub, SmartsBracketAtom &out) {
   bool negated = false;
   while (c.peek() == '!') {
     negated = !negated;
@@ -301,7 +301,7 @@ AtomNode atomUnary(Cursor &c, bool &first, const SubqueryReader &readSub, Bracke
   return n;
 }
 
-AtomNode atomAnd(Cursor &c, bool &first, const SubqueryReader &readSub, BracketAtom &out) {
+AtomNode atomAnd(Cursor &c, bool &first, const SubqueryReader &readSub, SmartsBracketAtom &out) {
   AtomNode n = atomUnary(c, first, readSub, out);
   while (true) {
     if (c.peek() == '&') {
@@ -315,7 +315,7 @@ AtomNode atomAnd(Cursor &c, bool &first, const SubqueryReader &readSub, BracketA
   return n;
 }
 
-AtomNode atomOr(Cursor &c, bool &first, const SubqueryReader &readSub, BracketAtom &out) {
+AtomNode atomOr(Cursor &c, bool &first, const SubqueryReader &readSub, SmartsBracketAtom &out) {
   AtomNode n = atomAnd(c, first, readSub, out);
   while (c.peek() == ',') {
     ++c.pos;
@@ -325,7 +325,7 @@ AtomNode atomOr(Cursor &c, bool &first, const SubqueryReader &readSub, BracketAt
   return n;
 }
 
-AtomNode atomLowAnd(Cursor &c, bool &first, const SubqueryReader &readSub, BracketAtom &out) {
+AtomNode atomLowAnd(Cursor &c, bool &first, const SubqueryReader &readSub, SmartsBracketAtom &out) {
   AtomNode n = atomOr(c, first, readSub, out);
   while (c.peek() == ';') {
     ++c.pos;
@@ -412,9 +412,9 @@ BondNode bondOr(Cursor &c) {
 
 }  // namespace
 
-BracketAtom parseBracketAtom(std::string_view text, std::size_t &pos, const SubqueryReader &readSub) {
+SmartsBracketAtom parseBracketAtom(std::string_view text, std::size_t &pos, const SubqueryReader &readSub) {
   Cursor c{text, pos};
-  BracketAtom out;
+  SmartsBracketAtom out;
   if (c.peek() == ']') c.fail("empty bracket atom");
   bool first = true;
   out.query = atomLowAnd(c, first, readSub, out);

@@ -18,13 +18,13 @@ namespace Vorlan::SmilesInternal {
 using SubqueryReader = std::function<std::unique_ptr<RWMol>(std::string_view sub, std::size_t offset)>;
 
 //! One bracket atom's content. On entry `pos` is just past '['; on return just past ']'.
-struct BracketAtom {
+struct SmartsBracketAtom {
   Queries::AtomNode query;
   int mapNum = 0;
   int chiralTag = 0;  //!< Atom::ChiralType written ('@', '@@'), 0 when none
 };
 //! @throws SyntaxError
-BracketAtom parseBracketAtom(std::string_view text, std::size_t &pos, const SubqueryReader &readSub);
+SmartsBracketAtom parseBracketAtom(std::string_view text, std::size_t &pos, const SubqueryReader &readSub);
 
 //! True when `c` can start a bond expression.
 bool startsBondExpression(char c);
