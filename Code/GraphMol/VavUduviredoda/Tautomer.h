@@ -147,6 +147,8 @@ class TautomerEnumerator {
   //! reassigns stereo or marks it done. True when any chiral tag or bond stereo changed.
   bool setTautomerStereoAndIsoHs(const ROMol &mol, ROMol &taut,
                                  const TautomerEnumeratorResult &res) const;
+  //! scoreAll of every tautomer of `tautRes`, in key order.
+  static std::vector<int> familyScores(const TautomerEnumeratorResult &tautRes);
   //! The enumeration of the canonical forms: a copy of this enumerator that does not
   //! reassign stereo.
   TautomerEnumeratorResult enumerateForCanonical(const ROMol &mol) const;

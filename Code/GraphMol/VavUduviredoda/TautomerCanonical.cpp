@@ -2,8 +2,9 @@
 // smallest canonical SMILES.
 #include <climits>
 #include <memory>
-#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "GraphMol/MolOps.h"
 #include "GraphMol/VavUduviredoda/Tautomer.h"
@@ -22,7 +23,40 @@ void checkFits(bool ok, const char *expr, int line) {
   if (!ok) Invar::raise("Test Assert", "Expression Failed: ", expr, kSourcePath, line);
 }
 
+std::vector<int> scoresInKeyOrder(const TautomerEnumeratorResult &tautRes,
+                                  const CanonicalTautomerScoreFunction &scoreFunc) {
+  std::vector<int> scores;
+  scores.reserve(tautRes.size());
+  for (const auto &[key, taut] : tautRes.smilesTautomerMap()) scores.push_back(scoreFunc(*taut.molecule));
+  return scores;
+}
+
 }  // namespace
+
+// scoreAll of every tautomer, in key order. They are scored in the order the run made them,
+// each against the tautomer it was made from, which differs from it in the fewest atoms; a
+// tautomer the run's record does not name (or names with its address reused) is scored after.
+std::vector<int> TautomerEnumerator::familyScores(const TautomerEnumeratorResult &tautRes) {
+  const auto &map = tautRes.smilesTautomerMap();
+  std::unordered_map<const ROMol *, std::size_t> position;
+  position.reserve(map.size());
+  for (const auto &[key, taut] : map) position.emplace(taut.molecule.get(), position.size());
+  detail::TautomerFamilyScorer family;
+  std::vector<int> scores(map.size());
+  std::vector<char> done(map.size(), 0);
+  for (const auto &[mol, parent] : tautRes.d_lineage) {
+    auto at = position.find(mol);
+    if (at == position.end() || done[at->second]) continue;
+    const ROMol *near = parent && position.count(parent) ? parent : nullptr;
+    scores[at->second] = family.score(*mol, near);
+    done[at->second] = 1;
+  }
+  std::size_t i = 0;
+  for (auto it = map.begin(); it != map.end(); ++it, ++i) {
+    if (!done[i]) scores[i] = family.score(*it->second.molecule);
+  }
+  return scores;
+}
 
 std::unique_ptr<ROMol> TautomerEnumerator::pickCanonical(const TautomerEnumeratorResult &tautRes,
                                                          const CanonicalTautomerScoreFunction &scoreFunc) const {
@@ -38,13 +72,14 @@ std::unique_ptr<ROMol> TautomerEnumerator::pickCanonical(const TautomerEnumerato
     // The default score is worked out for the whole family at once: the same scores, for much
     // less matching.
     const auto *fn = scoreFunc.target<int (*)(const ROMol &)>();
-    std::optional<detail::TautomerFamilyScorer> family;
-    if (fn && *fn == &TautomerScoringFunctions::scoreAll) family.emplace();
+    const std::vector<int> scores = fn && *fn == &TautomerScoringFunctions::scoreAll
+                                        ? familyScores(tautRes)
+                                        : scoresInKeyOrder(tautRes, scoreFunc);
     int bestScore = INT_MIN;
     bool scored = false;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-      const ROMol &taut = *it->second.molecule;
-      const int score = family ? family->score(taut) : scoreFunc(taut);
+    std::size_t i = 0;
+    for (auto it = map.begin(); it != map.end(); ++it, ++i) {
+      const int score = scores[i];
       if (!scored || score > bestScore || (score == bestScore && it->first < best->first)) {
         best = it;
         bestScore = score;

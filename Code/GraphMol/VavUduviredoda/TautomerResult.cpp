@@ -19,6 +19,7 @@ const char *tautomerEnumeratorStatusText(TautomerEnumeratorStatus status) {
 TautomerEnumeratorResult::TautomerEnumeratorResult(const TautomerEnumeratorResult &other)
     : d_tautomers(other.d_tautomers),
       d_status(other.d_status),
+      d_lineage(other.d_lineage),
       d_modifiedAtoms(other.d_modifiedAtoms),
       d_modifiedBonds(other.d_modifiedBonds) {
   fillTautomersItVec();
@@ -35,6 +36,7 @@ TautomerEnumeratorResult &TautomerEnumeratorResult::operator=(const TautomerEnum
 TautomerEnumeratorResult::TautomerEnumeratorResult(TautomerEnumeratorResult &&other)
     : d_tautomers(std::move(other.d_tautomers)),
       d_status(other.d_status),
+      d_lineage(std::move(other.d_lineage)),
       d_modifiedAtoms(std::move(other.d_modifiedAtoms)),
       d_modifiedBonds(std::move(other.d_modifiedBonds)) {
   fillTautomersItVec();
@@ -45,6 +47,7 @@ TautomerEnumeratorResult &TautomerEnumeratorResult::operator=(TautomerEnumerator
   if (this == &other) return *this;
   d_tautomers = std::move(other.d_tautomers);
   d_status = other.d_status;
+  d_lineage = std::move(other.d_lineage);
   d_modifiedAtoms = std::move(other.d_modifiedAtoms);
   d_modifiedBonds = std::move(other.d_modifiedBonds);
   rebuildTautomersItVec();

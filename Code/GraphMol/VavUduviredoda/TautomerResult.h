@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/dynamic_bitset.hpp>
@@ -148,6 +149,11 @@ class TautomerEnumeratorResult {
   mutable std::vector<SmilesTautomerMap::const_iterator> d_tautomersItVec;
   mutable bool d_indexStale = false;
   TautomerEnumeratorStatus d_status = TautomerEnumeratorStatus::Completed;
+  //! Each tautomer a run made, in the order it made them, with the one it was made from
+  //! (null for the first). A hint for scoring a tautomer against its parent, from which it
+  //! differs least: an entry may name a molecule no longer in the map (dropped by a sweep)
+  //! or one made later at the same address, so readers check it against the map.
+  std::vector<std::pair<const ROMol *, const ROMol *>> d_lineage;
   boost::dynamic_bitset<> d_modifiedAtoms;
   boost::dynamic_bitset<> d_modifiedBonds;
 };

@@ -37,22 +37,20 @@ QueryCache &queryCache() {
   return cache;
 }
 
-// The ring term reads `mol`'s rings, or those of a copy when `mol` has none.
+// The ring term reads `mol`'s rings, or those of a copy when `mol` has none: 250 for each
+// ring of aromatic carbon-carbon bonds, 100 for each other all-aromatic ring. The flat ring
+// storage is read in place, without the nested lists.
 int scoreRingsOf(const ROMol &mol, const RingInfo &rings) {
-  const unsigned int nBonds = mol.getNumBonds();
-  std::vector<char> aromatic(nBonds, 0), carbonCarbon(nBonds, 0);
-  for (const Bond *b : mol.bonds()) {
-    if (!b->getIsAromatic()) continue;
-    aromatic[b->getIdx()] = 1;
-    carbonCarbon[b->getIdx()] =
-        b->getBeginAtom()->getAtomicNum() == 6 && b->getEndAtom()->getAtomicNum() == 6;
-  }
   int score = 0;
-  for (const auto &ring : rings.bondRings()) {
+  for (unsigned int r = 0, n = rings.numRings(); r < n; ++r) {
     bool allAromatic = true, allCarbon = true;
-    for (int b : ring) {
-      allAromatic = allAromatic && aromatic[b];
-      allCarbon = allCarbon && carbonCarbon[b];
+    for (int idx : rings.ringBonds(r)) {
+      const Bond *b = mol.getBondWithIdx(static_cast<unsigned int>(idx));
+      if (!b->getIsAromatic()) {
+        allAromatic = false;
+        break;
+      }
+      allCarbon = allCarbon && b->getBeginAtom()->getAtomicNum() == 6 && b->getEndAtom()->getAtomicNum() == 6;
     }
     if (allAromatic) score += allCarbon ? 250 : 100;
   }

@@ -119,10 +119,15 @@ std::string tautomerSetFault(const TautomerEnumerator &prototype, const ROMol &m
   TautomerEnumerator te(prototype);
   te.setCallback(new TautomerDeadlineCallback(kRunBudget));
   const TautomerEnumeratorResult res = te.enumerate(mol);
-  VavUduviredoda::detail::TautomerFamilyScorer family;
+  // One scorer picks its own reference, the other is told to compare with the tautomer
+  // before in key order, as it is told to compare with a parent.
+  VavUduviredoda::detail::TautomerFamilyScorer family, hinted;
+  const ROMol *previous = nullptr;
   for (const auto &[key, taut] : res.smilesTautomerMap()) {
-    if (family.score(*taut.molecule) != TautomerScoringFunctions::scoreAll(*taut.molecule))
-      return "scored apart from its family: " + key;
+    const int expected = TautomerScoringFunctions::scoreAll(*taut.molecule);
+    if (family.score(*taut.molecule) != expected) return "scored apart from its family: " + key;
+    if (hinted.score(*taut.molecule, previous) != expected) return "scored apart from the one before: " + key;
+    previous = taut.molecule.get();
     const ROMol &kek = *taut.kekulizedMolecule;
     for (const Atom *a : kek.atoms()) {
       const auto &valences = PeriodicTable::getTable()->getValenceList(a->getAtomicNum(), a->getFormalCharge());

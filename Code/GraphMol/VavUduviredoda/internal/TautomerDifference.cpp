@@ -89,7 +89,15 @@ bool sameGraphAndRings(const ROMol &mol, const ROMol &other) {
     if (a.getBeginAtomIdx() != b.getBeginAtomIdx() || a.getEndAtomIdx() != b.getEndAtomIdx()) return false;
   }
   const RingInfo &r = *mol.getRingInfo(), &s = *other.getRingInfo();
-  return r.isInitialized() == s.isInitialized() && r.atomRings() == s.atomRings() && r.bondRings() == s.bondRings();
+  if (r.isInitialized() != s.isInitialized()) return false;
+  if (!r.isInitialized() || &r == &s) return true;
+  // The flat ring storage, read in place: the nested lists would be built for every call.
+  if (r.numRings() != s.numRings()) return false;
+  for (unsigned int k = 0, n = r.numRings(); k < n; ++k) {
+    if (!std::ranges::equal(r.ringAtoms(k), s.ringAtoms(k)) || !std::ranges::equal(r.ringBonds(k), s.ringBonds(k)))
+      return false;
+  }
+  return true;
 }
 
 void readablyChangedAtoms(const ROMol &mol, const ROMol &other, std::vector<unsigned int> &out,

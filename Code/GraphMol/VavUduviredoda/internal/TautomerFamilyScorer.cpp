@@ -42,9 +42,13 @@ void TautomerFamilyScorer::countFrom(const ROMol &taut, const Counted &ref, Coun
   }
 }
 
-int TautomerFamilyScorer::score(const ROMol &taut) {
+int TautomerFamilyScorer::score(const ROMol &taut, const ROMol *near) {
   Counts counts;
-  if (!d_first.mol) {
+  const auto hinted = near ? d_counted.find(near) : d_counted.end();
+  if (hinted != d_counted.end() && sameGraphAndRings(taut, *near)) {
+    readablyChangedAtoms(taut, *near, d_changed, d_scratch);
+    countFrom(taut, Counted{near, hinted->second}, counts);
+  } else if (!d_first.mol) {
     countAll(taut, counts);
     for (std::size_t i = 0; i < kNumSubstructTerms; ++i) {
       d_possible[i] = d_terms[i].query && hasFixedElements(*d_terms[i].query, taut);
@@ -66,6 +70,7 @@ int TautomerFamilyScorer::score(const ROMol &taut) {
     countFrom(taut, *ref, counts);
   }
   d_last = {&taut, counts};
+  d_counted.insert_or_assign(&taut, counts);
 
   int score = TautomerScoringFunctions::scoreRings(taut);
   for (std::size_t i = 0; i < kNumSubstructTerms; ++i) {

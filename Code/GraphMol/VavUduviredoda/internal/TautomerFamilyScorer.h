@@ -8,6 +8,7 @@
 //! and the one scored last, the closer is compared with.
 #pragma once
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "GraphMol/ROMol.h"
@@ -23,8 +24,10 @@ class TautomerFamilyScorer {
   TautomerFamilyScorer &operator=(const TautomerFamilyScorer &) = delete;
 
   //! scoreAll(taut). Later molecules are compared with earlier ones: every molecule scored
-  //! must stay alive and unchanged while this scorer is used.
-  int score(const ROMol &taut);
+  //! must stay alive and unchanged while this scorer is used. `near`, when it was scored
+  //! already, is the one compared with (a tautomer's parent differs from it least); otherwise
+  //! the closer of the first and the last scored.
+  int score(const ROMol &taut, const ROMol *near = nullptr);
 
  private:
   using Counts = std::array<unsigned int, kNumSubstructTerms>;
@@ -45,6 +48,8 @@ class TautomerFamilyScorer {
   //! Per term: whether the family has every element its query atoms fix (else no match).
   std::array<bool, kNumSubstructTerms> d_possible{};
   Counted d_first, d_last;
+  //! The counts of every molecule scored, for the `near` hints.
+  std::unordered_map<const ROMol *, Counts> d_counted;
   std::vector<unsigned int> d_changed, d_other, d_near;
   DifferenceScratch d_scratch;
 };

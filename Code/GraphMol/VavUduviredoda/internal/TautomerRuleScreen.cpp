@@ -24,7 +24,9 @@ void TautomerRuleScreen::addChild(const ROMOL_SPTR &kekulized, const ROMOL_SPTR 
   d_reachedFor = nullptr;
 }
 
-bool TautomerRuleScreen::mayMatch(const ROMol &kekulized, std::size_t rule) {
+bool TautomerRuleScreen::mayMatch(const ROMol &kekulized, std::size_t rule, const SubstructMatchParameters &params,
+                                  std::vector<MatchVectType> &found) {
+  found.clear();
   auto it = d_records.find(&kekulized);
   if (rule < d_possible.size() && !d_possible[rule]) {
     if (it != d_records.end()) it->second.noMatch.set(rule);
@@ -34,10 +36,13 @@ bool TautomerRuleScreen::mayMatch(const ROMol &kekulized, std::size_t rule) {
   Record &rec = it->second;
   auto parent = d_records.find(rec.parent.get());
   if (parent == d_records.end() || !parent->second.noMatch.test(rule)) return true;
-  SubstructMatchParameters params;
-  params.maxMatches = 1;
-  params.touchingAtoms = &reachOf(kekulized, rec, d_reach[rule]);
-  if (!SubstructMatch(kekulized, *d_rules[rule].queryMol, params).empty()) return true;
+  // Every match holds a changed atom (or one within the rule's reach of them): a match away
+  // from them would be one of the parent. So the restricted search lists them all, in the
+  // order of the whole search.
+  SubstructMatchParameters near = params;
+  near.touchingAtoms = &reachOf(kekulized, rec, d_reach[rule]);
+  found = SubstructMatch(kekulized, *d_rules[rule].queryMol, near);
+  if (!found.empty()) return true;
   rec.noMatch.set(rule);
   return false;
 }

@@ -17,6 +17,7 @@
 #include <boost/dynamic_bitset.hpp>
 
 #include "GraphMol/ROMol.h"
+#include "GraphMol/Substruct/SubstructMatch.h"
 #include "GraphMol/VavUduviredoda/TautomerCatalog/TautomerTransform.h"
 #include "GraphMol/VavUduviredoda/internal/TautomerDifference.h"
 
@@ -32,8 +33,12 @@ class TautomerRuleScreen {
   //! A tautomer's Kekulé form, made from `parent`'s; both share the parent's rings.
   void addChild(const ROMOL_SPTR &kekulized, const ROMOL_SPTR &parent);
   //! False when rule `rule` cannot match `kekulized`; then it is also noted as matching
-  //! nothing there.
-  bool mayMatch(const ROMol &kekulized, std::size_t rule);
+  //! nothing there. True otherwise, with `found` holding the matches when the screen
+  //! searched only around what changed since a parent without any (then they are all there
+  //! are: those of a search of the whole tautomer with `params`, in its order), or empty
+  //! when the caller must search the whole tautomer.
+  bool mayMatch(const ROMol &kekulized, std::size_t rule, const SubstructMatchParameters &params,
+                std::vector<MatchVectType> &found);
   //! A search of rule `rule` found nothing in `kekulized`.
   void noteNoMatch(const ROMol &kekulized, std::size_t rule);
 

@@ -8,6 +8,7 @@
 #include "GraphMol/PeriodicTable.h"
 #include "GraphMol/SmilesParse/SmilesWrite.h"
 #include "TzGeneral/TzLog.h"
+#include "TzGeneral/types.h"
 
 namespace Vorlan::VavUduviredoda::detail {
 
@@ -20,9 +21,15 @@ constexpr unsigned int kProductSanitizeOps =
     MolOps::SANITIZE_SETHYBRIDIZATION | MolOps::SANITIZE_ADJUSTHS;
 
 // A full copy kekulized without clearing the aromatic flags: the form the rules match.
+// Of the molecule's computed properties it keeps only the stereo mark: the others (the
+// writer's output order of the aromatic form) say nothing about it, and every product made
+// from it would copy them only for sanitization to drop them.
 ROMOL_SPTR kekuleFormOf(const ROMol &mol) {
   auto kek = boost::make_shared<RWMol>(mol);
   MolOps::Kekulize(*kek, false, 100);
+  const bool stereoDone = kek->hasProp(common_properties::_StereochemDone);
+  kek->getDict().clearComputed();
+  if (stereoDone) kek->setProp(common_properties::_StereochemDone, 1, true);
   return kek;
 }
 
@@ -107,10 +114,12 @@ void TautomerRun::start() {
   if (!first->getRingInfo()->isInitialized()) MolOps::symmetrizeSSSR(*first, false);
   ROMOL_SPTR kek = kekuleFormOf(*first);
   d_reference = kek;
+  packReference();
   d_screen.addRoot(kek);
   std::string key = MolToSmiles(*first);
   encodeWrittenState(*first);
   d_keyOfState.emplace(d_writtenState, key);
+  d_res.d_lineage.emplace_back(first.get(), nullptr);
   d_res.d_tautomers.emplace(std::move(key), Tautomer(std::move(first), std::move(kek), 0, 0));
   d_res.d_indexStale = true;
   d_res.d_modifiedAtoms.resize(d_mol.getNumAtoms());
@@ -139,10 +148,11 @@ void TautomerRun::pass() {
 
 void TautomerRun::applyRule(const Tautomer &taut, std::size_t ruleIndex) {
   const ROMol &kek = *taut.kekulizedMolecule;
-  if (!d_screen.mayMatch(kek, ruleIndex)) return;
-  const TautomerTransform &rule = d_rules[ruleIndex];
   const SubstructMatchParameters params;  // unique, recursive, no chirality, 1000 matches, 1 thread
-  const std::vector<MatchVectType> matches = SubstructMatch(kek, *rule.queryMol, params);
+  std::vector<MatchVectType> matches;
+  if (!d_screen.mayMatch(kek, ruleIndex, params, matches)) return;
+  const TautomerTransform &rule = d_rules[ruleIndex];
+  if (matches.empty()) matches = SubstructMatch(kek, *rule.queryMol, params);
   if (matches.empty()) {
     d_screen.noteNoMatch(kek, ruleIndex);
     return;
@@ -252,6 +262,7 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   } else {
     d_ownRings.insert(kekulized);
   }
+  d_res.d_lineage.emplace_back(d_scratch.get(), taut.molecule.get());
   // The scratch becomes the tautomer; the next product gets a fresh one.
   map.emplace_hint(pos, std::move(key),
                    Tautomer(std::move(d_scratch), std::move(kekulized), d_res.d_modifiedAtoms.count(),
@@ -299,6 +310,20 @@ RWMol *TautomerRun::makeProduct(const ROMol &kekulized, const ProductChange &cha
   return product;
 }
 
+// The first tautomer's Kekulé form is never changed, so what the states compare with is
+// packed once.
+void TautomerRun::packReference() {
+  const ROMol &ref = *d_reference;
+  d_refAtoms.clear();
+  d_refWrittenAtoms.clear();
+  for (const Atom *r : ref.atoms()) {
+    d_refAtoms.push_back(packAtom(r->getNumExplicitHs(), r->getNoImplicit(), r->getFormalCharge(), *r));
+    d_refWrittenAtoms.push_back(packWrittenAtom(*r));
+  }
+  d_refBonds.clear();
+  for (const Bond *r : ref.bonds()) d_refBonds.push_back(packBond(r->getBondType(), *r));
+}
+
 // The canonical SMILES reads, of the atoms, their elements, isotopes and map numbers (the
 // same in every tautomer) and what is encoded here, with the graph and the rings; so two
 // tautomers with the same rings and the same written state have the same key.
@@ -307,7 +332,7 @@ void TautomerRun::encodeWrittenState(const ROMol &mol) {
   const ROMol &ref = *d_reference;
   for (unsigned int i = 0, n = mol.getNumAtoms(); i < n; ++i) {
     const std::uint32_t v = packWrittenAtom(*mol.getAtomWithIdx(i));
-    if (v != packWrittenAtom(*ref.getAtomWithIdx(i))) {
+    if (v != d_refWrittenAtoms[i]) {
       put(d_writtenState, i);
       put(d_writtenState, v);
     }
@@ -317,7 +342,7 @@ void TautomerRun::encodeWrittenState(const ROMol &mol) {
     const Bond &b = *mol.getBondWithIdx(i);
     const Bond &r = *ref.getBondWithIdx(i);
     const std::uint32_t v = packBond(b.getBondType(), b);
-    if (v != packBond(r.getBondType(), r) || b.getStereoAtoms() != r.getStereoAtoms()) {
+    if (v != d_refBonds[i] || b.getStereoAtoms() != r.getStereoAtoms()) {
       put(d_writtenState, i);
       put(d_writtenState, v);
       for (int sa : b.getStereoAtoms()) put(d_writtenState, static_cast<std::uint32_t>(sa));
@@ -333,12 +358,10 @@ void TautomerRun::diffFromReference(const ROMol &kekulized) {
   d_diffFor = &kekulized;
   d_atomDiffs.clear();
   d_bondDiffs.clear();
-  const ROMol &ref = *d_reference;
   for (unsigned int i = 0, n = kekulized.getNumAtoms(); i < n; ++i) {
     const Atom &a = *kekulized.getAtomWithIdx(i);
-    const Atom &r = *ref.getAtomWithIdx(i);
     const std::uint32_t v = packAtom(a.getNumExplicitHs(), a.getNoImplicit(), a.getFormalCharge(), a);
-    if (v != packAtom(r.getNumExplicitHs(), r.getNoImplicit(), r.getFormalCharge(), r)) d_atomDiffs.emplace_back(i, v);
+    if (v != d_refAtoms[i]) d_atomDiffs.emplace_back(i, v);
   }
   for (unsigned int i = 0, n = kekulized.getNumBonds(); i < n; ++i) {
     if (bondDiffers(*kekulized.getBondWithIdx(i), static_cast<unsigned int>(kekulized.getBondWithIdx(i)->getBondType())))
@@ -347,8 +370,8 @@ void TautomerRun::diffFromReference(const ROMol &kekulized) {
 }
 
 bool TautomerRun::bondDiffers(const Bond &b, unsigned int type) const {
-  const Bond &r = *d_reference->getBondWithIdx(b.getIdx());
-  return packBond(type, b) != packBond(r.getBondType(), r) || b.getStereoAtoms() != r.getStereoAtoms();
+  const unsigned int i = b.getIdx();
+  return packBond(type, b) != d_refBonds[i] || b.getStereoAtoms() != d_reference->getBondWithIdx(i)->getStereoAtoms();
 }
 
 // Sanitization and reconciliation read only what is encoded here (per atom: H count,
@@ -381,7 +404,6 @@ void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange
   }
   std::sort(d_touchedBonds.begin(), d_touchedBonds.end());
 
-  const ROMol &ref = *d_reference;
   auto diff = d_atomDiffs.begin();
   auto putAtomDiffsBelow = [&](unsigned int limit) {
     for (; diff != d_atomDiffs.end() && diff->first < limit; ++diff) {
@@ -397,8 +419,7 @@ void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange
     const unsigned int hs =
         i == change.donor ? change.donorHs : (i == change.acceptor ? change.acceptorHs : a.getNumExplicitHs());
     const std::uint32_t v = packAtom(hs, moved || a.getNoImplicit(), a.getFormalCharge() + d_chargeScratch[i], a);
-    const Atom &r = *ref.getAtomWithIdx(i);
-    if (v != packAtom(r.getNumExplicitHs(), r.getNoImplicit(), r.getFormalCharge(), r)) {
+    if (v != d_refAtoms[i]) {
       put(d_state, i);
       put(d_state, v);
     }

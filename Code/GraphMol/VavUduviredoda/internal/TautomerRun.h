@@ -56,6 +56,8 @@ class TautomerRun {
   //! graph, the rings and what all tautomers share: the atoms and bonds in which it differs
   //! from the first tautomer's Kekulé form.
   void encodeWrittenState(const ROMol &mol);
+  //! Fills the packed forms of d_reference below.
+  void packReference();
   void sweep();
   void repairStatus();
 
@@ -87,6 +89,9 @@ class TautomerRun {
   //! The molecule the next product is made in; it becomes the tautomer when the product is new.
   boost::shared_ptr<RWMol> d_scratch;
   ROMOL_SPTR d_reference;  //!< the first tautomer's Kekulé form, kept when that tautomer goes
+  //! d_reference packed per atom as encodeProductState and encodeWrittenState read it, and
+  //! per bond with its type.
+  std::vector<std::uint32_t> d_refAtoms, d_refWrittenAtoms, d_refBonds;
   std::string d_state;                  //!< scratch of encodeProductState
   std::string d_writtenState;           //!< scratch of encodeWrittenState
   std::vector<int> d_chargeScratch;     //!< per atom: charge increment of the current change
