@@ -19,13 +19,6 @@ constexpr unsigned int kProductSanitizeOps =
     MolOps::SANITIZE_KEKULIZE | MolOps::SANITIZE_SETAROMATICITY | MolOps::SANITIZE_SETCONJUGATION |
     MolOps::SANITIZE_SETHYBRIDIZATION | MolOps::SANITIZE_ADJUSTHS;
 
-// A full copy kekulized without clearing the aromatic flags: the form the rules match.
-ROMOL_SPTR kekuleFormOf(const ROMol &mol) {
-  auto kek = boost::make_shared<RWMol>(mol);
-  MolOps::Kekulize(*kek, false, 100);
-  return kek;
-}
-
 bool isDative(Bond::BondType t) { return t >= Bond::DATIVEONE && t <= Bond::DATIVER; }
 
 // Whether an atom of a molecule in Kekulé form carries more than its element allows: bond
@@ -105,10 +98,11 @@ void TautomerRun::start() {
   auto first = boost::make_shared<RWMol>(d_mol);
   if (first->needsUpdatePropertyCache()) first->updatePropertyCache(false);
   if (!first->getRingInfo()->isInitialized()) MolOps::symmetrizeSSSR(*first, false);
-  ROMOL_SPTR kek = kekuleFormOf(*first);
+  std::string key = MolToSmiles(*first);
+  d_kekuleForms.reset(*first);
+  ROMOL_SPTR kek = d_kekuleForms.of(*first);
   d_reference = kek;
   d_screen.addRoot(kek);
-  std::string key = MolToSmiles(*first);
   encodeWrittenState(*first);
   d_keyOfState.emplace(d_writtenState, key);
   d_res.d_tautomers.emplace(std::move(key), Tautomer(std::move(first), std::move(kek), 0, 0));
@@ -240,7 +234,7 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   // where the rule changed it, is no tautomer: dropped like one whose sanitization fails.
   ROMOL_SPTR kekulized;
   try {
-    kekulized = kekuleFormOf(*product);
+    kekulized = d_kekuleForms.of(*product);
   } catch (const KekulizeException &) {
   }
   if (!kekulized || changeExceedsValence(*kekulized, change)) {

@@ -12,6 +12,7 @@
 
 #include "GraphMol/Substruct/SubstructMatch.h"
 #include "GraphMol/VavUduviredoda/Tautomer.h"
+#include "GraphMol/VavUduviredoda/internal/TautomerKekuleForm.h"
 #include "GraphMol/VavUduviredoda/internal/TautomerRuleScreen.h"
 
 namespace Vorlan::VavUduviredoda::detail {
@@ -87,6 +88,7 @@ class TautomerRun {
   //! The molecule the next product is made in; it becomes the tautomer when the product is new.
   boost::shared_ptr<RWMol> d_scratch;
   ROMOL_SPTR d_reference;  //!< the first tautomer's Kekulé form, kept when that tautomer goes
+  TautomerKekuleForms d_kekuleForms;  //!< makes every tautomer's Kekulé form
   std::string d_state;                  //!< scratch of encodeProductState
   std::string d_writtenState;           //!< scratch of encodeWrittenState
   std::vector<int> d_chargeScratch;     //!< per atom: charge increment of the current change
