@@ -330,6 +330,9 @@ TEST(TautomerEnumerator, EveryAtomOrderGivesTheSameTautomers) {
       "CC/C=C1/OC(=O)c2ccccc21",
       "CN1CCC(=C2c3ccccc3CC(=O)c3sccc32)CC1",
       "Oc1cccc2ccc3cccnc3c12",
+      // One path of atoms from the enol's OH to the ring N, and the same atoms from the OH to
+      // the ring CH: the 1,7 shift reaches both the indole and the 3H-indole.
+      "CC(O)=C1C=c2ccccc2=N1",
   };
   const TautomerEnumerator te;
   for (const char *smiles : molecules) {

@@ -135,7 +135,11 @@ void TautomerRun::applyRule(const Tautomer &taut, std::size_t ruleIndex) {
   const ROMol &kek = *taut.kekulizedMolecule;
   if (!d_screen.mayMatch(kek, ruleIndex)) return;
   const TautomerTransform &rule = d_rules[ruleIndex];
-  const SubstructMatchParameters params;  // unique, recursive, no chirality, 1000 matches, 1 thread
+  // Recursive, no chirality, 1000 matches, 1 thread. Not made unique by atom set: two matches
+  // of the same atoms can move the hydrogen between different ends, and which one the matcher
+  // kept would depend on the atom order.
+  SubstructMatchParameters params;
+  params.uniquify = false;
   const std::vector<MatchVectType> matches = SubstructMatch(kek, *rule.queryMol, params);
   if (matches.empty()) {
     d_screen.noteNoMatch(kek, ruleIndex);
