@@ -412,7 +412,6 @@ TEST(SmilesWriteData, AtomOrderAndKekuleFormNeverChangeTheCanonicalText) {
   parallelFor(smiles.size(), [&](std::size_t i) {
     std::unique_ptr<RWMol> m = TestSupport::readableMolecule(smiles[i]);
     if (!m) return;  // sanitization errors of the input are the reader's subject
-    if (!m) return;
     ++written;
     try {
       std::string ref = MolToSmiles(*m);
