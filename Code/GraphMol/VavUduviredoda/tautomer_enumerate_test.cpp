@@ -320,6 +320,35 @@ TEST(TautomerEnumerator, AromaticSystemsKekulizedAroundTheMovedHydrogen) {
             (std::vector<std::string>{"CCc1c(nc2nc(cn2c1C)C(=O)c1ccccc1)OC"}));
 }
 
+// Which rules match an aromatic system depends on where its double bonds are placed, so
+// every numbering of these molecules once gave its own tautomers (and canonical tautomer):
+// the thione of a mercaptoisoquinoline, the ring-opened enol of a lactone, ketotifen's
+// tropone-like form, a hydroxyphenanthroline's pyridone.
+TEST(TautomerEnumerator, EveryAtomOrderGivesTheSameTautomers) {
+  const char *const molecules[] = {
+      "Sc1cc2ccccc2cn1",
+      "CC/C=C1/OC(=O)c2ccccc21",
+      "CN1CCC(=C2c3ccccc3CC(=O)c3sccc32)CC1",
+      "Oc1cccc2ccc3cccnc3c12",
+      // One path of atoms from the enol's OH to the ring N, and the same atoms from the OH to
+      // the ring CH: the 1,7 shift reaches both the indole and the 3H-indole.
+      "CC(O)=C1C=c2ccccc2=N1",
+  };
+  const TautomerEnumerator te;
+  for (const char *smiles : molecules) {
+    SCOPED_TRACE(smiles);
+    auto mol = parse(smiles);
+    const std::vector<std::string> expected = te.enumerate(*mol).smiles();
+    const std::string canonical = MolToSmiles(*te.canonicalize(*mol));
+    for (std::uint32_t seed = 0; seed < 12; ++seed) {
+      const std::unique_ptr<ROMol> shuffled =
+          MolOps::renumberAtoms(*mol, MolOps::randomAtomOrder(mol->getNumAtoms(), seed));
+      EXPECT_EQ(te.enumerate(*shuffled).smiles(), expected) << "seed " << seed;
+      EXPECT_EQ(MolToSmiles(*te.canonicalize(*shuffled)), canonical) << "seed " << seed;
+    }
+  }
+}
+
 TEST(TautomerEnumeratorResult, EmptyResult) {
   const TautomerEnumeratorResult res;
   EXPECT_EQ(res.size(), 0u);

@@ -238,7 +238,7 @@ void expectProperties(const std::vector<std::string> &smiles, std::size_t stride
   EXPECT_EQ(r.skeletonKept, r.checked - r.errors) << r.skeletonChanged.report();
   EXPECT_EQ(r.setFaults.count(), 0u) << r.setFaults.report();
   EXPECT_EQ(r.formsAgree, r.formsChecked) << r.formsDiffer.report();
-  EXPECT_GE(percent(r.orderInvariant, r.orderChecked), 99.5) << r.orderDependent.report();
+  EXPECT_EQ(r.orderInvariant, r.orderChecked) << r.orderDependent.report();
   std::cout << "order-dependent:\n" << r.orderDependent.report();
 }
 

@@ -20,19 +20,6 @@ constexpr unsigned int kProductSanitizeOps =
     MolOps::SANITIZE_KEKULIZE | MolOps::SANITIZE_SETAROMATICITY | MolOps::SANITIZE_SETCONJUGATION |
     MolOps::SANITIZE_SETHYBRIDIZATION | MolOps::SANITIZE_ADJUSTHS;
 
-// A full copy kekulized without clearing the aromatic flags: the form the rules match.
-// Of the molecule's computed properties it keeps only the stereo mark: the others (the
-// writer's output order of the aromatic form) say nothing about it, and every product made
-// from it would copy them only for sanitization to drop them.
-ROMOL_SPTR kekuleFormOf(const ROMol &mol) {
-  auto kek = boost::make_shared<RWMol>(mol);
-  MolOps::Kekulize(*kek, false, 100);
-  const bool stereoDone = kek->hasProp(common_properties::_StereochemDone);
-  kek->getDict().clearComputed();
-  if (stereoDone) kek->setProp(common_properties::_StereochemDone, 1, true);
-  return kek;
-}
-
 bool isDative(Bond::BondType t) { return t >= Bond::DATIVEONE && t <= Bond::DATIVER; }
 
 // Whether an atom of a molecule in Kekulé form carries more than its element allows: bond
@@ -112,11 +99,12 @@ void TautomerRun::start() {
   auto first = boost::make_shared<RWMol>(d_mol);
   if (first->needsUpdatePropertyCache()) first->updatePropertyCache(false);
   if (!first->getRingInfo()->isInitialized()) MolOps::symmetrizeSSSR(*first, false);
-  ROMOL_SPTR kek = kekuleFormOf(*first);
+  std::string key = MolToSmiles(*first);
+  d_kekuleForms.reset(*first);
+  ROMOL_SPTR kek = d_kekuleForms.of(*first);
   d_reference = kek;
   packReference();
   d_screen.addRoot(kek);
-  std::string key = MolToSmiles(*first);
   encodeWrittenState(*first);
   d_keyOfState.emplace(d_writtenState, key);
   d_res.d_lineage.emplace_back(first.get(), nullptr);
@@ -148,7 +136,11 @@ void TautomerRun::pass() {
 
 void TautomerRun::applyRule(const Tautomer &taut, std::size_t ruleIndex) {
   const ROMol &kek = *taut.kekulizedMolecule;
-  const SubstructMatchParameters params;  // unique, recursive, no chirality, 1000 matches, 1 thread
+  // Recursive, no chirality, 1000 matches, 1 thread. Not made unique by atom set: two matches
+  // of the same atoms can move the hydrogen between different ends, and which one the matcher
+  // kept would depend on the atom order.
+  SubstructMatchParameters params;
+  params.uniquify = false;
   std::vector<MatchVectType> matches;
   if (!d_screen.mayMatch(kek, ruleIndex, params, matches)) return;
   const TautomerTransform &rule = d_rules[ruleIndex];
@@ -250,7 +242,7 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   // where the rule changed it, is no tautomer: dropped like one whose sanitization fails.
   ROMOL_SPTR kekulized;
   try {
-    kekulized = kekuleFormOf(*product);
+    kekulized = d_kekuleForms.of(*product);
   } catch (const KekulizeException &) {
   }
   if (!kekulized || changeExceedsValence(*kekulized, change)) {

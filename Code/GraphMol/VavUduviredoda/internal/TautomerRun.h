@@ -12,6 +12,7 @@
 
 #include "GraphMol/Substruct/SubstructMatch.h"
 #include "GraphMol/VavUduviredoda/Tautomer.h"
+#include "GraphMol/VavUduviredoda/internal/TautomerKekuleForm.h"
 #include "GraphMol/VavUduviredoda/internal/TautomerRuleScreen.h"
 
 namespace Vorlan::VavUduviredoda::detail {
@@ -92,6 +93,7 @@ class TautomerRun {
   //! d_reference packed per atom as encodeProductState and encodeWrittenState read it, and
   //! per bond with its type.
   std::vector<std::uint32_t> d_refAtoms, d_refWrittenAtoms, d_refBonds;
+  TautomerKekuleForms d_kekuleForms;  //!< makes every tautomer's Kekulé form
   std::string d_state;                  //!< scratch of encodeProductState
   std::string d_writtenState;           //!< scratch of encodeWrittenState
   std::vector<int> d_chargeScratch;     //!< per atom: charge increment of the current change
