@@ -49,6 +49,9 @@ class Gf2Basis {
   std::vector<int> d_pivotRow;
 };
 
+// Candidates of up to this size are generated first; larger ones only when rings are missing.
+constexpr unsigned int kFirstRoundRingSize = 6;
+
 struct Candidate {
   unsigned int len;
   unsigned int sortedOff;  // offset of the sorted local bond list in the pool
@@ -113,7 +116,7 @@ class SystemSolver {
     const std::size_t outAtoms = d_out.atoms.size(), outRings = d_out.offsets.size();
     const unsigned int outSSSR = d_out.numSSSR;
     search(true);
-    if (d_mode == RingSearchMode::SYMMETRIZED && bridged()) {
+    if (d_bridged) {
       // Bridged systems can hide equal-size alternatives from the branch atoms alone.
       d_out.atoms.resize(outAtoms);
       d_out.bonds.resize(outAtoms);
@@ -129,46 +132,52 @@ class SystemSolver {
   void search(bool restrictRoots) {
     Workspace &ws = d_ws;
     d_restrictRoots = restrictRoots;
+    // Only the symmetrized set searches a bridged system again, and the search from the
+    // branch atoms is then abandoned as soon as two of its rings share two bonds.
+    d_watchBridges = restrictRoots && d_mode == RingSearchMode::SYMMETRIZED;
+    d_bridged = false;
     ws.covered.assign(d_ne, 0);
     ws.acceptedPool.clear();
     ws.acceptedOff.assign(1, 0);
     d_basisAllCount = d_basisShortCount = 0;
     d_basisAllReady = d_basisShortReady = false;
     d_found = 0;
-    unsigned int prevMax = 2, maxLen = kMaxSymmetricRingSize;
+    // Most systems are made of rings of up to six atoms, and once the rings are complete no
+    // longer candidate is kept, so the first round stops there.
+    unsigned int prevMax = 2, maxLen = kFirstRoundRingSize;
     while (true) {
       generate(prevMax, maxLen);
       if (process()) break;
       if (maxLen >= d_nv) break;
       prevMax = maxLen;
-      maxLen = std::min(maxLen * 2, d_nv);
+      maxLen = std::min(maxLen < kMaxSymmetricRingSize ? kMaxSymmetricRingSize : maxLen * 2, d_nv);
     }
   }
 
-  // True when two accepted rings share two or more bonds.
-  bool bridged() {
-    Workspace &ws = d_ws;
-    const unsigned int nr = numAccepted();
-    ws.bondRingStart.assign(d_ne + 1, 0);
-    for (unsigned int e : ws.acceptedPool) ++ws.bondRingStart[e + 1];
-    for (unsigned int e = 0; e < d_ne; ++e) ws.bondRingStart[e + 1] += ws.bondRingStart[e];
-    ws.bondRings.resize(ws.acceptedPool.size());
-    ws.pathA.assign(ws.bondRingStart.begin(), ws.bondRingStart.end() - 1);
-    for (unsigned int r = 0; r < nr; ++r)
-      for (unsigned int i = ws.acceptedOff[r]; i < ws.acceptedOff[r + 1]; ++i)
-        ws.bondRings[ws.pathA[ws.acceptedPool[i]]++] = r;
-    ws.shared.assign(nr, 0);
-    for (unsigned int r = 0; r < nr; ++r) {
-      for (unsigned int i = ws.acceptedOff[r]; i < ws.acceptedOff[r + 1]; ++i) {
-        unsigned int e = ws.acceptedPool[i];
-        for (unsigned int k = ws.bondRingStart[e]; k < ws.bondRingStart[e + 1]; ++k) {
-          unsigned int o = ws.bondRings[k];
-          if (o > r && ++ws.shared[o] >= 2) return true;
+  // True when the ring just accepted (the last one) shares two or more bonds with an earlier
+  // one. Most rings have fewer than two bonds in earlier rings and are passed at once.
+  bool lastSharesTwoBonds() const {
+    const Workspace &ws = d_ws;
+    const unsigned int last = numAccepted() - 1;
+    const unsigned int *lb = ws.acceptedPool.data() + ws.acceptedOff[last];
+    const unsigned int *le = ws.acceptedPool.data() + ws.acceptedOff[last + 1];
+    unsigned int coveredBefore = 0;
+    for (const unsigned int *e = lb; e != le; ++e) coveredBefore += ws.covered[*e] > 1;
+    if (coveredBefore < 2) return false;
+    for (unsigned int r = 0; r < last; ++r) {
+      const unsigned int *rb = ws.acceptedPool.data() + ws.acceptedOff[r];
+      const unsigned int *re = ws.acceptedPool.data() + ws.acceptedOff[r + 1];
+      unsigned int shared = 0;
+      for (const unsigned int *x = lb; x != le && rb != re;) {
+        if (*x < *rb) {
+          ++x;
+        } else if (*rb < *x) {
+          ++rb;
+        } else {
+          if (++shared == 2) return true;
+          ++x;
+          ++rb;
         }
-      }
-      for (unsigned int i = ws.acceptedOff[r]; i < ws.acceptedOff[r + 1]; ++i) {
-        unsigned int e = ws.acceptedPool[i];
-        for (unsigned int k = ws.bondRingStart[e]; k < ws.bondRingStart[e + 1]; ++k) ws.shared[ws.bondRings[k]] = 0;
       }
     }
     return false;
@@ -424,10 +433,11 @@ class SystemSolver {
     std::sort(ws.order.begin(), ws.order.end(), [&](unsigned int a, unsigned int b) {
       const Candidate &ca = ws.cands[a], &cb = ws.cands[b];
       if (ca.len != cb.len) return ca.len < cb.len;
-      return std::lexicographical_compare(ws.sortedPool.begin() + ca.sortedOff,
-                                          ws.sortedPool.begin() + ca.sortedOff + ca.len,
-                                          ws.sortedPool.begin() + cb.sortedOff,
-                                          ws.sortedPool.begin() + cb.sortedOff + cb.len);
+      const auto pa = ws.sortedPool.begin() + ca.sortedOff, pb = ws.sortedPool.begin() + cb.sortedOff;
+      const auto diff = std::mismatch(pa, pa + ca.len, pb);
+      if (diff.first != pa + ca.len) return *diff.first < *diff.second;
+      // The same ring met twice: the one generated first is kept.
+      return a < b;
     });
     const bool symmetric = d_mode == RingSearchMode::SYMMETRIZED;
     unsigned int groupLen = 0, groupStart = 0;
@@ -463,6 +473,10 @@ class SystemSolver {
         output(c);
         ++d_found;
         ++d_out.numSSSR;
+        if (d_watchBridges && lastSharesTwoBonds()) {
+          d_bridged = true;
+          return true;
+        }
         continue;
       }
       if (!symmetric || c.len > kMaxSymmetricRingSize) continue;
@@ -491,6 +505,7 @@ class SystemSolver {
   unsigned int d_nv = 0, d_ne = 0, d_need = 0, d_found = 0, d_words = 0;
   unsigned int d_basisAllCount = 0, d_basisShortCount = 0;
   bool d_basisAllReady = false, d_basisShortReady = false, d_restrictRoots = true;
+  bool d_watchBridges = false, d_bridged = false;
 };
 
 // Grows a scratch array to at least n entries (contents unspecified) and returns it.
