@@ -547,8 +547,9 @@ unsigned int buildFlatGraph(const ROMol &mol, bool includeDativeBonds, Workspace
 }
 
 // Strips atoms of degree 0 or 1 repeatedly and marks ring bonds: the usable bonds left
-// that are no bridge. Fills ws.disc (DFS order, kStripped for stripped atoms), ws.ringBond
-// and ws.ringDegree (ring bonds per atom). Returns false when there is no ring bond.
+// that are no bridge. Fills ws.disc (DFS order or 0 for the atoms left, kStripped for
+// stripped ones), ws.ringBond and ws.ringDegree (ring bonds per atom). Returns false when
+// there is no ring bond.
 bool markRingBonds(unsigned int n, unsigned int m, unsigned int qEnd, Workspace &ws) {
   constexpr int kStripped = std::numeric_limits<int>::max();
   ws.disc.assign(n, -1);
@@ -572,6 +573,19 @@ bool markRingBonds(unsigned int n, unsigned int m, unsigned int qEnd, Workspace 
     ++ringDegree[a];
     ++ringDegree[b];
   };
+  // With no atom of three or more bonds left, what is left is separate simple cycles (a
+  // lone ring is the commonest case): every bond left lies on one and no search is needed.
+  bool onlyCycles = true;
+  for (unsigned int a = 0; a < n && onlyCycles; ++a) onlyCycles = disc[a] == kStripped || degree[a] == 2;
+  if (onlyCycles) {
+    for (unsigned int a = 0; a < n; ++a) {
+      if (disc[a] == kStripped) continue;
+      disc[a] = 0;
+      ringDegree[a] = 2;
+      for (int k = start[a]; k < start[a + 1]; ++k) ringBond[xBond[k]] |= disc[xAtom[k]] != kStripped;
+    }
+    return true;
+  }
   int *low = scratch(ws.low, n);
   int *pos = scratch(ws.iterPos, n), *stackAtom = scratch(ws.dfsAtom, n), *stackBond = scratch(ws.dfsParentBond, n);
   // Iterative DFS for bridges (low-link) over the atoms that are left; the current atom's
