@@ -49,9 +49,6 @@ class Gf2Basis {
   std::vector<int> d_pivotRow;
 };
 
-// Candidates of up to this size are generated first; larger ones only when rings are missing.
-constexpr unsigned int kFirstRoundRingSize = 6;
-
 struct Candidate {
   unsigned int len;
   unsigned int sortedOff;  // offset of the sorted local bond list in the pool
@@ -142,15 +139,13 @@ class SystemSolver {
     d_basisAllCount = d_basisShortCount = 0;
     d_basisAllReady = d_basisShortReady = false;
     d_found = 0;
-    // Most systems are made of rings of up to six atoms, and once the rings are complete no
-    // longer candidate is kept, so the first round stops there.
-    unsigned int prevMax = 2, maxLen = kFirstRoundRingSize;
+    unsigned int prevMax = 2, maxLen = kMaxSymmetricRingSize;
     while (true) {
       generate(prevMax, maxLen);
       if (process()) break;
       if (maxLen >= d_nv) break;
       prevMax = maxLen;
-      maxLen = std::min(maxLen < kMaxSymmetricRingSize ? kMaxSymmetricRingSize : maxLen * 2, d_nv);
+      maxLen = std::min(maxLen * 2, d_nv);
     }
   }
 
@@ -433,11 +428,10 @@ class SystemSolver {
     std::sort(ws.order.begin(), ws.order.end(), [&](unsigned int a, unsigned int b) {
       const Candidate &ca = ws.cands[a], &cb = ws.cands[b];
       if (ca.len != cb.len) return ca.len < cb.len;
-      const auto pa = ws.sortedPool.begin() + ca.sortedOff, pb = ws.sortedPool.begin() + cb.sortedOff;
-      const auto diff = std::mismatch(pa, pa + ca.len, pb);
-      if (diff.first != pa + ca.len) return *diff.first < *diff.second;
-      // The same ring met twice: the one generated first is kept.
-      return a < b;
+      return std::lexicographical_compare(ws.sortedPool.begin() + ca.sortedOff,
+                                          ws.sortedPool.begin() + ca.sortedOff + ca.len,
+                                          ws.sortedPool.begin() + cb.sortedOff,
+                                          ws.sortedPool.begin() + cb.sortedOff + cb.len);
     });
     const bool symmetric = d_mode == RingSearchMode::SYMMETRIZED;
     unsigned int groupLen = 0, groupStart = 0;
