@@ -132,6 +132,8 @@ TEST(Rings, SssrAndSymmetrizedCounts) {
       {"C1CC2CCC1CC2", 2, 3, {6, 6, 6}},             // bicyclo[2.2.2]octane
       {"c1cc2ccc3cccc4ccc(c1)c2c34", 4, 4, {6, 6, 6, 6}},  // pyrene
       {"C1CCCCCCCCCCC2CCCCCCCCCCC12", 2, 2, {12, 13}},  // bridged macrocycles
+      {"C1CCCC2CC3CCCCCC3CCC2CC1", 3, 3, {7, 7, 8}},  // fused rings past six atoms
+      {"C1CC2CCC1C1CCCCCC21", 3, 4, {6, 6, 6, 7}},    // bicyclo[2.2.2] fused to a 7-ring
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.smiles);

@@ -35,6 +35,44 @@ bool KekuleSystem::mayHaveMovableDoubleBonds(const ROMol &mol, const char *atoms
     return (!bondsInPlay || bondsInPlay[b.getIdx()]) &&
            (!atomsInPlay || (atomsInPlay[b.getBeginAtomIdx()] && atomsInPlay[b.getEndAtomIdx()]));
   };
+  // The atoms that may carry a moving double bond: aromatic ones, or one loose double
+  // bond and no other multiple bond. Sets the partner of an atom with one loose double bond.
+  auto isCandidate = [&](const Atom &a, unsigned int &partnerOut) {
+    const unsigned int i = a.getIdx();
+    partnerOut = NONE;
+    if (atomsInPlay && !atomsInPlay[i]) return false;
+    unsigned int doubles = 0, with = NONE;
+    bool other = false;
+    for (const AdjEntry &e : mol.atomAdjacency(i)) {
+      const Bond *b = mol.getBondWithIdx(e.bond);
+      if (!bondIn(*b)) continue;
+      if (isLooseDouble(*b)) {
+        ++doubles;
+        with = e.atom;
+      } else if (b->getBondType() != Bond::AROMATIC) {
+        other |= isMultiple(b->getBondType());
+      }
+    }
+    if (doubles == 1) partnerOut = with;
+    return a.getIsAromatic() ? doubles <= 1 && !other : doubles == 1 && !other;
+  };
+  // A bond that a moving double bond may pass: single, aromatic or loose double, undirected.
+  auto passable = [&](const Bond &b) {
+    const Bond::BondType t = b.getBondType();
+    return bondIn(b) && !isDirected(b) && (t == Bond::SINGLE || t == Bond::AROMATIC || isLooseDouble(b));
+  };
+  // The end `end` of a loose double bond `b` can lie on an alternating cycle only when it is a
+  // candidate with a second passable bond to a candidate.
+  auto mayContinue = [&](const Bond &b, unsigned int end) {
+    unsigned int ignored;
+    if (!isCandidate(*mol.getAtomWithIdx(end), ignored)) return false;
+    for (const AdjEntry &e : mol.atomAdjacency(end)) {
+      if (e.bond == b.getIdx()) continue;
+      const Bond *next = mol.getBondWithIdx(e.bond);
+      if (passable(*next) && isCandidate(*mol.getAtomWithIdx(e.atom), ignored)) return true;
+    }
+    return false;
+  };
   const RingInfo *ri = mol.getRingInfo();
   const bool rings = ri->isInitialized();
   // A double bond moves along an alternating cycle, which holds a double bond outside the
@@ -49,11 +87,16 @@ bool KekuleSystem::mayHaveMovableDoubleBonds(const ROMol &mol, const char *atoms
     return !isDirected(b) && mol.getAtomWithIdx(b.getBeginAtomIdx())->getIsAromatic() &&
            mol.getAtomWithIdx(b.getEndAtomIdx())->getIsAromatic();
   };
+  // Looked for first, and cheaply: most ring double bonds sit between saturated atoms.
+  auto mayMove = [&](const Bond &b) {
+    if (!mayChange(b)) return false;
+    if (b.getBondType() != Bond::DOUBLE) return true;
+    return mayContinue(b, b.getBeginAtomIdx()) && mayContinue(b, b.getEndAtomIdx());
+  };
   auto bonds = mol.bonds();
-  if (std::none_of(bonds.begin(), bonds.end(), [&](const Bond *b) { return mayChange(*b); })) return false;
-  // The atoms that may carry a moving double bond (aromatic ones, or one loose double bond
-  // and no other multiple bond) and the bonds among them. A double bond moves only along a
-  // cycle of that graph: atoms left with fewer than two bonds drop out, and with them the
+  if (std::none_of(bonds.begin(), bonds.end(), [&](const Bond *b) { return mayMove(*b); })) return false;
+  // The candidate atoms and the passable bonds among them. A double bond moves only along
+  // a cycle of that graph: atoms left with fewer than two bonds drop out, and with them the
   // far end of their double bond, which is then fixed too; a bridge of what remains lies
   // on no cycle.
   const unsigned int n = mol.getNumAtoms();
@@ -64,26 +107,9 @@ bool KekuleSystem::mayHaveMovableDoubleBonds(const ROMol &mol, const char *atoms
   } scratch;
   std::vector<char> &candidate = scratch.candidate;
   std::vector<unsigned int> &partner = scratch.partner;
-  candidate.assign(n, 0);
-  partner.assign(n, NONE);
-  for (const Atom *a : mol.atoms()) {
-    const unsigned int i = a->getIdx();
-    if (atomsInPlay && !atomsInPlay[i]) continue;
-    unsigned int doubles = 0;
-    bool other = false;
-    for (const AdjEntry &e : mol.atomAdjacency(i)) {
-      const Bond *b = mol.getBondWithIdx(e.bond);
-      if (!bondIn(*b)) continue;
-      if (isLooseDouble(*b)) {
-        ++doubles;
-        partner[i] = e.atom;
-      } else if (b->getBondType() != Bond::AROMATIC) {
-        other |= isMultiple(b->getBondType());
-      }
-    }
-    if (doubles != 1) partner[i] = NONE;
-    candidate[i] = a->getIsAromatic() ? doubles <= 1 && !other : doubles == 1 && !other;
-  }
+  candidate.resize(n);
+  partner.resize(n);
+  for (const Atom *a : mol.atoms()) candidate[a->getIdx()] = isCandidate(*a, partner[a->getIdx()]);
   // Bonds that may take part, fixed before any atom is pruned.
   std::vector<char> &usable = scratch.usable;
   std::vector<unsigned int> &degree = scratch.degree, &queue = scratch.queue;
@@ -91,11 +117,7 @@ bool KekuleSystem::mayHaveMovableDoubleBonds(const ROMol &mol, const char *atoms
   degree.assign(n, 0);
   queue.clear();
   for (const Bond *b : mol.bonds()) {
-    const Bond::BondType t = b->getBondType();
-    if (!bondIn(*b) || !candidate[b->getBeginAtomIdx()] || !candidate[b->getEndAtomIdx()] || isDirected(*b) ||
-        (t != Bond::SINGLE && t != Bond::AROMATIC && !isLooseDouble(*b))) {
-      continue;
-    }
+    if (!candidate[b->getBeginAtomIdx()] || !candidate[b->getEndAtomIdx()] || !passable(*b)) continue;
     usable[b->getIdx()] = 1;
     ++degree[b->getBeginAtomIdx()];
     ++degree[b->getEndAtomIdx()];

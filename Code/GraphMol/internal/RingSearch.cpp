@@ -113,7 +113,7 @@ class SystemSolver {
     const std::size_t outAtoms = d_out.atoms.size(), outRings = d_out.offsets.size();
     const unsigned int outSSSR = d_out.numSSSR;
     search(true);
-    if (d_mode == RingSearchMode::SYMMETRIZED && bridged()) {
+    if (d_bridged) {
       // Bridged systems can hide equal-size alternatives from the branch atoms alone.
       d_out.atoms.resize(outAtoms);
       d_out.bonds.resize(outAtoms);
@@ -129,6 +129,10 @@ class SystemSolver {
   void search(bool restrictRoots) {
     Workspace &ws = d_ws;
     d_restrictRoots = restrictRoots;
+    // Only the symmetrized set searches a bridged system again, and the search from the
+    // branch atoms is then abandoned as soon as two of its rings share two bonds.
+    d_watchBridges = restrictRoots && d_mode == RingSearchMode::SYMMETRIZED;
+    d_bridged = false;
     ws.covered.assign(d_ne, 0);
     ws.acceptedPool.clear();
     ws.acceptedOff.assign(1, 0);
@@ -145,30 +149,30 @@ class SystemSolver {
     }
   }
 
-  // True when two accepted rings share two or more bonds.
-  bool bridged() {
-    Workspace &ws = d_ws;
-    const unsigned int nr = numAccepted();
-    ws.bondRingStart.assign(d_ne + 1, 0);
-    for (unsigned int e : ws.acceptedPool) ++ws.bondRingStart[e + 1];
-    for (unsigned int e = 0; e < d_ne; ++e) ws.bondRingStart[e + 1] += ws.bondRingStart[e];
-    ws.bondRings.resize(ws.acceptedPool.size());
-    ws.pathA.assign(ws.bondRingStart.begin(), ws.bondRingStart.end() - 1);
-    for (unsigned int r = 0; r < nr; ++r)
-      for (unsigned int i = ws.acceptedOff[r]; i < ws.acceptedOff[r + 1]; ++i)
-        ws.bondRings[ws.pathA[ws.acceptedPool[i]]++] = r;
-    ws.shared.assign(nr, 0);
-    for (unsigned int r = 0; r < nr; ++r) {
-      for (unsigned int i = ws.acceptedOff[r]; i < ws.acceptedOff[r + 1]; ++i) {
-        unsigned int e = ws.acceptedPool[i];
-        for (unsigned int k = ws.bondRingStart[e]; k < ws.bondRingStart[e + 1]; ++k) {
-          unsigned int o = ws.bondRings[k];
-          if (o > r && ++ws.shared[o] >= 2) return true;
+  // True when the ring just accepted (the last one) shares two or more bonds with an earlier
+  // one. Most rings have fewer than two bonds in earlier rings and are passed at once.
+  bool lastSharesTwoBonds() const {
+    const Workspace &ws = d_ws;
+    const unsigned int last = numAccepted() - 1;
+    const unsigned int *lb = ws.acceptedPool.data() + ws.acceptedOff[last];
+    const unsigned int *le = ws.acceptedPool.data() + ws.acceptedOff[last + 1];
+    unsigned int coveredBefore = 0;
+    for (const unsigned int *e = lb; e != le; ++e) coveredBefore += ws.covered[*e] > 1;
+    if (coveredBefore < 2) return false;
+    for (unsigned int r = 0; r < last; ++r) {
+      const unsigned int *rb = ws.acceptedPool.data() + ws.acceptedOff[r];
+      const unsigned int *re = ws.acceptedPool.data() + ws.acceptedOff[r + 1];
+      unsigned int shared = 0;
+      for (const unsigned int *x = lb; x != le && rb != re;) {
+        if (*x < *rb) {
+          ++x;
+        } else if (*rb < *x) {
+          ++rb;
+        } else {
+          if (++shared == 2) return true;
+          ++x;
+          ++rb;
         }
-      }
-      for (unsigned int i = ws.acceptedOff[r]; i < ws.acceptedOff[r + 1]; ++i) {
-        unsigned int e = ws.acceptedPool[i];
-        for (unsigned int k = ws.bondRingStart[e]; k < ws.bondRingStart[e + 1]; ++k) ws.shared[ws.bondRings[k]] = 0;
       }
     }
     return false;
@@ -463,6 +467,10 @@ class SystemSolver {
         output(c);
         ++d_found;
         ++d_out.numSSSR;
+        if (d_watchBridges && lastSharesTwoBonds()) {
+          d_bridged = true;
+          return true;
+        }
         continue;
       }
       if (!symmetric || c.len > kMaxSymmetricRingSize) continue;
@@ -491,6 +499,7 @@ class SystemSolver {
   unsigned int d_nv = 0, d_ne = 0, d_need = 0, d_found = 0, d_words = 0;
   unsigned int d_basisAllCount = 0, d_basisShortCount = 0;
   bool d_basisAllReady = false, d_basisShortReady = false, d_restrictRoots = true;
+  bool d_watchBridges = false, d_bridged = false;
 };
 
 // Grows a scratch array to at least n entries (contents unspecified) and returns it.
@@ -532,8 +541,9 @@ unsigned int buildFlatGraph(const ROMol &mol, bool includeDativeBonds, Workspace
 }
 
 // Strips atoms of degree 0 or 1 repeatedly and marks ring bonds: the usable bonds left
-// that are no bridge. Fills ws.disc (DFS order, kStripped for stripped atoms), ws.ringBond
-// and ws.ringDegree (ring bonds per atom). Returns false when there is no ring bond.
+// that are no bridge. Fills ws.disc (DFS order or 0 for the atoms left, kStripped for
+// stripped ones), ws.ringBond and ws.ringDegree (ring bonds per atom). Returns false when
+// there is no ring bond.
 bool markRingBonds(unsigned int n, unsigned int m, unsigned int qEnd, Workspace &ws) {
   constexpr int kStripped = std::numeric_limits<int>::max();
   ws.disc.assign(n, -1);
@@ -557,6 +567,19 @@ bool markRingBonds(unsigned int n, unsigned int m, unsigned int qEnd, Workspace 
     ++ringDegree[a];
     ++ringDegree[b];
   };
+  // With no atom of three or more bonds left, what is left is separate simple cycles (a
+  // lone ring is the commonest case): every bond left lies on one and no search is needed.
+  bool onlyCycles = true;
+  for (unsigned int a = 0; a < n && onlyCycles; ++a) onlyCycles = disc[a] == kStripped || degree[a] == 2;
+  if (onlyCycles) {
+    for (unsigned int a = 0; a < n; ++a) {
+      if (disc[a] == kStripped) continue;
+      disc[a] = 0;
+      ringDegree[a] = 2;
+      for (int k = start[a]; k < start[a + 1]; ++k) ringBond[xBond[k]] |= disc[xAtom[k]] != kStripped;
+    }
+    return true;
+  }
   int *low = scratch(ws.low, n);
   int *pos = scratch(ws.iterPos, n), *stackAtom = scratch(ws.dfsAtom, n), *stackBond = scratch(ws.dfsParentBond, n);
   // Iterative DFS for bridges (low-link) over the atoms that are left; the current atom's
