@@ -15,7 +15,7 @@ bool isComputed(const Dict::Pair &p) { return p.computed; }
 void Dict::assign(const std::string &key, Value v, bool computed) {
   if (isComputedListKey(key)) {
     if (const auto *names = std::get_if<std::vector<std::string>>(&v)) {
-      markComputed(*names);
+      markComputed(d_data, *names);
       return;
     }
   }
@@ -30,8 +30,8 @@ void Dict::assign(const std::string &key, Value v, bool computed) {
   d_data.push_back(Pair{key, std::move(v), computed});
 }
 
-void Dict::markComputed(const std::vector<std::string> &names) {
-  for (auto &p : d_data) p.computed = std::find(names.begin(), names.end(), p.key) != names.end();
+void Dict::markComputed(std::vector<Pair> &pairs, const std::vector<std::string> &names) {
+  for (auto &p : pairs) p.computed = std::find(names.begin(), names.end(), p.key) != names.end();
 }
 
 bool Dict::anyComputed() const { return std::any_of(d_data.begin(), d_data.end(), isComputed); }
@@ -80,7 +80,7 @@ void Dict::markFromComputedList(std::vector<Pair> &pairs) {
   if (list == pairs.end()) return;
   const auto *names = std::get_if<std::vector<std::string>>(&list->val);
   if (!names) return;
-  for (auto &p : pairs) p.computed = std::find(names->begin(), names->end(), p.key) != names->end();
+  markComputed(pairs, *names);
   pairs.erase(list);
 }
 

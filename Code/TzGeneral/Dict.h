@@ -105,7 +105,8 @@ class Dict {
   bool anyComputed() const;
   static std::vector<std::string> computedNames(const std::vector<Pair> &pairs);
   void assign(const std::string &key, Value v, bool computed);
-  void markComputed(const std::vector<std::string> &names);
+  //! Marks exactly the entries of `pairs` that `names` lists computed.
+  static void markComputed(std::vector<Pair> &pairs, const std::vector<std::string> &names);
 
   template <class T>
   static T convert(const Value &v, const std::string &key) {

@@ -325,8 +325,8 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.gates.resize(nq);
   plan.qAtoms.resize(nq);
   for (unsigned int q = 0; q < nq; ++q) {
-    const Gate &gate = plan.gates[q] = gateOf(query.getAtomWithIdx(q));
     const Atom *qa = query.getAtomWithIdx(q);
+    const Gate &gate = plan.gates[q] = gateOf(qa);
     plan.qAtoms[q] = qa->hasQuery() ? static_cast<const QueryAtom *>(qa) : nullptr;
     ps.score[q] = selectivity(query, q, gate);
   }

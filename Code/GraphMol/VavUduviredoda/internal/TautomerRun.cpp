@@ -321,7 +321,6 @@ void TautomerRun::packReference() {
 // tautomers with the same rings and the same written state have the same key.
 void TautomerRun::encodeWrittenState(const ROMol &mol) {
   d_writtenState.clear();
-  const ROMol &ref = *d_reference;
   for (unsigned int i = 0, n = mol.getNumAtoms(); i < n; ++i) {
     const std::uint32_t v = packWrittenAtom(*mol.getAtomWithIdx(i));
     if (v != d_refWrittenAtoms[i]) {
@@ -332,11 +331,9 @@ void TautomerRun::encodeWrittenState(const ROMol &mol) {
   put(d_writtenState, ~0u);
   for (unsigned int i = 0, n = mol.getNumBonds(); i < n; ++i) {
     const Bond &b = *mol.getBondWithIdx(i);
-    const Bond &r = *ref.getBondWithIdx(i);
-    const std::uint32_t v = packBond(b.getBondType(), b);
-    if (v != d_refBonds[i] || b.getStereoAtoms() != r.getStereoAtoms()) {
+    if (bondDiffers(b, static_cast<unsigned int>(b.getBondType()))) {
       put(d_writtenState, i);
-      put(d_writtenState, v);
+      put(d_writtenState, packBond(b.getBondType(), b));
       for (int sa : b.getStereoAtoms()) put(d_writtenState, static_cast<std::uint32_t>(sa));
     }
   }
@@ -355,9 +352,8 @@ void TautomerRun::diffFromReference(const ROMol &kekulized) {
     const std::uint32_t v = packAtom(a.getNumExplicitHs(), a.getNoImplicit(), a.getFormalCharge(), a);
     if (v != d_refAtoms[i]) d_atomDiffs.emplace_back(i, v);
   }
-  for (unsigned int i = 0, n = kekulized.getNumBonds(); i < n; ++i) {
-    if (bondDiffers(*kekulized.getBondWithIdx(i), static_cast<unsigned int>(kekulized.getBondWithIdx(i)->getBondType())))
-      d_bondDiffs.push_back(i);
+  for (const Bond *b : kekulized.bonds()) {
+    if (bondDiffers(*b, static_cast<unsigned int>(b->getBondType()))) d_bondDiffs.push_back(b->getIdx());
   }
 }
 
