@@ -660,7 +660,12 @@ bool rankedByFirstRounds(const ROMol &mol, const std::vector<unsigned int> &deci
 
 CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide) {
   CipRanking res;
-  if (decide && rankedByFirstRounds(mol, *decide, res)) return res;
+  computeCipRanks(mol, decide, res);
+  return res;
+}
+
+void computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide, CipRanking &res) {
+  if (decide && rankedByFirstRounds(mol, *decide, res)) return;
   thread_local Workspace ws;
   buildNodes(mol, ws.g, ws.numChildren, ws.numHs, ws.children);
   const NodeGraph &g = ws.g;
@@ -692,7 +697,6 @@ CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *de
   for (unsigned int i = 0; i < n; ++i) {
     if (ws.numHs[i] > 0) res.hydrogenRanks[i] = ranks[firstHydrogen(i)];
   }
-  return res;
 }
 
 }  // namespace Vorlan::detail
