@@ -183,6 +183,7 @@ struct Workspace {
   std::vector<std::pair<unsigned int, unsigned int>> pieces;
   std::vector<unsigned int> pos, head, count, link, touched, reps, below, above;
   std::vector<ListKey> keys;
+  std::vector<ListKey> firstRound;
   Groups watched;
 };
 
@@ -656,6 +657,24 @@ bool rankedByFirstRounds(const ROMol &mol, const std::vector<unsigned int> &deci
   return true;
 }
 
+// Round-one places of every node, packed: its primary key, then its neighbours' in descending
+// order, each plus one. Sorting by them orders the nodes as splitting by primary keys and
+// refining once does. False when some node has more than seven neighbours.
+bool firstRoundPlaces(const NodeGraph &g, std::vector<ListKey> &places) {
+  const unsigned int total = static_cast<unsigned int>(g.primary.size());
+  places.resize(total);
+  for (unsigned int v = 0; v < total; ++v) {
+    const unsigned int b = g.offsets[v], e = g.offsets[v + 1];
+    if (e - b >= maxKeyEntries) return false;
+    std::uint64_t r[maxKeyEntries] = {static_cast<std::uint64_t>(g.primary[v]) + 1};
+    for (unsigned int k = b; k < e; ++k) {
+      insertDescending(r + 1, k - b, static_cast<std::uint64_t>(g.primary[g.nbrs[k]]) + 1);
+    }
+    places[v] = packKey(r);
+  }
+  return true;
+}
+
 }  // namespace
 
 CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide) {
@@ -685,7 +704,13 @@ void computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide, 
         [&] { watched->starts.push_back(static_cast<unsigned int>(watched->nodes.size())); });
   }
   Partition part(ws);
-  part.splitBy([&](unsigned int a, unsigned int b) { return g.primary[a] < g.primary[b]; });
+  // Refinement goes on from round one, or from the primary keys alone when a node has too
+  // many neighbours to pack its place.
+  if (firstRoundPlaces(g, ws.firstRound)) {
+    part.splitBy([&](unsigned int a, unsigned int b) { return ws.firstRound[a] < ws.firstRound[b]; });
+  } else {
+    part.splitBy([&](unsigned int a, unsigned int b) { return g.primary[a] < g.primary[b]; });
+  }
   if (!part.refine(false, watched)) {
     // Mass only separates what atomic numbers left tied.
     part.splitBy([&](unsigned int a, unsigned int b) { return g.secondary[a] < g.secondary[b]; });
