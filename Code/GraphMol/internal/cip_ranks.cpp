@@ -30,7 +30,8 @@ long averageMassKey(unsigned int z) {
 }
 
 // Flat node graph: graph atoms first, then counted H and duplicates, which have only
-// their parent as neighbour.
+// their parent as neighbour. The counted H of one atom are alike for ever, so they are one
+// node, listed among the atom's neighbours once per H.
 struct NodeGraph {
   std::vector<int> primary;     // 100 x atomic number (duplicates of aromatic atoms: the mean)
   std::vector<long> secondary;  // 1000 x mass
@@ -108,7 +109,7 @@ void buildNodes(const ROMol &mol, NodeGraph &g, std::vector<unsigned int> &numCh
   children.clear();
   for (unsigned int i = 0; i < n; ++i) {
     numHs[i] = mol.getAtomWithIdx(i)->getTotalNumHs(false);
-    forEachChild(mol, i, numHs[i], [&](ChildKey c) {
+    forEachChild(mol, i, std::min(numHs[i], 1u), [&](ChildKey c) {
       ++numChildren[i];
       children.push_back(c);
     });
@@ -118,7 +119,8 @@ void buildNodes(const ROMol &mol, NodeGraph &g, std::vector<unsigned int> &numCh
   g.secondary.resize(total);
   g.offsets.assign(total + 1, 0);
   for (unsigned int i = 0; i < n; ++i) {
-    g.offsets[i + 1] = static_cast<unsigned int>(mol.atomAdjacency(i).size()) + numChildren[i];
+    const unsigned int extraHs = numHs[i] > 1 ? numHs[i] - 1 : 0;
+    g.offsets[i + 1] = static_cast<unsigned int>(mol.atomAdjacency(i).size()) + numChildren[i] + extraHs;
   }
   for (unsigned int v = n; v < total; ++v) g.offsets[v + 1] = 1;
   std::partial_sum(g.offsets.begin(), g.offsets.end(), g.offsets.begin());
@@ -134,7 +136,10 @@ void buildNodes(const ROMol &mol, NodeGraph &g, std::vector<unsigned int> &numCh
       g.primary[next] = children[next - n].primary;
       g.secondary[next] = children[next - n].secondary;
       g.nbrs[g.offsets[next]] = i;
-      g.nbrs[pos++] = next++;
+      // Counted H come first among the children.
+      const unsigned int copies = c == 0 && numHs[i] > 0 ? numHs[i] : 1;
+      for (unsigned int k = 0; k < copies; ++k) g.nbrs[pos++] = next;
+      ++next;
     }
   }
 }
