@@ -72,28 +72,29 @@ template <class Emit>
 void forEachChild(const ROMol &mol, unsigned int i, unsigned int numHs, Emit emit) {
   const Atom *a = mol.getAtomWithIdx(i);
   for (unsigned int k = numHs; k > 0; --k) emit(ChildKey{hydrogenKey, averageMassKey(1)});
-  double nonAromaticOrder = 0;  // a sum of half-integers, so exact
+  unsigned int twiceNonAromaticOrder = 0;
   unsigned int aromaticBonds = 0;
   int aromaticZSum = 0;
   for (const AdjEntry &e : mol.atomAdjacency(i)) {
     const Bond *b = mol.getBondWithIdx(e.bond);
-    const Atom *other = mol.getAtomWithIdx(e.atom);
     if (b->getBondType() == Bond::AROMATIC) {
       ++aromaticBonds;
-      aromaticZSum += static_cast<int>(other->getAtomicNum());
+      aromaticZSum += static_cast<int>(mol.getAtomWithIdx(e.atom)->getAtomicNum());
       continue;
     }
     if (!contributesBondOrder(b->getBondType())) continue;
-    nonAromaticOrder += b->getValenceContribAt(i);
-    for (unsigned int k = duplicateCount(b->getBondType()); k > 0; --k) {
-      emit(ChildKey{primaryKey(*other), massKey(*other)});
-    }
+    twiceNonAromaticOrder += b->getTwiceValenceContribAt(i);
+    // Single bonds, the most common, need nothing of the atom at the other end.
+    const unsigned int duplicates = duplicateCount(b->getBondType());
+    if (!duplicates) continue;
+    const Atom &other = *mol.getAtomWithIdx(e.atom);
+    for (unsigned int k = duplicates; k > 0; --k) emit(ChildKey{primaryKey(other), massKey(other)});
   }
   // The Kekulé double bond of an aromatic atom: what its valence leaves after the other
   // bonds (rounded half up) and one order per aromatic bond.
   if (aromaticBonds) {
     int left = a->getExplicitValence() - static_cast<int>(a->getNumExplicitHs()) -
-               static_cast<int>(nonAromaticOrder + 0.5) - static_cast<int>(aromaticBonds);
+               static_cast<int>((twiceNonAromaticOrder + 1) / 2) - static_cast<int>(aromaticBonds);
     // 100 x the mean atomic number, rounded half up.
     const int n = static_cast<int>(aromaticBonds);
     if (left > 0) emit(ChildKey{(200 * aromaticZSum + n) / (2 * n), 0});
