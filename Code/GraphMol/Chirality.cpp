@@ -180,48 +180,50 @@ void pruneDependentElements(const ROMol &mol, const CipRanking &cip, std::vector
   }
 }
 
-// Fills `atoms` with those whose neighbours must be ranked apart to decide the stereo the
-// input gives: tagged atoms, and both ends of every double bond that may carry stereo. Sets
-// `any` when the molecule carries stereo input at all (a direction alone still needs
-// cleaning up).
-void stereoInputAtoms(const ROMol &mol, bool &any, std::vector<unsigned int> &atoms) {
-  atoms.clear();
-  any = false;
-  for (const Atom *a : mol.atoms()) {
-    if (isTetrahedralTag(a->getChiralTag())) atoms.push_back(a->getIdx());
-  }
+// Appends to `atoms` both ends of every double bond that may carry stereo: their neighbours must
+// be ranked apart too. Returns true when some bond carries a direction or stereo (a direction
+// alone still needs cleaning up); without one no double bond can carry stereo.
+bool addStereoBondEnds(const ROMol &mol, std::vector<unsigned int> &atoms) {
+  bool any = false;
   for (const Bond *b : mol.bonds()) {
     any |= detail::isDirection(b->getBondDir()) || b->getStereo() != Bond::STEREONONE;
+  }
+  if (!any) return false;
+  for (const Bond *b : mol.bonds()) {
     if (b->getBondType() == Bond::DOUBLE && detail::mayCarryStereo(mol, *b)) {
       atoms.push_back(b->getBeginAtomIdx());
       atoms.push_back(b->getEndAtomIdx());
     }
   }
-  any |= !atoms.empty();
+  return true;
 }
 
 }  // namespace
 
 void assignStereochemistry(ROMol &mol, bool cleanIt, bool force, bool flagPossibleStereoCenters) {
   if (!force && mol.hasProp(common_properties::_StereochemDone)) return;
+  // Perception runs for every molecule read: its lists are reused buffers. `decide` lists the
+  // atoms whose neighbours must be ranked apart to decide the stereo the input gives: tagged
+  // atoms, and both ends of every double bond that may carry stereo.
+  thread_local std::vector<unsigned int> decide;
+  thread_local std::vector<Centre> centres;
+  decide.clear();
   for (Atom *a : mol.atoms()) {
     if (!a->getDict().empty()) {
       a->clearProp(common_properties::_CIPCode);
       a->clearProp(common_properties::_ChiralityPossible);
     }
     if (a->needsUpdatePropertyCache()) a->updatePropertyCache(false);
+    if (isTetrahedralTag(a->getChiralTag())) decide.push_back(a->getIdx());
   }
-  // Perception runs for every molecule read: its lists are reused buffers.
-  thread_local std::vector<unsigned int> decide;
-  thread_local std::vector<Centre> centres;
-  bool anyInput = false;
-  stereoInputAtoms(mol, anyInput, decide);
+  const bool anyInput = addStereoBondEnds(mol, decide) || !decide.empty();
   if (!anyInput && !flagPossibleStereoCenters) {
     mol.setProp(common_properties::_StereochemDone, 1, true);
     return;
   }
   // Possible centres can be anywhere, so flagging them needs the complete ranking.
-  const CipRanking cip = detail::computeCipRanks(mol, flagPossibleStereoCenters ? nullptr : &decide);
+  thread_local CipRanking cip;
+  detail::computeCipRanks(mol, flagPossibleStereoCenters ? nullptr : &decide, cip);
 
   centres.clear();
   std::array<int, 4> pos{};

@@ -399,3 +399,31 @@ TEST(Stereo, StoppedRankingOrdersNeighboursLikeTheCompleteOne) {
     if (!sameOrder(all) && ++failed <= 10) ADD_FAILURE() << r.smiles << " all atoms";
   }
 }
+
+// The complete ranking starts from packed round-one places, or from atomic numbers alone when
+// some node has more than seven neighbours. A fragment with such a hub beside a molecule must
+// leave the molecule's ranks in the same order, ties included.
+TEST(Stereo, RankingWithAHubOrdersTheOtherFragmentAlike) {
+  const char *hub = "[Xe](F)(F)(F)(F)(F)(F)(F)F";
+  for (const char *smiles : {"C[C@H](O)CC", "OC[C@@H]1CC[C@H](C)CC1", "C/C=C/C(=O)O", "N[C@@H](Cc1ccccc1)C(=O)O",
+                             "CC(C)(C)[C@H]1CCCC[C@@H]1[2H]"}) {
+    SCOPED_TRACE(smiles);
+    auto alone = parse(smiles);
+    SmilesParserParams raw;
+    raw.sanitize = false;
+    auto withHub = SmilesToMol(std::string(smiles) + "." + hub, raw);
+    ASSERT_TRUE(alone && withHub);
+    withHub->updatePropertyCache(false);
+    MolOps::Kekulize(*withHub);
+    MolOps::setAromaticity(*withHub);
+    const detail::CipRanking a = detail::computeCipRanks(*alone);
+    const detail::CipRanking b = detail::computeCipRanks(*withHub);
+    const unsigned int n = alone->getNumAtoms();
+    for (unsigned int i = 0; i < n; ++i) {
+      for (unsigned int j = 0; j < n; ++j) {
+        EXPECT_EQ(a.atomRanks[i] < a.atomRanks[j], b.atomRanks[i] < b.atomRanks[j]) << i << " " << j;
+        EXPECT_EQ(a.hydrogenRanks[i] < a.atomRanks[j], b.hydrogenRanks[i] < b.atomRanks[j]) << i << " " << j;
+      }
+    }
+  }
+}

@@ -22,7 +22,12 @@ void setRecordStatus(std::string status) { currentReport().status = std::move(st
 
 void warnAboutRecord(std::string message) { currentReport().warnings.push_back(std::move(message)); }
 
-RecordReport takeRecordReport() { return std::exchange(currentReport(), RecordReport{}); }
+RecordReport takeRecordReport() {
+  RecordReport &report = currentReport();
+  // Most records report nothing: nothing to move out then.
+  if (report.status.empty() && report.warnings.empty()) return {};
+  return std::exchange(report, RecordReport{});
+}
 
 const std::string &recordInfoLog() {
   static const std::string none;

@@ -132,8 +132,6 @@ void clearStereo(Bond &b) {
 
 }  // namespace
 
-bool isDirection(Bond::BondDir d) { return d == Bond::ENDUPRIGHT || d == Bond::ENDDOWNRIGHT; }
-
 bool mayCarryStereo(const ROMol &mol, const Bond &dbl) {
   return dbl.getStereo() != Bond::STEREONONE || (hasDirectedCarrier(mol, dbl, dbl.getBeginAtomIdx()) &&
                                                  hasDirectedCarrier(mol, dbl, dbl.getEndAtomIdx()));

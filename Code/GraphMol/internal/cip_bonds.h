@@ -20,7 +20,7 @@ struct DependentBond {
 };
 
 //! ENDUPRIGHT or ENDDOWNRIGHT.
-bool isDirection(Bond::BondDir d);
+inline bool isDirection(Bond::BondDir d) { return d == Bond::ENDUPRIGHT || d == Bond::ENDDOWNRIGHT; }
 
 //! False when the double bond `dbl` can get no stereo whatever its ends hold: it has no stored
 //! stereo and not both of its ends carry a directed single (or aromatic) bond.

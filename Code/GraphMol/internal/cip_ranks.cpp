@@ -30,7 +30,8 @@ long averageMassKey(unsigned int z) {
 }
 
 // Flat node graph: graph atoms first, then counted H and duplicates, which have only
-// their parent as neighbour.
+// their parent as neighbour. The counted H of one atom are alike for ever, so they are one
+// node, listed among the atom's neighbours once per H.
 struct NodeGraph {
   std::vector<int> primary;     // 100 x atomic number (duplicates of aromatic atoms: the mean)
   std::vector<long> secondary;  // 1000 x mass
@@ -71,28 +72,29 @@ template <class Emit>
 void forEachChild(const ROMol &mol, unsigned int i, unsigned int numHs, Emit emit) {
   const Atom *a = mol.getAtomWithIdx(i);
   for (unsigned int k = numHs; k > 0; --k) emit(ChildKey{hydrogenKey, averageMassKey(1)});
-  double nonAromaticOrder = 0;  // a sum of half-integers, so exact
+  unsigned int twiceNonAromaticOrder = 0;
   unsigned int aromaticBonds = 0;
   int aromaticZSum = 0;
   for (const AdjEntry &e : mol.atomAdjacency(i)) {
     const Bond *b = mol.getBondWithIdx(e.bond);
-    const Atom *other = mol.getAtomWithIdx(e.atom);
     if (b->getBondType() == Bond::AROMATIC) {
       ++aromaticBonds;
-      aromaticZSum += static_cast<int>(other->getAtomicNum());
+      aromaticZSum += static_cast<int>(mol.getAtomWithIdx(e.atom)->getAtomicNum());
       continue;
     }
     if (!contributesBondOrder(b->getBondType())) continue;
-    nonAromaticOrder += b->getValenceContribAt(i);
-    for (unsigned int k = duplicateCount(b->getBondType()); k > 0; --k) {
-      emit(ChildKey{primaryKey(*other), massKey(*other)});
-    }
+    twiceNonAromaticOrder += b->getTwiceValenceContribAt(i);
+    // Single bonds, the most common, need nothing of the atom at the other end.
+    const unsigned int duplicates = duplicateCount(b->getBondType());
+    if (!duplicates) continue;
+    const Atom &other = *mol.getAtomWithIdx(e.atom);
+    for (unsigned int k = duplicates; k > 0; --k) emit(ChildKey{primaryKey(other), massKey(other)});
   }
   // The Kekulé double bond of an aromatic atom: what its valence leaves after the other
   // bonds (rounded half up) and one order per aromatic bond.
   if (aromaticBonds) {
     int left = a->getExplicitValence() - static_cast<int>(a->getNumExplicitHs()) -
-               static_cast<int>(nonAromaticOrder + 0.5) - static_cast<int>(aromaticBonds);
+               static_cast<int>((twiceNonAromaticOrder + 1) / 2) - static_cast<int>(aromaticBonds);
     // 100 x the mean atomic number, rounded half up.
     const int n = static_cast<int>(aromaticBonds);
     if (left > 0) emit(ChildKey{(200 * aromaticZSum + n) / (2 * n), 0});
@@ -108,7 +110,7 @@ void buildNodes(const ROMol &mol, NodeGraph &g, std::vector<unsigned int> &numCh
   children.clear();
   for (unsigned int i = 0; i < n; ++i) {
     numHs[i] = mol.getAtomWithIdx(i)->getTotalNumHs(false);
-    forEachChild(mol, i, numHs[i], [&](ChildKey c) {
+    forEachChild(mol, i, std::min(numHs[i], 1u), [&](ChildKey c) {
       ++numChildren[i];
       children.push_back(c);
     });
@@ -118,7 +120,8 @@ void buildNodes(const ROMol &mol, NodeGraph &g, std::vector<unsigned int> &numCh
   g.secondary.resize(total);
   g.offsets.assign(total + 1, 0);
   for (unsigned int i = 0; i < n; ++i) {
-    g.offsets[i + 1] = static_cast<unsigned int>(mol.atomAdjacency(i).size()) + numChildren[i];
+    const unsigned int extraHs = numHs[i] > 1 ? numHs[i] - 1 : 0;
+    g.offsets[i + 1] = static_cast<unsigned int>(mol.atomAdjacency(i).size()) + numChildren[i] + extraHs;
   }
   for (unsigned int v = n; v < total; ++v) g.offsets[v + 1] = 1;
   std::partial_sum(g.offsets.begin(), g.offsets.end(), g.offsets.begin());
@@ -134,7 +137,10 @@ void buildNodes(const ROMol &mol, NodeGraph &g, std::vector<unsigned int> &numCh
       g.primary[next] = children[next - n].primary;
       g.secondary[next] = children[next - n].secondary;
       g.nbrs[g.offsets[next]] = i;
-      g.nbrs[pos++] = next++;
+      // Counted H come first among the children.
+      const unsigned int copies = c == 0 && numHs[i] > 0 ? numHs[i] : 1;
+      for (unsigned int k = 0; k < copies; ++k) g.nbrs[pos++] = next;
+      ++next;
     }
   }
 }
@@ -183,6 +189,7 @@ struct Workspace {
   std::vector<std::pair<unsigned int, unsigned int>> pieces;
   std::vector<unsigned int> pos, head, count, link, touched, reps, below, above;
   std::vector<ListKey> keys;
+  std::vector<ListKey> firstRound;
   Groups watched;
 };
 
@@ -656,11 +663,34 @@ bool rankedByFirstRounds(const ROMol &mol, const std::vector<unsigned int> &deci
   return true;
 }
 
+// Round-one places of every node, packed: its primary key, then its neighbours' in descending
+// order, each plus one. Sorting by them orders the nodes as splitting by primary keys and
+// refining once does. False when some node has more than seven neighbours.
+bool firstRoundPlaces(const NodeGraph &g, std::vector<ListKey> &places) {
+  const unsigned int total = static_cast<unsigned int>(g.primary.size());
+  places.resize(total);
+  for (unsigned int v = 0; v < total; ++v) {
+    const unsigned int b = g.offsets[v], e = g.offsets[v + 1];
+    if (e - b >= maxKeyEntries) return false;
+    std::uint64_t r[maxKeyEntries] = {static_cast<std::uint64_t>(g.primary[v]) + 1};
+    for (unsigned int k = b; k < e; ++k) {
+      insertDescending(r + 1, k - b, static_cast<std::uint64_t>(g.primary[g.nbrs[k]]) + 1);
+    }
+    places[v] = packKey(r);
+  }
+  return true;
+}
+
 }  // namespace
 
 CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide) {
   CipRanking res;
-  if (decide && rankedByFirstRounds(mol, *decide, res)) return res;
+  computeCipRanks(mol, decide, res);
+  return res;
+}
+
+void computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide, CipRanking &res) {
+  if (decide && rankedByFirstRounds(mol, *decide, res)) return;
   thread_local Workspace ws;
   buildNodes(mol, ws.g, ws.numChildren, ws.numHs, ws.children);
   const NodeGraph &g = ws.g;
@@ -680,7 +710,13 @@ CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *de
         [&] { watched->starts.push_back(static_cast<unsigned int>(watched->nodes.size())); });
   }
   Partition part(ws);
-  part.splitBy([&](unsigned int a, unsigned int b) { return g.primary[a] < g.primary[b]; });
+  // Refinement goes on from round one, or from the primary keys alone when a node has too
+  // many neighbours to pack its place.
+  if (firstRoundPlaces(g, ws.firstRound)) {
+    part.splitBy([&](unsigned int a, unsigned int b) { return ws.firstRound[a] < ws.firstRound[b]; });
+  } else {
+    part.splitBy([&](unsigned int a, unsigned int b) { return g.primary[a] < g.primary[b]; });
+  }
   if (!part.refine(false, watched)) {
     // Mass only separates what atomic numbers left tied.
     part.splitBy([&](unsigned int a, unsigned int b) { return g.secondary[a] < g.secondary[b]; });
@@ -692,7 +728,6 @@ CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *de
   for (unsigned int i = 0; i < n; ++i) {
     if (ws.numHs[i] > 0) res.hydrogenRanks[i] = ranks[firstHydrogen(i)];
   }
-  return res;
 }
 
 }  // namespace Vorlan::detail

@@ -33,5 +33,7 @@ inline constexpr int lonePairRank = -1;
 //! tie, or be 0 with no hydrogen rank). When they never rank apart, the ranking is complete,
 //! as it always is without `decide`.
 CipRanking computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide = nullptr);
+//! The same into `out`, whose storage is reused (perception ranks every molecule read).
+void computeCipRanks(const ROMol &mol, const std::vector<unsigned int> *decide, CipRanking &out);
 
 }  // namespace Vorlan::detail

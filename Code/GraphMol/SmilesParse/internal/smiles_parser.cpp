@@ -82,6 +82,15 @@ constexpr std::array<std::int8_t, 128> kOrganic = [] {
   return t;
 }();
 
+// Per byte: 1 for a letter or '*' (an atom may start there), 2 for a digit (a ring label may).
+constexpr std::array<std::uint8_t, 256> kCharKind = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c - 'A' + 'a'] = 1;
+  t['*'] = 1;
+  for (int c = '0'; c <= '9'; ++c) t[c] = 2;
+  return t;
+}();
+
 class SmilesReader {
  public:
   SmilesReader(std::string_view text, SyntaxError &err, ReaderScratch &scratch)
@@ -113,8 +122,9 @@ class SmilesReader {
   void reserveFromText() {
     unsigned int letters = 0, digits = 0;
     for (char c : d_text) {
-      letters += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '*';
-      digits += c >= '0' && c <= '9';
+      const std::uint8_t kind = kCharKind[static_cast<unsigned char>(c)];
+      letters += kind & 1u;
+      digits += kind >> 1;
     }
     dp_mol->reserve(letters, letters + digits);
     d_keys.reserve(letters + digits);

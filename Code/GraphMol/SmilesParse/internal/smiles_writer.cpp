@@ -143,13 +143,11 @@ class Emitter {
       in.chirality = writtenChirality(d_mol, a, in.totalHs, d_t);
     }
     // What a reader of the text counts: the bonds as written.
-    unsigned int twice = 0;
     for (const AdjEntry &e : d_mol.atomAdjacency(a)) {
       if (!d_t.bondWritten[e.bond]) continue;
       const Bond &bond = *d_mol.getBondWithIdx(e.bond);
-      twice += writtenTwiceValence(bond, typeToWrite(bond, d_types), a, d_params.includeDativeBonds);
+      in.twiceBondValence += writtenTwiceValence(bond, typeToWrite(bond, d_types), a, d_params.includeDativeBonds);
     }
-    in.bondValence = 0.5 * twice;
     appendAtomToken(out, *atom, in, d_params);
   }
 

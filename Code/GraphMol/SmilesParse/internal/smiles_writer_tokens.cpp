@@ -67,13 +67,9 @@ class ImpliedHsTable {
       }
     }
   }
-  int get(unsigned int z, bool aromatic, double bondValence) const {
-    double halves = 2 * bondValence;
-    if (halves >= 0 && halves < maxHalves) {
-      auto h = static_cast<unsigned int>(halves);
-      if (h == halves) return d_hs[z][aromatic ? 1 : 0][h];
-    }
-    return impliedHs(z, aromatic, bondValence);
+  int get(unsigned int z, bool aromatic, unsigned int halves) const {
+    if (halves < maxHalves) return d_hs[z][aromatic ? 1 : 0][halves];
+    return impliedHs(z, aromatic, 0.5 * halves);
   }
 
  private:
@@ -84,7 +80,7 @@ class ImpliedHsTable {
 bool bareSymbolGivesHs(unsigned int z, const AtomTokenInput &in) {
   if (z == 0) return in.totalHs == 0;
   static const ImpliedHsTable table;
-  return table.get(z, in.aromatic, in.bondValence) == static_cast<int>(in.totalHs);
+  return table.get(z, in.aromatic, in.twiceBondValence) == static_cast<int>(in.totalHs);
 }
 
 void appendBracketAtom(std::string &out, const Atom &atom, const AtomTokenInput &in,

@@ -11,8 +11,8 @@ namespace Vorlan::SmilesWriteInternal {
 //! What the writer knows about an atom beyond the atom itself.
 struct AtomTokenInput {
   unsigned int totalHs = 0;
-  //! Sum of the written bonds' valence contributions (aromatic 1.5).
-  double bondValence = 0.0;
+  //! Twice the sum of the written bonds' valence contributions (aromatic 1.5 counts 3).
+  unsigned int twiceBondValence = 0;
   //! "@", "@@" or null.
   const char *chirality = nullptr;
   //! Written with its lower-case aromatic symbol.
