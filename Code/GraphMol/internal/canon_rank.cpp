@@ -441,14 +441,33 @@ class Ranker {
       for (unsigned int i = 0; i < n; ++i) d_packedKeys[i] = d_inv[d_atoms[i]].hi | d_atoms[i];
       if (n <= SMALL_SORT) {
         // The keys are distinct (each holds its atom): a key's place is the number of keys
-        // below it, counted without a branch to mispredict.
+        // below it, counted without a branch to mispredict, for four keys at a time so that
+        // the four counts run side by side.
         d_placedKeys.resize(n);
         const std::uint64_t *keys = d_packedKeys.data();
-        for (unsigned int i = 0; i < n; ++i) {
-          unsigned int below = 0;
-          for (unsigned int j = 0; j < n; ++j) below += keys[j] < keys[i];
+        auto put = [this, keys](unsigned int i, unsigned int below) {
           d_placedKeys[below] = keys[i];
           d_order[below] = static_cast<unsigned int>(keys[i] & (PACKED_ATOMS - 1));
+        };
+        unsigned int i = 0;
+        for (; i + 4 <= n; i += 4) {
+          unsigned int b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+          for (unsigned int j = 0; j < n; ++j) {
+            const std::uint64_t key = keys[j];
+            b0 += key < keys[i];
+            b1 += key < keys[i + 1];
+            b2 += key < keys[i + 2];
+            b3 += key < keys[i + 3];
+          }
+          put(i, b0);
+          put(i + 1, b1);
+          put(i + 2, b2);
+          put(i + 3, b3);
+        }
+        for (; i < n; ++i) {
+          unsigned int below = 0;
+          for (unsigned int j = 0; j < n; ++j) below += keys[j] < keys[i];
+          put(i, below);
         }
         d_packedKeys.swap(d_placedKeys);
         return;
@@ -592,8 +611,7 @@ class Ranker {
     row[0] = d_atomDesc[a];
     unsigned int n = 0;
     for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      std::uint64_t key = (static_cast<std::uint64_t>(d_rank[d_nbr[k]]) << 8) |
-                          (static_cast<std::uint64_t>(d_nbrType[k]) << 2) | d_bondDesc[d_nbrBond[k]];
+      const std::uint64_t key = neighbourKey(k);
       unsigned int j = ++n;
       while (j > 1 && row[j - 1] < key) {
         row[j] = row[j - 1];
@@ -601,6 +619,12 @@ class Ranker {
       }
       row[j] = key;
     }
+  }
+
+  // The key of the neighbour in adjacency slot k: its rank, then the bond's code and stereo.
+  std::uint64_t neighbourKey(unsigned int k) const {
+    return (static_cast<std::uint64_t>(d_rank[d_nbr[k]]) << 8) |
+           (static_cast<std::uint64_t>(d_nbrType[k]) << 2) | d_bondDesc[d_nbrBond[k]];
   }
 
   // The signature of `a` as one number, for a molecule whose keys fit d_keyBits bits each
@@ -611,8 +635,7 @@ class Ranker {
     std::uint64_t keys[MAX_PACKED_DEGREE];
     unsigned int n = 0;
     for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      const std::uint64_t key = (static_cast<std::uint64_t>(d_rank[d_nbr[k]]) << 8) |
-                                (static_cast<std::uint64_t>(d_nbrType[k]) << 2) | d_bondDesc[d_nbrBond[k]];
+      const std::uint64_t key = neighbourKey(k);
       unsigned int j = n++;
       for (; j > 0 && keys[j - 1] < key; --j) keys[j] = keys[j - 1];
       keys[j] = key;
@@ -622,10 +645,49 @@ class Ranker {
     return sig;
   }
 
-  // Fills `sig` with the packed signatures of the m members and splits by them.
+  // packedSignature for an atom of degree D (at most 4, as most atoms are): the keys are
+  // put in order by a fixed network of exchanges, with no branch that depends on the ranks.
+  template <class Sig, unsigned int D>
+  Sig packedSignatureOfDegree(unsigned int a) const {
+    static_assert(D >= 1 && D <= 4);
+    const unsigned int k0 = d_start[a];
+    std::uint64_t keys[D];
+    for (unsigned int i = 0; i < D; ++i) keys[i] = neighbourKey(k0 + i);
+    auto order = [&keys](unsigned int i, unsigned int j) {
+      const std::uint64_t x = keys[i], y = keys[j];
+      keys[i] = std::max(x, y);
+      keys[j] = std::min(x, y);
+    };
+    if constexpr (D == 2) order(0, 1);
+    if constexpr (D == 3) {
+      order(0, 1);
+      order(1, 2);
+      order(0, 1);
+    }
+    if constexpr (D == 4) {
+      order(0, 1);
+      order(2, 3);
+      order(0, 2);
+      order(1, 3);
+      order(1, 2);
+    }
+    Sig sig = d_atomDesc[a];
+    for (unsigned int i = 0; i < D; ++i) sig = (sig << d_keyBits) | keys[i];
+    return sig;
+  }
+
+  // Fills `sig` with the packed signatures of the m members, all of degree deg, and splits
+  // by them.
   template <class Sig>
-  void splitPacked(unsigned int s, unsigned int untouched, unsigned int m, Sig *sig) {
-    for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignature<Sig>(d_members[i]);
+  void splitPacked(unsigned int s, unsigned int untouched, unsigned int m, unsigned int deg, Sig *sig) {
+    const unsigned int *members = d_members.data();
+    switch (deg) {
+      case 1: for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignatureOfDegree<Sig, 1>(members[i]); break;
+      case 2: for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignatureOfDegree<Sig, 2>(members[i]); break;
+      case 3: for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignatureOfDegree<Sig, 3>(members[i]); break;
+      case 4: for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignatureOfDegree<Sig, 4>(members[i]); break;
+      default: for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignature<Sig>(members[i]); break;
+    }
     splitBy(s, untouched, m, [sig](unsigned int x, unsigned int y) { return sig[x] < sig[y]; },
             [sig](unsigned int x, unsigned int y) { return sig[x] == sig[y]; });
   }
@@ -652,8 +714,8 @@ class Ranker {
     const unsigned int deg = degree(members[0]);
     if (deg < 63 && deg <= MAX_PACKED_DEGREE) {
       const unsigned int bits = 2 + deg * d_keyBits;
-      if (bits <= 64) return splitPacked(s, untouched, m, d_packed64.data());
-      if (bits <= 128) return splitPacked(s, untouched, m, d_packed128.data());
+      if (bits <= 64) return splitPacked(s, untouched, m, deg, d_packed64.data());
+      if (bits <= 128) return splitPacked(s, untouched, m, deg, d_packed128.data());
     }
     const unsigned int len = deg + 1;
     // A member of higher degree (past the invariant's cap) writes past its row into the
