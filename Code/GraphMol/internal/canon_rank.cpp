@@ -96,10 +96,12 @@ struct TetCentre {
 
 struct DoubleBondStereo {
   unsigned int bond, u, v, su, sv;
+  unsigned int slotU, slotV;  // the bond's adjacency slots at u and at v
   bool cis;
 };
 
-// One undoable change of the partition.
+// One undoable change of the partition. A BOND_DESC change is indexed by the double bond's
+// place in Ranker::d_dbs.
 struct Change {
   enum Kind : std::uint8_t { RANK, ORDER, CELL, ATOM_DESC, BOND_DESC };
   Kind kind;
@@ -269,11 +271,11 @@ class Ranker {
     fillNeighbours(bondsInPlay);
   }
 
-  // d_nbr, d_nbrBond and d_nbrType from d_start: the adjacency in play, in adjacency order.
+  // d_nbr, d_nbrBond and d_nbrCode from d_start: the adjacency in play, in adjacency order.
   void fillNeighbours(const char *bondsInPlay) {
     growTo(d_nbr, d_start[d_numAtoms]);
     growTo(d_nbrBond, d_start[d_numAtoms]);
-    growTo(d_nbrType, d_start[d_numAtoms]);
+    growTo(d_nbrCode, d_start[d_numAtoms]);
     if (d_wholeMolecule) {
       fillNeighboursOf<false>(nullptr);
     } else {
@@ -284,7 +286,7 @@ class Ranker {
   template <bool masked>
   void fillNeighboursOf(const char *bondsInPlay) {
     unsigned int *nbr = d_nbr.data(), *nbrBond = d_nbrBond.data();
-    std::uint8_t *nbrType = d_nbrType.data();
+    std::uint8_t *nbrCode = d_nbrCode.data();
     const std::uint8_t *bondCodes = d_bondCode.data();
     for (unsigned int a : d_atoms) {
       unsigned int k = d_start[a];
@@ -293,12 +295,13 @@ class Ranker {
         nbr[k] = e.atom;
         nbrBond[k] = e.bond;
         const std::uint8_t code = bondCodes[e.bond];
-        nbrType[k] = code & 0x1f;
+        std::uint8_t type = code & 0x1f;
         // Seen from its donor, a dative bond ranks apart from seen from its acceptor.
         if (code & (DONOR_BEGIN | DONOR_END)) {
           const Bond *b = d_mol->getBondWithIdx(e.bond);
-          if (a == ((code & DONOR_BEGIN) ? b->getBeginAtomIdx() : b->getEndAtomIdx())) nbrType[k] |= 0x20;
+          if (a == ((code & DONOR_BEGIN) ? b->getBeginAtomIdx() : b->getEndAtomIdx())) type |= 0x20;
         }
+        nbrCode[k] = static_cast<std::uint8_t>(type << 2 | DESC_NONE);
         ++k;
       }
     }
@@ -315,13 +318,14 @@ class Ranker {
     return code;
   }
 
-  // Ring bonds are the bonds that are not bridges; found with an explicit DFS stack.
+  // Ring bonds are the bonds that are not bridges; found with an explicit DFS stack. A
+  // neighbour already seen only lowers the atom's low point (its parent bond leaves it as it
+  // is), with no branch: the branch left per neighbour is whether the search goes down.
   void countRingBonds(std::vector<unsigned int> &ringBonds) {
     growTo(ringBonds, d_numAtoms);
     fillPrefix(d_disc, d_numAtoms, NONE);
-    growTo(d_low, d_numAtoms);
     growTo(d_frames, d_atoms.size());
-    unsigned int *rings = ringBonds.data(), *disc = d_disc.data(), *low = d_low.data();
+    unsigned int *rings = ringBonds.data(), *disc = d_disc.data();
     const unsigned int *start = d_start.data(), *nbr = d_nbr.data(), *nbrBond = d_nbrBond.data();
     Frame *stack = d_frames.data();
     // Every bond counts until it is found to be a bridge.
@@ -329,37 +333,36 @@ class Ranker {
     unsigned int clock = 0;
     for (unsigned int root : d_atoms) {
       if (disc[root] != NONE) continue;
-      disc[root] = low[root] = clock++;
-      // The atom being looked at stays in registers; the stack holds its ancestors.
-      unsigned int x = root, parentBond = NONE, next = start[root], end = start[root + 1], top = 0;
+      disc[root] = clock++;
+      // The atom being looked at and its low point stay in registers; the stack holds its
+      // ancestors with theirs.
+      unsigned int x = root, parentBond = NONE, next = start[root], end = start[root + 1], low = disc[root], top = 0;
       for (;;) {
         if (next < end) {
-          const unsigned int k = next++, w = nbr[k];
-          if (nbrBond[k] == parentBond) continue;
-          if (disc[w] == NONE) {
-            stack[top++] = {x, parentBond, next};
-            disc[w] = low[w] = clock++;
+          const unsigned int k = next++, w = nbr[k], seen = disc[w];
+          if (seen == NONE) {
+            stack[top++] = {x, parentBond, next, low};
+            disc[w] = low = clock++;
             x = w;
             parentBond = nbrBond[k];
             next = start[w];
             end = start[w + 1];
-          } else if (disc[w] < low[x]) {
-            low[x] = disc[w];
+          } else {
+            low = std::min(low, nbrBond[k] == parentBond ? NONE : seen);
           }
           continue;
         }
         if (top == 0) break;
-        const unsigned int child = x;
+        const unsigned int child = x, childLow = low;
         const Frame &f = stack[--top];
         x = f.atom;
         parentBond = f.parentBond;
         next = f.next;
         end = start[x + 1];
-        if (low[child] < low[x]) low[x] = low[child];
-        if (low[child] > disc[x]) {
-          --rings[x];
-          --rings[child];
-        }
+        low = std::min(f.low, childLow);
+        const unsigned int bridge = childLow > disc[x];
+        rings[x] -= bridge;
+        rings[child] -= bridge;
       }
     }
   }
@@ -418,12 +421,14 @@ class Ranker {
       const std::vector<int> &sa = bond->getStereoAtoms();
       if (sa.size() != 2 || sa[0] < 0 || sa[1] < 0) continue;
       unsigned int u = bond->getBeginAtomIdx(), v = bond->getEndAtomIdx();
-      if (!d_inPlay[u] || !d_inPlay[v] || neighbourSlot(u, v) == NONE) continue;
+      if (!d_inPlay[u] || !d_inPlay[v]) continue;
+      const unsigned int slotU = neighbourSlot(u, v);
+      if (slotU == NONE) continue;
       auto su = static_cast<unsigned int>(sa[0]), sv = static_cast<unsigned int>(sa[1]);
       if (su == v || sv == u || neighbourSlot(u, su) == NONE || neighbourSlot(v, sv) == NONE) continue;
       if (degree(u) < 2 || degree(u) > 3 || degree(v) < 2 || degree(v) > 3) continue;
       d_dbOf[bond->getIdx()] = static_cast<unsigned int>(d_dbs.size());
-      d_dbs.push_back({bond->getIdx(), u, v, su, sv, isCisStereo(bond->getStereo())});
+      d_dbs.push_back({bond->getIdx(), u, v, su, sv, slotU, neighbourSlot(v, u), isCisStereo(bond->getStereo())});
     }
   }
 
@@ -512,7 +517,6 @@ class Ranker {
       d_waiting.insert(s);
     }
     fillPrefix(d_atomDesc, d_numAtoms, DESC_NONE);
-    fillPrefix(d_bondDesc, d_mol->getNumBonds(), DESC_NONE);
     // Every centre is undetermined and waits to be looked at.
     fillPrefix(d_centreQueued, d_tets.size(), char{1});
     d_queuedCentres.resize(d_tets.size());
@@ -520,7 +524,7 @@ class Ranker {
       d_atomDesc[d_tets[t].atom] = DESC_UNDETERMINED;
       d_queuedCentres[t] = t;
     }
-    for (const DoubleBondStereo &d : d_dbs) d_bondDesc[d.bond] = DESC_UNDETERMINED;
+    for (unsigned int d = 0; d < d_dbs.size(); ++d) writeBondDesc(d, DESC_UNDETERMINED);
   }
 
   // Refinement outside the search records nothing: the check stays inline, the recording not.
@@ -553,9 +557,15 @@ class Ranker {
     log(Change::ATOM_DESC, a, d_atomDesc[a]);
     d_atomDesc[a] = d;
   }
-  void setBondDesc(unsigned int b, std::uint8_t d) {
-    log(Change::BOND_DESC, b, d_bondDesc[b]);
-    d_bondDesc[b] = d;
+  // The descriptor of stereo double bond d (by index in d_dbs), kept in the codes of its two
+  // adjacency slots, so that a neighbour key reads it with the bond's code.
+  std::uint8_t bondDesc(unsigned int d) const { return d_nbrCode[d_dbs[d].slotU] & 3; }
+  void writeBondDesc(unsigned int d, std::uint8_t desc) {
+    for (unsigned int k : {d_dbs[d].slotU, d_dbs[d].slotV}) d_nbrCode[k] = static_cast<std::uint8_t>((d_nbrCode[k] & ~3u) | desc);
+  }
+  void setBondDesc(unsigned int d, std::uint8_t desc) {
+    log(Change::BOND_DESC, d, bondDesc(d));
+    writeBondDesc(d, desc);
   }
 
   // Back to the partition when the trail was `mark` long. Only stable partitions are marked
@@ -572,7 +582,7 @@ class Ranker {
           break;
         case Change::CELL: d_cellSize[c.index] = c.old; break;
         case Change::ATOM_DESC: d_atomDesc[c.index] = static_cast<std::uint8_t>(c.old); break;
-        case Change::BOND_DESC: d_bondDesc[c.index] = static_cast<std::uint8_t>(c.old); break;
+        case Change::BOND_DESC: writeBondDesc(c.index, static_cast<std::uint8_t>(c.old)); break;
       }
     }
   }
@@ -623,8 +633,7 @@ class Ranker {
 
   // The key of the neighbour in adjacency slot k: its rank, then the bond's code and stereo.
   std::uint64_t neighbourKey(unsigned int k) const {
-    return (static_cast<std::uint64_t>(d_rank[d_nbr[k]]) << 8) |
-           (static_cast<std::uint64_t>(d_nbrType[k]) << 2) | d_bondDesc[d_nbrBond[k]];
+    return (static_cast<std::uint64_t>(d_rank[d_nbr[k]]) << 8) | d_nbrCode[k];
   }
 
   // The signature of `a` as one number, for a molecule whose keys fit d_keyBits bits each
@@ -908,12 +917,13 @@ class Ranker {
       touch(t.atom);
       changed = true;
     }
-    for (const DoubleBondStereo &d : d_dbs) {
-      if (d_bondDesc[d.bond] != DESC_UNDETERMINED) continue;
+    for (unsigned int di = 0; di < d_dbs.size(); ++di) {
+      const DoubleBondStereo &d = d_dbs[di];
+      if (bondDesc(di) != DESC_UNDETERMINED) continue;
       unsigned int refU, refV;
       if (!referenceSubstituent(d.u, d.v, refU) || !referenceSubstituent(d.v, d.u, refV)) continue;
       bool cis = d.cis != ((refU != d.su) != (refV != d.sv));
-      setBondDesc(d.bond, cis ? DESC_FIRST : DESC_SECOND);
+      setBondDesc(di, cis ? DESC_FIRST : DESC_SECOND);
       touch(d.u);
       touch(d.v);
       changed = true;
@@ -992,7 +1002,7 @@ class Ranker {
       case Change::ORDER: return d_order[c.index];
       case Change::CELL: return d_cellSize[c.index];
       case Change::ATOM_DESC: return d_atomDesc[c.index];
-      case Change::BOND_DESC: return d_bondDesc[c.index];
+      case Change::BOND_DESC: return bondDesc(c.index);
     }
     return 0;
   }
@@ -1062,10 +1072,13 @@ class Ranker {
     for (unsigned int a : d_moved) d_gamma[a] = a;
   }
 
+  // The ranking code of the bond in adjacency slot k.
+  std::uint8_t slotType(unsigned int k) const { return d_nbrCode[k] >> 2; }
+
   // The slot of the neighbour `w` of `a` across a bond coded `code`; NONE when there is none.
   unsigned int slotWithCode(unsigned int a, unsigned int w, std::uint8_t code) const {
     for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      if (d_nbr[k] == w && d_nbrType[k] == code) return k;
+      if (d_nbr[k] == w && slotType(k) == code) return k;
     }
     return NONE;
   }
@@ -1121,7 +1134,7 @@ class Ranker {
       if (g == a) continue;
       if (d_inv[a] != d_inv[g] || degree(a) != degree(g)) return false;
       for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-        const unsigned int k2 = slotWithCode(g, d_gamma[d_nbr[k]], d_nbrType[k]);
+        const unsigned int k2 = slotWithCode(g, d_gamma[d_nbr[k]], slotType(k));
         if (k2 == NONE) return false;
         if (stereo && (d_dbOf[d_nbrBond[k]] == NONE) != (d_dbOf[d_nbrBond[k2]] == NONE)) return false;
       }
@@ -1143,7 +1156,7 @@ class Ranker {
   bool sameNeighbours(unsigned int a, unsigned int b) const {
     if (degree(a) != degree(b)) return false;
     for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      if (d_nbr[k] != b && slotWithCode(b, d_nbr[k], d_nbrType[k]) == NONE) return false;
+      if (d_nbr[k] != b && slotWithCode(b, d_nbr[k], slotType(k)) == NONE) return false;
     }
     return true;
   }
@@ -1199,14 +1212,14 @@ class Ranker {
       for (unsigned int k = d_start[x]; k < d_start[x + 1]; ++k) {
         const unsigned int u = d_nbr[k];
         if (d_stamp[u] == mapped) continue;
-        if (slotWithCode(y, u, d_nbrType[k]) != NONE) {
+        if (slotWithCode(y, u, slotType(k)) != NONE) {
           d_stamp[u] = mapped;
           continue;
         }
         unsigned int image = NONE;
         for (unsigned int k2 = d_start[y]; k2 < d_start[y + 1]; ++k2) {
           const unsigned int v = d_nbr[k2];
-          if (d_stamp[v] == mapped || d_rank[v] != d_rank[u] || d_nbrType[k2] != d_nbrType[k]) continue;
+          if (d_stamp[v] == mapped || d_rank[v] != d_rank[u] || slotType(k2) != slotType(k)) continue;
           if (image != NONE) {
             ambiguous = true;
             if (!lastImage) break;
@@ -1650,21 +1663,23 @@ class Ranker {
   }
 
   struct Frame {
-    unsigned int atom, parentBond, next;
+    unsigned int atom, parentBond, next, low;
   };
 
   const ROMol *d_mol = nullptr;
   RankOptions d_opts;
   unsigned int d_numAtoms = 0;
   // The graph in play.
-  std::vector<unsigned int> d_disc, d_low, d_ringBonds;
+  std::vector<unsigned int> d_disc, d_ringBonds;
   std::vector<Frame> d_frames;
   std::vector<char> d_inPlay;
   std::vector<unsigned int> d_atoms;
   std::vector<unsigned int> d_fullDegree;  // by atom, with masks: its degree in the molecule
   bool d_wholeMolecule = false;            // no masks: every atom and bond is in play
   std::vector<unsigned int> d_start, d_nbr, d_nbrBond;
-  std::vector<std::uint8_t> d_nbrType, d_bondCode;
+  // d_nbrCode by adjacency slot: the bond's ranking code (6 bits) over its stereo descriptor
+  // (2 bits, see bondDesc), the low byte of the neighbour's key.
+  std::vector<std::uint8_t> d_nbrCode, d_bondCode;
   std::vector<Invariant> d_inv;
   std::vector<AtomKey> d_keys;
   std::vector<std::uint64_t> d_packedKeys, d_placedKeys;  // d_placedKeys: scratch of the counting sort
@@ -1679,7 +1694,7 @@ class Ranker {
   // The partition: cells are indexed by their start in d_order.
   std::vector<unsigned int> d_rank, d_order, d_pos, d_cellSize, d_touchedCount;
   WaitingCells d_waiting;
-  std::vector<std::uint8_t> d_atomDesc, d_bondDesc;
+  std::vector<std::uint8_t> d_atomDesc;
   std::vector<char> d_touched;
   std::vector<Change> d_trail;
   bool d_recording = false;
