@@ -124,43 +124,48 @@ void fillPrefix(std::vector<T> &v, std::size_t n, const T &value) {
 
 // The cells waiting to be split, by start: a bit set with one summary level per 64 words,
 // so that the lowest waiting cell is found in a few word scans however long the molecule.
+// The levels lie one after the other in one array: a drug-sized molecule has one word.
 class WaitingCells {
  public:
-  //! Empty, for cells 0..n-1. The levels keep their capacity from call to call.
+  //! Empty, for cells 0..n-1. The words keep their capacity from call to call.
   void reset(unsigned int n) {
-    std::size_t words = (n + 63) / 64, count = 0;
-    do {
-      if (count == d_levels.size()) d_levels.emplace_back();
-      d_levels[count++].assign(std::max<std::size_t>(words, 1), 0);
+    std::size_t words = std::max<std::size_t>((n + 63) / 64, 1), total = 0;
+    d_depth = 0;
+    for (;;) {
+      d_levelStart[d_depth++] = total;
+      total += words;
+      if (words == 1) break;
       words = (words + 63) / 64;
-    } while (d_levels[count - 1].size() > 1);
-    d_levels.resize(count);
-  }
-  bool contains(unsigned int i) const { return d_levels[0][i >> 6] >> (i & 63) & 1; }
-  bool empty() const { return d_levels.back()[0] == 0; }
-  void insert(unsigned int i) {
-    for (auto &level : d_levels) {
-      level[i >> 6] |= std::uint64_t{1} << (i & 63);
-      i >>= 6;
     }
+    fillPrefix(d_words, total, std::uint64_t{0});
+  }
+  bool empty() const { return d_words[d_levelStart[d_depth - 1]] == 0; }
+  void insert(unsigned int i) {
+    std::uint64_t *words = d_words.data();
+    for (unsigned int l = 0; l < d_depth; ++l, i >>= 6) words[d_levelStart[l] + (i >> 6)] |= std::uint64_t{1} << (i & 63);
   }
   //! Removes and returns the lowest member. Precondition: not empty.
   unsigned int popLowest() {
+    std::uint64_t *words = d_words.data();
     std::size_t word = 0;
-    for (std::size_t l = d_levels.size(); l-- > 0;) {
-      word = word * 64 + static_cast<unsigned int>(std::countr_zero(d_levels[l][word]));
+    for (unsigned int l = d_depth; l-- > 0;) {
+      word = word * 64 + static_cast<unsigned int>(std::countr_zero(words[d_levelStart[l] + word]));
     }
     const auto lowest = static_cast<unsigned int>(word);
-    for (auto &level : d_levels) {
-      level[word >> 6] &= ~(std::uint64_t{1} << (word & 63));
-      if (level[word >> 6]) break;
-      word >>= 6;
+    for (unsigned int l = 0; l < d_depth; ++l, word >>= 6) {
+      std::uint64_t &w = words[d_levelStart[l] + (word >> 6)];
+      w &= ~(std::uint64_t{1} << (word & 63));
+      if (w) break;
     }
     return lowest;
   }
 
  private:
-  std::vector<std::vector<std::uint64_t>> d_levels;  // d_levels[0]: one bit per cell start
+  // Levels of 64^k cells per bit: seven cover every unsigned cell index.
+  static constexpr unsigned int MAX_LEVELS = 7;
+  std::vector<std::uint64_t> d_words;
+  std::size_t d_levelStart[MAX_LEVELS] = {};
+  unsigned int d_depth = 0;
 };
 
 // One per thread, reused from call to call so that its buffers keep their capacity.
@@ -534,9 +539,13 @@ class Ranker {
   [[gnu::noinline]] void record(Change::Kind kind, unsigned int index, unsigned int old) {
     d_trail.push_back({kind, index, old});
   }
+  // Outside the search an atom already in place is written again: cheaper than a branch on
+  // whether it is.
   void place(unsigned int i, unsigned int a) {
-    if (d_order[i] == a) return;
-    log(Change::ORDER, i, d_order[i]);
+    if (d_recording) [[unlikely]] {
+      if (d_order[i] == a) return;
+      record(Change::ORDER, i, d_order[i]);
+    }
     d_order[i] = a;
     d_pos[a] = i;
   }
@@ -601,10 +610,14 @@ class Ranker {
   // a's rank changed: its neighbours' signatures may have, and so may the handedness of the
   // centres among them (singletons too) once their neighbours are told apart.
   void touchNeighbours(unsigned int a) {
-    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      const unsigned int w = d_nbr[k];
-      if (!d_tets.empty()) markCentre(w);
-      touch(w);
+    const unsigned int *nbr = d_nbr.data(), end = d_start[a + 1];
+    if (d_tets.empty()) {
+      for (unsigned int k = d_start[a]; k < end; ++k) touch(nbr[k]);
+      return;
+    }
+    for (unsigned int k = d_start[a]; k < end; ++k) {
+      markCentre(nbr[k]);
+      touch(nbr[k]);
     }
   }
 
