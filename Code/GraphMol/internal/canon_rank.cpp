@@ -1419,9 +1419,10 @@ class Ranker {
       resetGamma();
     }
     if (allJoined()) return inheritWhenShown();
-    if (size > 2) {
-      // Swaps of the parts the members head (alike fragments, alike arms) cost what they move,
-      // where a trial refines the whole cell. A guess that fails twice stops guessing.
+    {
+      // Swaps of the parts the members head (alike fragments, alike arms, a ring's two sides)
+      // cost what they move, where a trial refines the whole cell and the mirror check below
+      // records its refinement. A guess that fails twice stops guessing.
       unsigned int failures = 0;
       for (unsigned int j = 1; j < size && failures < 2; ++j) {
         if (findSet(j) == 0) continue;
