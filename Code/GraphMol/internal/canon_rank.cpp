@@ -187,10 +187,10 @@ class Ranker {
     if (opts.work) *opts.work = RankWork{};
     d_trail.clear();
     buildGraph(atomsInPlay, bondsInPlay);
-    computeInvariants();
     d_tets.clear();
     d_dbs.clear();
-    if (opts.includeChirality) findStereo();
+    computeInvariants();
+    if (opts.includeChirality) findStereoBonds();
 
     ranks.assign(d_numAtoms, d_numAtoms);
     if (d_atoms.empty()) return;
@@ -245,12 +245,10 @@ class Ranker {
     d_atoms.resize(d_numAtoms);
     d_wholeMolecule = !atomsInPlay && !bondsInPlay;
     if (d_wholeMolecule) {
-      // No masks to consult, and every atom has all its neighbours in play.
+      // No masks to consult, and every atom has all its neighbours in play: the slots are
+      // laid out while they are filled.
       fillPrefix(d_inPlay, d_numAtoms, char{1});
-      for (unsigned int a = 0; a < d_numAtoms; ++a) {
-        d_atoms[a] = a;
-        d_start[a + 1] = d_start[a] + static_cast<unsigned int>(d_mol->atomAdjacency(a).size());
-      }
+      for (unsigned int a = 0; a < d_numAtoms; ++a) d_atoms[a] = a;
       fillNeighbours(nullptr);
       return;
     }
@@ -276,11 +274,13 @@ class Ranker {
     fillNeighbours(bondsInPlay);
   }
 
-  // d_nbr, d_nbrBond and d_nbrCode from d_start: the adjacency in play, in adjacency order.
+  // d_nbr, d_nbrBond and d_nbrCode: the adjacency in play, in adjacency order, laid out by
+  // d_start (set here for a whole molecule, whose bonds have two slots each).
   void fillNeighbours(const char *bondsInPlay) {
-    growTo(d_nbr, d_start[d_numAtoms]);
-    growTo(d_nbrBond, d_start[d_numAtoms]);
-    growTo(d_nbrCode, d_start[d_numAtoms]);
+    const std::size_t slots = d_wholeMolecule ? 2 * std::size_t{d_mol->getNumBonds()} : d_start[d_numAtoms];
+    growTo(d_nbr, slots);
+    growTo(d_nbrBond, slots);
+    growTo(d_nbrCode, slots);
     if (d_wholeMolecule) {
       fillNeighboursOf<false>(nullptr);
     } else {
@@ -309,6 +309,7 @@ class Ranker {
         nbrCode[k] = static_cast<std::uint8_t>(type << 2 | DESC_NONE);
         ++k;
       }
+      if (!masked) d_start[a + 1] = k;
     }
   }
 
@@ -372,13 +373,19 @@ class Ranker {
     }
   }
 
+  // The atoms' invariants and, with chirality, their tetrahedral centres: one pass over the
+  // atoms reads both.
   void computeInvariants() {
     std::vector<unsigned int> &ringBonds = d_ringBonds;
     countRingBonds(ringBonds);
     fillPrefix(d_inv, d_numAtoms, Invariant{});
+    const bool centres = d_opts.includeChirality;
+    if (centres) fillPrefix(d_tetOf, d_numAtoms, NONE);
     d_anyAtomMap = false;
     for (unsigned int a : d_atoms) {
       const Atom *atom = d_mol->getAtomWithIdx(a);
+      const unsigned int hs = totalHs(*atom);
+      if (centres && isTetrahedralTag(atom->getChiralTag())) noteCentre(a, *atom, hs);
       auto cap = [](unsigned int v, unsigned int bits) -> std::uint64_t {
         return std::min<std::uint64_t>(v, (1u << bits) - 1);
       };
@@ -387,7 +394,7 @@ class Ranker {
       hi |= cap(atom->getAtomicNum(), 8) << 50;
       hi |= cap(static_cast<unsigned int>(iso), 16) << 34;
       hi |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(atom->getFormalCharge() + 128)) << 26;
-      hi |= cap(totalHs(*atom), 6) << 20;
+      hi |= cap(hs, 6) << 20;
       hi |= cap(ringBonds[a], 6) << 14;
       hi |= static_cast<std::uint64_t>(atom->getIsAromatic() ? 1 : 0) << 13;
       hi |= cap(atom->getNumRadicalElectrons(), 4) << 9;  // bits 0-8 stay free: PACKED_ATOMS
@@ -408,19 +415,19 @@ class Ranker {
     return NONE;
   }
 
-  void findStereo() {
-    fillPrefix(d_tetOf, d_numAtoms, NONE);
+  // Atom a, with a tetrahedral tag and hs H, is a centre the ranking can see when all its
+  // neighbours are in play and it has four substituents (an implicit H or lone pair as one).
+  void noteCentre(unsigned int a, const Atom &atom, unsigned int hs) {
+    const unsigned int deg = degree(a);
+    // Stereo of a centre cut off from some neighbour cannot be told from this part.
+    if (!d_wholeMolecule && deg != d_fullDegree[a]) return;
+    if (!((deg == 4 && hs == 0) || (deg == 3 && hs <= 1))) return;
+    d_tetOf[a] = static_cast<unsigned int>(d_tets.size());
+    d_tets.push_back({a, atom.getChiralTag() == Atom::CHI_TETRAHEDRAL_CW, deg == 3});
+  }
+
+  void findStereoBonds() {
     fillPrefix(d_dbOf, d_mol->getNumBonds(), NONE);
-    for (unsigned int a : d_atoms) {
-      const Atom *atom = d_mol->getAtomWithIdx(a);
-      if (!isTetrahedralTag(atom->getChiralTag())) continue;
-      unsigned int deg = degree(a), hs = totalHs(*atom);
-      // Stereo of a centre cut off from some neighbour cannot be told from this part.
-      if (!d_wholeMolecule && deg != d_fullDegree[a]) continue;
-      if (!((deg == 4 && hs == 0) || (deg == 3 && hs <= 1))) continue;
-      d_tetOf[a] = static_cast<unsigned int>(d_tets.size());
-      d_tets.push_back({a, atom->getChiralTag() == Atom::CHI_TETRAHEDRAL_CW, deg == 3});
-    }
     for (const Bond *bond : d_mol->bonds()) {
       if (bond->getBondType() != Bond::DOUBLE || !isDefinedBondStereo(bond->getStereo())) continue;
       const std::vector<int> &sa = bond->getStereoAtoms();
@@ -496,8 +503,14 @@ class Ranker {
 
   void initState() {
     const auto n = static_cast<unsigned int>(d_atoms.size());
-    fillPrefix(d_rank, d_numAtoms, d_numAtoms);
-    fillPrefix(d_pos, d_numAtoms, NONE);
+    // Atoms out of play keep these; in a whole molecule every atom is given its own below.
+    if (d_wholeMolecule) {
+      growTo(d_rank, d_numAtoms);
+      growTo(d_pos, d_numAtoms);
+    } else {
+      fillPrefix(d_rank, d_numAtoms, d_numAtoms);
+      fillPrefix(d_pos, d_numAtoms, NONE);
+    }
     sortByInvariant();
     fillPrefix(d_cellSize, n, 0u);
     fillPrefix(d_touchedCount, n, 0u);
@@ -507,11 +520,12 @@ class Ranker {
       if (d_sortedPacked) return (d_packedKeys[i - 1] ^ d_packedKeys[i]) < PACKED_ATOMS;
       return d_keys[i - 1].inv == d_keys[i].inv;
     };
-    for (unsigned int i = 0; i < n; ++i) {
+    for (unsigned int i = 0, cell = 0; i < n; ++i) {
       const unsigned int a = d_order[i];
+      if (i > 0 && !sameAsPrevious(i)) cell = i;
       d_pos[a] = i;
-      d_rank[a] = (i > 0 && sameAsPrevious(i)) ? d_rank[d_order[i - 1]] : i;
-      ++d_cellSize[d_rank[a]];
+      d_rank[a] = cell;
+      ++d_cellSize[cell];
     }
     // Every member of every cell is new: all are touched, all cells wait. (Singletons are
     // never touched again, and never leave their cell: their flag is never read.)
