@@ -192,7 +192,12 @@ class Ranker {
     computeInvariants();
     if (opts.includeChirality) findStereoBonds();
 
-    ranks.assign(d_numAtoms, d_numAtoms);
+    // Atoms out of play keep rank numAtoms; a whole molecule's are all set below.
+    if (d_wholeMolecule) {
+      ranks.resize(d_numAtoms);
+    } else {
+      ranks.assign(d_numAtoms, d_numAtoms);
+    }
     if (d_atoms.empty()) return;
     if (d_stamp.size() < d_numAtoms) d_stamp.resize(d_numAtoms, 0);
     if (d_cellStamp.size() < d_numAtoms) d_cellStamp.resize(d_numAtoms, 0);
@@ -205,7 +210,8 @@ class Ranker {
       if (d_abandoned) {
         rankPartsApart(atomsInPlay, bondsInPlay, ranks);
       } else {
-        for (unsigned int a : d_atoms) ranks[a] = d_bestRank[a];
+        const std::vector<unsigned int> &best = d_branched ? d_bestRank : d_rank;
+        for (unsigned int a : d_atoms) ranks[a] = best[a];
       }
     } else {
       for (unsigned int a : d_atoms) ranks[a] = d_rank[a];
@@ -1625,10 +1631,8 @@ class Ranker {
 
   void leaf() {
     ++d_leaves;
-    if (!d_branched) {
-      d_bestRank.assign(d_rank.begin(), d_rank.begin() + d_numAtoms);
-      return;
-    }
+    // Without a branching the search ends at its one leaf, whose ranks stay where they are.
+    if (!d_branched) return;
     certificate(d_cert);
     if (d_leaves == 1) {
       d_firstRank.assign(d_rank.begin(), d_rank.begin() + d_numAtoms);
