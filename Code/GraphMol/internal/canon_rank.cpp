@@ -142,11 +142,20 @@ class WaitingCells {
   bool empty() const { return d_words[d_levelStart[d_depth - 1]] == 0; }
   void insert(unsigned int i) {
     std::uint64_t *words = d_words.data();
+    if (d_depth == 1) {
+      words[0] |= std::uint64_t{1} << i;
+      return;
+    }
     for (unsigned int l = 0; l < d_depth; ++l, i >>= 6) words[d_levelStart[l] + (i >> 6)] |= std::uint64_t{1} << (i & 63);
   }
   //! Removes and returns the lowest member. Precondition: not empty.
   unsigned int popLowest() {
     std::uint64_t *words = d_words.data();
+    if (d_depth == 1) {
+      const auto lowest = static_cast<unsigned int>(std::countr_zero(words[0]));
+      words[0] &= words[0] - 1;
+      return lowest;
+    }
     std::size_t word = 0;
     for (unsigned int l = d_depth; l-- > 0;) {
       word = word * 64 + static_cast<unsigned int>(std::countr_zero(words[d_levelStart[l] + word]));
