@@ -828,7 +828,7 @@ class Ranker {
       // equal rows before it, counted without a branch to mispredict.
       for (unsigned int i = 0; i < m; ++i) {
         unsigned int place = 0;
-        for (unsigned int j = 0; j < m; ++j) place += less(j, i) | (j < i && same(j, i));
+        for (unsigned int j = 0; j < m; ++j) place += less(j, i) | ((j < i) & same(j, i));
         idx[place] = i;
       }
     } else {
