@@ -393,7 +393,12 @@ class Ranker {
   void computeInvariants() {
     std::vector<unsigned int> &ringBonds = d_ringBonds;
     countRingBonds(ringBonds);
-    fillPrefix(d_inv, d_numAtoms, Invariant{});
+    // Atoms out of play keep an empty invariant; a whole molecule's are all set below.
+    if (d_wholeMolecule) {
+      growTo(d_inv, d_numAtoms);
+    } else {
+      fillPrefix(d_inv, d_numAtoms, Invariant{});
+    }
     const bool centres = d_opts.includeChirality;
     if (centres) fillPrefix(d_tetOf, d_numAtoms, NONE);
     d_anyAtomMap = false;
@@ -535,21 +540,26 @@ class Ranker {
       if (d_sortedPacked) return (d_packedKeys[i - 1] ^ d_packedKeys[i]) < PACKED_ATOMS;
       return d_keys[i - 1].inv == d_keys[i].inv;
     };
-    for (unsigned int i = 0, cell = 0; i < n; ++i) {
-      const unsigned int a = d_order[i];
-      if (i > 0 && !sameAsPrevious(i)) cell = i;
-      d_pos[a] = i;
-      d_rank[a] = cell;
-      ++d_cellSize[cell];
-    }
     // Every member of every cell is new: all are touched, all cells wait. (Singletons are
     // never touched again, and never leave their cell: their flag is never read.)
-    fillPrefix(d_touched, d_numAtoms, char{1});
-    for (unsigned int s = 0; s < n; s += d_cellSize[s]) {
-      if (d_cellSize[s] == 1) continue;
-      d_touchedCount[s] = d_cellSize[s];
-      d_waiting.insert(s);
+    auto closeCell = [this](unsigned int start, unsigned int end) {
+      d_cellSize[start] = end - start;
+      if (end - start == 1) return;
+      d_touchedCount[start] = end - start;
+      d_waiting.insert(start);
+    };
+    unsigned int cell = 0;
+    for (unsigned int i = 0; i < n; ++i) {
+      const unsigned int a = d_order[i];
+      if (i > 0 && !sameAsPrevious(i)) {
+        closeCell(cell, i);
+        cell = i;
+      }
+      d_pos[a] = i;
+      d_rank[a] = cell;
     }
+    if (n > 0) closeCell(cell, n);
+    fillPrefix(d_touched, d_numAtoms, char{1});
     fillPrefix(d_atomDesc, d_numAtoms, DESC_NONE);
     // Every centre is undetermined and waits to be looked at.
     fillPrefix(d_centreQueued, d_tets.size(), char{1});
