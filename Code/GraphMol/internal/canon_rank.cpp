@@ -96,10 +96,12 @@ struct TetCentre {
 
 struct DoubleBondStereo {
   unsigned int bond, u, v, su, sv;
+  unsigned int slotU, slotV;  // the bond's adjacency slots at u and at v
   bool cis;
 };
 
-// One undoable change of the partition.
+// One undoable change of the partition. A BOND_DESC change is indexed by the double bond's
+// place in Ranker::d_dbs.
 struct Change {
   enum Kind : std::uint8_t { RANK, ORDER, CELL, ATOM_DESC, BOND_DESC };
   Kind kind;
@@ -122,43 +124,57 @@ void fillPrefix(std::vector<T> &v, std::size_t n, const T &value) {
 
 // The cells waiting to be split, by start: a bit set with one summary level per 64 words,
 // so that the lowest waiting cell is found in a few word scans however long the molecule.
+// The levels lie one after the other in one array: a drug-sized molecule has one word.
 class WaitingCells {
  public:
-  //! Empty, for cells 0..n-1. The levels keep their capacity from call to call.
+  //! Empty, for cells 0..n-1. The words keep their capacity from call to call.
   void reset(unsigned int n) {
-    std::size_t words = (n + 63) / 64, count = 0;
-    do {
-      if (count == d_levels.size()) d_levels.emplace_back();
-      d_levels[count++].assign(std::max<std::size_t>(words, 1), 0);
+    std::size_t words = std::max<std::size_t>((n + 63) / 64, 1), total = 0;
+    d_depth = 0;
+    for (;;) {
+      d_levelStart[d_depth++] = total;
+      total += words;
+      if (words == 1) break;
       words = (words + 63) / 64;
-    } while (d_levels[count - 1].size() > 1);
-    d_levels.resize(count);
-  }
-  bool contains(unsigned int i) const { return d_levels[0][i >> 6] >> (i & 63) & 1; }
-  bool empty() const { return d_levels.back()[0] == 0; }
-  void insert(unsigned int i) {
-    for (auto &level : d_levels) {
-      level[i >> 6] |= std::uint64_t{1} << (i & 63);
-      i >>= 6;
     }
+    fillPrefix(d_words, total, std::uint64_t{0});
+  }
+  bool empty() const { return d_words[d_levelStart[d_depth - 1]] == 0; }
+  void insert(unsigned int i) {
+    std::uint64_t *words = d_words.data();
+    if (d_depth == 1) {
+      words[0] |= std::uint64_t{1} << i;
+      return;
+    }
+    for (unsigned int l = 0; l < d_depth; ++l, i >>= 6) words[d_levelStart[l] + (i >> 6)] |= std::uint64_t{1} << (i & 63);
   }
   //! Removes and returns the lowest member. Precondition: not empty.
   unsigned int popLowest() {
+    std::uint64_t *words = d_words.data();
+    if (d_depth == 1) {
+      const auto lowest = static_cast<unsigned int>(std::countr_zero(words[0]));
+      words[0] &= words[0] - 1;
+      return lowest;
+    }
     std::size_t word = 0;
-    for (std::size_t l = d_levels.size(); l-- > 0;) {
-      word = word * 64 + static_cast<unsigned int>(std::countr_zero(d_levels[l][word]));
+    for (unsigned int l = d_depth; l-- > 0;) {
+      word = word * 64 + static_cast<unsigned int>(std::countr_zero(words[d_levelStart[l] + word]));
     }
     const auto lowest = static_cast<unsigned int>(word);
-    for (auto &level : d_levels) {
-      level[word >> 6] &= ~(std::uint64_t{1} << (word & 63));
-      if (level[word >> 6]) break;
-      word >>= 6;
+    for (unsigned int l = 0; l < d_depth; ++l, word >>= 6) {
+      std::uint64_t &w = words[d_levelStart[l] + (word >> 6)];
+      w &= ~(std::uint64_t{1} << (word & 63));
+      if (w) break;
     }
     return lowest;
   }
 
  private:
-  std::vector<std::vector<std::uint64_t>> d_levels;  // d_levels[0]: one bit per cell start
+  // Levels of 64^k cells per bit: seven cover every unsigned cell index.
+  static constexpr unsigned int MAX_LEVELS = 7;
+  std::vector<std::uint64_t> d_words;
+  std::size_t d_levelStart[MAX_LEVELS] = {};
+  unsigned int d_depth = 0;
 };
 
 // One per thread, reused from call to call so that its buffers keep their capacity.
@@ -180,12 +196,17 @@ class Ranker {
     if (opts.work) *opts.work = RankWork{};
     d_trail.clear();
     buildGraph(atomsInPlay, bondsInPlay);
-    computeInvariants();
     d_tets.clear();
     d_dbs.clear();
-    if (opts.includeChirality) findStereo();
+    computeInvariants();
+    if (opts.includeChirality) findStereoBonds();
 
-    ranks.assign(d_numAtoms, d_numAtoms);
+    // Atoms out of play keep rank numAtoms; a whole molecule's are all set below.
+    if (d_wholeMolecule) {
+      ranks.resize(d_numAtoms);
+    } else {
+      ranks.assign(d_numAtoms, d_numAtoms);
+    }
     if (d_atoms.empty()) return;
     if (d_stamp.size() < d_numAtoms) d_stamp.resize(d_numAtoms, 0);
     if (d_cellStamp.size() < d_numAtoms) d_cellStamp.resize(d_numAtoms, 0);
@@ -198,7 +219,8 @@ class Ranker {
       if (d_abandoned) {
         rankPartsApart(atomsInPlay, bondsInPlay, ranks);
       } else {
-        for (unsigned int a : d_atoms) ranks[a] = d_bestRank[a];
+        const std::vector<unsigned int> &best = d_branched ? d_bestRank : d_rank;
+        for (unsigned int a : d_atoms) ranks[a] = best[a];
       }
     } else {
       for (unsigned int a : d_atoms) ranks[a] = d_rank[a];
@@ -238,12 +260,10 @@ class Ranker {
     d_atoms.resize(d_numAtoms);
     d_wholeMolecule = !atomsInPlay && !bondsInPlay;
     if (d_wholeMolecule) {
-      // No masks to consult, and every atom has all its neighbours in play.
+      // No masks to consult, and every atom has all its neighbours in play: the slots are
+      // laid out while they are filled.
       fillPrefix(d_inPlay, d_numAtoms, char{1});
-      for (unsigned int a = 0; a < d_numAtoms; ++a) {
-        d_atoms[a] = a;
-        d_start[a + 1] = d_start[a] + static_cast<unsigned int>(d_mol->atomAdjacency(a).size());
-      }
+      for (unsigned int a = 0; a < d_numAtoms; ++a) d_atoms[a] = a;
       fillNeighbours(nullptr);
       return;
     }
@@ -269,11 +289,13 @@ class Ranker {
     fillNeighbours(bondsInPlay);
   }
 
-  // d_nbr, d_nbrBond and d_nbrType from d_start: the adjacency in play, in adjacency order.
+  // d_nbr, d_nbrBond and d_nbrCode: the adjacency in play, in adjacency order, laid out by
+  // d_start (set here for a whole molecule, whose bonds have two slots each).
   void fillNeighbours(const char *bondsInPlay) {
-    growTo(d_nbr, d_start[d_numAtoms]);
-    growTo(d_nbrBond, d_start[d_numAtoms]);
-    growTo(d_nbrType, d_start[d_numAtoms]);
+    const std::size_t slots = d_wholeMolecule ? 2 * std::size_t{d_mol->getNumBonds()} : d_start[d_numAtoms];
+    growTo(d_nbr, slots);
+    growTo(d_nbrBond, slots);
+    growTo(d_nbrCode, slots);
     if (d_wholeMolecule) {
       fillNeighboursOf<false>(nullptr);
     } else {
@@ -284,7 +306,7 @@ class Ranker {
   template <bool masked>
   void fillNeighboursOf(const char *bondsInPlay) {
     unsigned int *nbr = d_nbr.data(), *nbrBond = d_nbrBond.data();
-    std::uint8_t *nbrType = d_nbrType.data();
+    std::uint8_t *nbrCode = d_nbrCode.data();
     const std::uint8_t *bondCodes = d_bondCode.data();
     for (unsigned int a : d_atoms) {
       unsigned int k = d_start[a];
@@ -293,14 +315,16 @@ class Ranker {
         nbr[k] = e.atom;
         nbrBond[k] = e.bond;
         const std::uint8_t code = bondCodes[e.bond];
-        nbrType[k] = code & 0x1f;
+        std::uint8_t type = code & 0x1f;
         // Seen from its donor, a dative bond ranks apart from seen from its acceptor.
         if (code & (DONOR_BEGIN | DONOR_END)) {
           const Bond *b = d_mol->getBondWithIdx(e.bond);
-          if (a == ((code & DONOR_BEGIN) ? b->getBeginAtomIdx() : b->getEndAtomIdx())) nbrType[k] |= 0x20;
+          if (a == ((code & DONOR_BEGIN) ? b->getBeginAtomIdx() : b->getEndAtomIdx())) type |= 0x20;
         }
+        nbrCode[k] = static_cast<std::uint8_t>(type << 2 | DESC_NONE);
         ++k;
       }
+      if (!masked) d_start[a + 1] = k;
     }
   }
 
@@ -315,13 +339,14 @@ class Ranker {
     return code;
   }
 
-  // Ring bonds are the bonds that are not bridges; found with an explicit DFS stack.
+  // Ring bonds are the bonds that are not bridges; found with an explicit DFS stack. A
+  // neighbour already seen only lowers the atom's low point (its parent bond leaves it as it
+  // is), with no branch: the branch left per neighbour is whether the search goes down.
   void countRingBonds(std::vector<unsigned int> &ringBonds) {
     growTo(ringBonds, d_numAtoms);
     fillPrefix(d_disc, d_numAtoms, NONE);
-    growTo(d_low, d_numAtoms);
     growTo(d_frames, d_atoms.size());
-    unsigned int *rings = ringBonds.data(), *disc = d_disc.data(), *low = d_low.data();
+    unsigned int *rings = ringBonds.data(), *disc = d_disc.data();
     const unsigned int *start = d_start.data(), *nbr = d_nbr.data(), *nbrBond = d_nbrBond.data();
     Frame *stack = d_frames.data();
     // Every bond counts until it is found to be a bridge.
@@ -329,48 +354,58 @@ class Ranker {
     unsigned int clock = 0;
     for (unsigned int root : d_atoms) {
       if (disc[root] != NONE) continue;
-      disc[root] = low[root] = clock++;
-      // The atom being looked at stays in registers; the stack holds its ancestors.
-      unsigned int x = root, parentBond = NONE, next = start[root], end = start[root + 1], top = 0;
+      disc[root] = clock++;
+      // The atom being looked at and its low point stay in registers; the stack holds its
+      // ancestors with theirs.
+      unsigned int x = root, parentBond = NONE, next = start[root], end = start[root + 1], low = disc[root], top = 0;
       for (;;) {
         if (next < end) {
-          const unsigned int k = next++, w = nbr[k];
-          if (nbrBond[k] == parentBond) continue;
-          if (disc[w] == NONE) {
-            stack[top++] = {x, parentBond, next};
-            disc[w] = low[w] = clock++;
+          const unsigned int k = next++, w = nbr[k], seen = disc[w];
+          if (seen == NONE) {
+            stack[top++] = {x, parentBond, next, low};
+            disc[w] = low = clock++;
             x = w;
             parentBond = nbrBond[k];
             next = start[w];
             end = start[w + 1];
-          } else if (disc[w] < low[x]) {
-            low[x] = disc[w];
+          } else {
+            low = std::min(low, nbrBond[k] == parentBond ? NONE : seen);
           }
           continue;
         }
         if (top == 0) break;
-        const unsigned int child = x;
+        const unsigned int child = x, childLow = low;
         const Frame &f = stack[--top];
         x = f.atom;
         parentBond = f.parentBond;
         next = f.next;
         end = start[x + 1];
-        if (low[child] < low[x]) low[x] = low[child];
-        if (low[child] > disc[x]) {
-          --rings[x];
-          --rings[child];
-        }
+        low = std::min(f.low, childLow);
+        const unsigned int bridge = childLow > disc[x];
+        rings[x] -= bridge;
+        rings[child] -= bridge;
       }
     }
   }
 
+  // The atoms' invariants and, with chirality, their tetrahedral centres: one pass over the
+  // atoms reads both.
   void computeInvariants() {
     std::vector<unsigned int> &ringBonds = d_ringBonds;
     countRingBonds(ringBonds);
-    fillPrefix(d_inv, d_numAtoms, Invariant{});
+    // Atoms out of play keep an empty invariant; a whole molecule's are all set below.
+    if (d_wholeMolecule) {
+      growTo(d_inv, d_numAtoms);
+    } else {
+      fillPrefix(d_inv, d_numAtoms, Invariant{});
+    }
+    const bool centres = d_opts.includeChirality;
+    if (centres) fillPrefix(d_tetOf, d_numAtoms, NONE);
     d_anyAtomMap = false;
     for (unsigned int a : d_atoms) {
       const Atom *atom = d_mol->getAtomWithIdx(a);
+      const unsigned int hs = totalHs(*atom);
+      if (centres && isTetrahedralTag(atom->getChiralTag())) noteCentre(a, *atom, hs);
       auto cap = [](unsigned int v, unsigned int bits) -> std::uint64_t {
         return std::min<std::uint64_t>(v, (1u << bits) - 1);
       };
@@ -379,7 +414,7 @@ class Ranker {
       hi |= cap(atom->getAtomicNum(), 8) << 50;
       hi |= cap(static_cast<unsigned int>(iso), 16) << 34;
       hi |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(atom->getFormalCharge() + 128)) << 26;
-      hi |= cap(totalHs(*atom), 6) << 20;
+      hi |= cap(hs, 6) << 20;
       hi |= cap(ringBonds[a], 6) << 14;
       hi |= static_cast<std::uint64_t>(atom->getIsAromatic() ? 1 : 0) << 13;
       hi |= cap(atom->getNumRadicalElectrons(), 4) << 9;  // bits 0-8 stay free: PACKED_ATOMS
@@ -400,30 +435,32 @@ class Ranker {
     return NONE;
   }
 
-  void findStereo() {
-    fillPrefix(d_tetOf, d_numAtoms, NONE);
+  // Atom a, with a tetrahedral tag and hs H, is a centre the ranking can see when all its
+  // neighbours are in play and it has four substituents (an implicit H or lone pair as one).
+  void noteCentre(unsigned int a, const Atom &atom, unsigned int hs) {
+    const unsigned int deg = degree(a);
+    // Stereo of a centre cut off from some neighbour cannot be told from this part.
+    if (!d_wholeMolecule && deg != d_fullDegree[a]) return;
+    if (!((deg == 4 && hs == 0) || (deg == 3 && hs <= 1))) return;
+    d_tetOf[a] = static_cast<unsigned int>(d_tets.size());
+    d_tets.push_back({a, atom.getChiralTag() == Atom::CHI_TETRAHEDRAL_CW, deg == 3});
+  }
+
+  void findStereoBonds() {
     fillPrefix(d_dbOf, d_mol->getNumBonds(), NONE);
-    for (unsigned int a : d_atoms) {
-      const Atom *atom = d_mol->getAtomWithIdx(a);
-      if (!isTetrahedralTag(atom->getChiralTag())) continue;
-      unsigned int deg = degree(a), hs = totalHs(*atom);
-      // Stereo of a centre cut off from some neighbour cannot be told from this part.
-      if (!d_wholeMolecule && deg != d_fullDegree[a]) continue;
-      if (!((deg == 4 && hs == 0) || (deg == 3 && hs <= 1))) continue;
-      d_tetOf[a] = static_cast<unsigned int>(d_tets.size());
-      d_tets.push_back({a, atom->getChiralTag() == Atom::CHI_TETRAHEDRAL_CW, deg == 3});
-    }
     for (const Bond *bond : d_mol->bonds()) {
       if (bond->getBondType() != Bond::DOUBLE || !isDefinedBondStereo(bond->getStereo())) continue;
       const std::vector<int> &sa = bond->getStereoAtoms();
       if (sa.size() != 2 || sa[0] < 0 || sa[1] < 0) continue;
       unsigned int u = bond->getBeginAtomIdx(), v = bond->getEndAtomIdx();
-      if (!d_inPlay[u] || !d_inPlay[v] || neighbourSlot(u, v) == NONE) continue;
+      if (!d_inPlay[u] || !d_inPlay[v]) continue;
+      const unsigned int slotU = neighbourSlot(u, v);
+      if (slotU == NONE) continue;
       auto su = static_cast<unsigned int>(sa[0]), sv = static_cast<unsigned int>(sa[1]);
       if (su == v || sv == u || neighbourSlot(u, su) == NONE || neighbourSlot(v, sv) == NONE) continue;
       if (degree(u) < 2 || degree(u) > 3 || degree(v) < 2 || degree(v) > 3) continue;
       d_dbOf[bond->getIdx()] = static_cast<unsigned int>(d_dbs.size());
-      d_dbs.push_back({bond->getIdx(), u, v, su, sv, isCisStereo(bond->getStereo())});
+      d_dbs.push_back({bond->getIdx(), u, v, su, sv, slotU, neighbourSlot(v, u), isCisStereo(bond->getStereo())});
     }
   }
 
@@ -441,14 +478,33 @@ class Ranker {
       for (unsigned int i = 0; i < n; ++i) d_packedKeys[i] = d_inv[d_atoms[i]].hi | d_atoms[i];
       if (n <= SMALL_SORT) {
         // The keys are distinct (each holds its atom): a key's place is the number of keys
-        // below it, counted without a branch to mispredict.
+        // below it, counted without a branch to mispredict, for four keys at a time so that
+        // the four counts run side by side.
         d_placedKeys.resize(n);
         const std::uint64_t *keys = d_packedKeys.data();
-        for (unsigned int i = 0; i < n; ++i) {
-          unsigned int below = 0;
-          for (unsigned int j = 0; j < n; ++j) below += keys[j] < keys[i];
+        auto put = [this, keys](unsigned int i, unsigned int below) {
           d_placedKeys[below] = keys[i];
           d_order[below] = static_cast<unsigned int>(keys[i] & (PACKED_ATOMS - 1));
+        };
+        unsigned int i = 0;
+        for (; i + 4 <= n; i += 4) {
+          unsigned int b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+          for (unsigned int j = 0; j < n; ++j) {
+            const std::uint64_t key = keys[j];
+            b0 += key < keys[i];
+            b1 += key < keys[i + 1];
+            b2 += key < keys[i + 2];
+            b3 += key < keys[i + 3];
+          }
+          put(i, b0);
+          put(i + 1, b1);
+          put(i + 2, b2);
+          put(i + 3, b3);
+        }
+        for (; i < n; ++i) {
+          unsigned int below = 0;
+          for (unsigned int j = 0; j < n; ++j) below += keys[j] < keys[i];
+          put(i, below);
         }
         d_packedKeys.swap(d_placedKeys);
         return;
@@ -467,8 +523,14 @@ class Ranker {
 
   void initState() {
     const auto n = static_cast<unsigned int>(d_atoms.size());
-    fillPrefix(d_rank, d_numAtoms, d_numAtoms);
-    fillPrefix(d_pos, d_numAtoms, NONE);
+    // Atoms out of play keep these; in a whole molecule every atom is given its own below.
+    if (d_wholeMolecule) {
+      growTo(d_rank, d_numAtoms);
+      growTo(d_pos, d_numAtoms);
+    } else {
+      fillPrefix(d_rank, d_numAtoms, d_numAtoms);
+      fillPrefix(d_pos, d_numAtoms, NONE);
+    }
     sortByInvariant();
     fillPrefix(d_cellSize, n, 0u);
     fillPrefix(d_touchedCount, n, 0u);
@@ -478,22 +540,27 @@ class Ranker {
       if (d_sortedPacked) return (d_packedKeys[i - 1] ^ d_packedKeys[i]) < PACKED_ATOMS;
       return d_keys[i - 1].inv == d_keys[i].inv;
     };
-    for (unsigned int i = 0; i < n; ++i) {
-      const unsigned int a = d_order[i];
-      d_pos[a] = i;
-      d_rank[a] = (i > 0 && sameAsPrevious(i)) ? d_rank[d_order[i - 1]] : i;
-      ++d_cellSize[d_rank[a]];
-    }
     // Every member of every cell is new: all are touched, all cells wait. (Singletons are
     // never touched again, and never leave their cell: their flag is never read.)
-    fillPrefix(d_touched, d_numAtoms, char{1});
-    for (unsigned int s = 0; s < n; s += d_cellSize[s]) {
-      if (d_cellSize[s] == 1) continue;
-      d_touchedCount[s] = d_cellSize[s];
-      d_waiting.insert(s);
+    auto closeCell = [this](unsigned int start, unsigned int end) {
+      d_cellSize[start] = end - start;
+      if (end - start == 1) return;
+      d_touchedCount[start] = end - start;
+      d_waiting.insert(start);
+    };
+    unsigned int cell = 0;
+    for (unsigned int i = 0; i < n; ++i) {
+      const unsigned int a = d_order[i];
+      if (i > 0 && !sameAsPrevious(i)) {
+        closeCell(cell, i);
+        cell = i;
+      }
+      d_pos[a] = i;
+      d_rank[a] = cell;
     }
+    if (n > 0) closeCell(cell, n);
+    fillPrefix(d_touched, d_numAtoms, char{1});
     fillPrefix(d_atomDesc, d_numAtoms, DESC_NONE);
-    fillPrefix(d_bondDesc, d_mol->getNumBonds(), DESC_NONE);
     // Every centre is undetermined and waits to be looked at.
     fillPrefix(d_centreQueued, d_tets.size(), char{1});
     d_queuedCentres.resize(d_tets.size());
@@ -501,7 +568,7 @@ class Ranker {
       d_atomDesc[d_tets[t].atom] = DESC_UNDETERMINED;
       d_queuedCentres[t] = t;
     }
-    for (const DoubleBondStereo &d : d_dbs) d_bondDesc[d.bond] = DESC_UNDETERMINED;
+    for (unsigned int d = 0; d < d_dbs.size(); ++d) writeBondDesc(d, DESC_UNDETERMINED);
   }
 
   // Refinement outside the search records nothing: the check stays inline, the recording not.
@@ -511,9 +578,13 @@ class Ranker {
   [[gnu::noinline]] void record(Change::Kind kind, unsigned int index, unsigned int old) {
     d_trail.push_back({kind, index, old});
   }
+  // Outside the search an atom already in place is written again: cheaper than a branch on
+  // whether it is.
   void place(unsigned int i, unsigned int a) {
-    if (d_order[i] == a) return;
-    log(Change::ORDER, i, d_order[i]);
+    if (d_recording) [[unlikely]] {
+      if (d_order[i] == a) return;
+      record(Change::ORDER, i, d_order[i]);
+    }
     d_order[i] = a;
     d_pos[a] = i;
   }
@@ -534,9 +605,15 @@ class Ranker {
     log(Change::ATOM_DESC, a, d_atomDesc[a]);
     d_atomDesc[a] = d;
   }
-  void setBondDesc(unsigned int b, std::uint8_t d) {
-    log(Change::BOND_DESC, b, d_bondDesc[b]);
-    d_bondDesc[b] = d;
+  // The descriptor of stereo double bond d (by index in d_dbs), kept in the codes of its two
+  // adjacency slots, so that a neighbour key reads it with the bond's code.
+  std::uint8_t bondDesc(unsigned int d) const { return d_nbrCode[d_dbs[d].slotU] & 3; }
+  void writeBondDesc(unsigned int d, std::uint8_t desc) {
+    for (unsigned int k : {d_dbs[d].slotU, d_dbs[d].slotV}) d_nbrCode[k] = static_cast<std::uint8_t>((d_nbrCode[k] & ~3u) | desc);
+  }
+  void setBondDesc(unsigned int d, std::uint8_t desc) {
+    log(Change::BOND_DESC, d, bondDesc(d));
+    writeBondDesc(d, desc);
   }
 
   // Back to the partition when the trail was `mark` long. Only stable partitions are marked
@@ -553,7 +630,7 @@ class Ranker {
           break;
         case Change::CELL: d_cellSize[c.index] = c.old; break;
         case Change::ATOM_DESC: d_atomDesc[c.index] = static_cast<std::uint8_t>(c.old); break;
-        case Change::BOND_DESC: d_bondDesc[c.index] = static_cast<std::uint8_t>(c.old); break;
+        case Change::BOND_DESC: writeBondDesc(c.index, static_cast<std::uint8_t>(c.old)); break;
       }
     }
   }
@@ -572,10 +649,14 @@ class Ranker {
   // a's rank changed: its neighbours' signatures may have, and so may the handedness of the
   // centres among them (singletons too) once their neighbours are told apart.
   void touchNeighbours(unsigned int a) {
-    for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      const unsigned int w = d_nbr[k];
-      if (!d_tets.empty()) markCentre(w);
-      touch(w);
+    const unsigned int *nbr = d_nbr.data(), end = d_start[a + 1];
+    if (d_tets.empty()) {
+      for (unsigned int k = d_start[a]; k < end; ++k) touch(nbr[k]);
+      return;
+    }
+    for (unsigned int k = d_start[a]; k < end; ++k) {
+      markCentre(nbr[k]);
+      touch(nbr[k]);
     }
   }
 
@@ -592,8 +673,7 @@ class Ranker {
     row[0] = d_atomDesc[a];
     unsigned int n = 0;
     for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      std::uint64_t key = (static_cast<std::uint64_t>(d_rank[d_nbr[k]]) << 8) |
-                          (static_cast<std::uint64_t>(d_nbrType[k]) << 2) | d_bondDesc[d_nbrBond[k]];
+      const std::uint64_t key = neighbourKey(k);
       unsigned int j = ++n;
       while (j > 1 && row[j - 1] < key) {
         row[j] = row[j - 1];
@@ -601,6 +681,11 @@ class Ranker {
       }
       row[j] = key;
     }
+  }
+
+  // The key of the neighbour in adjacency slot k: its rank, then the bond's code and stereo.
+  std::uint64_t neighbourKey(unsigned int k) const {
+    return (static_cast<std::uint64_t>(d_rank[d_nbr[k]]) << 8) | d_nbrCode[k];
   }
 
   // The signature of `a` as one number, for a molecule whose keys fit d_keyBits bits each
@@ -611,8 +696,7 @@ class Ranker {
     std::uint64_t keys[MAX_PACKED_DEGREE];
     unsigned int n = 0;
     for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      const std::uint64_t key = (static_cast<std::uint64_t>(d_rank[d_nbr[k]]) << 8) |
-                                (static_cast<std::uint64_t>(d_nbrType[k]) << 2) | d_bondDesc[d_nbrBond[k]];
+      const std::uint64_t key = neighbourKey(k);
       unsigned int j = n++;
       for (; j > 0 && keys[j - 1] < key; --j) keys[j] = keys[j - 1];
       keys[j] = key;
@@ -622,10 +706,49 @@ class Ranker {
     return sig;
   }
 
-  // Fills `sig` with the packed signatures of the m members and splits by them.
+  // packedSignature for an atom of degree D (at most 4, as most atoms are): the keys are
+  // put in order by a fixed network of exchanges, with no branch that depends on the ranks.
+  template <class Sig, unsigned int D>
+  Sig packedSignatureOfDegree(unsigned int a) const {
+    static_assert(D >= 1 && D <= 4);
+    const unsigned int k0 = d_start[a];
+    std::uint64_t keys[D];
+    for (unsigned int i = 0; i < D; ++i) keys[i] = neighbourKey(k0 + i);
+    auto order = [&keys](unsigned int i, unsigned int j) {
+      const std::uint64_t x = keys[i], y = keys[j];
+      keys[i] = std::max(x, y);
+      keys[j] = std::min(x, y);
+    };
+    if constexpr (D == 2) order(0, 1);
+    if constexpr (D == 3) {
+      order(0, 1);
+      order(1, 2);
+      order(0, 1);
+    }
+    if constexpr (D == 4) {
+      order(0, 1);
+      order(2, 3);
+      order(0, 2);
+      order(1, 3);
+      order(1, 2);
+    }
+    Sig sig = d_atomDesc[a];
+    for (unsigned int i = 0; i < D; ++i) sig = (sig << d_keyBits) | keys[i];
+    return sig;
+  }
+
+  // Fills `sig` with the packed signatures of the m members, all of degree deg, and splits
+  // by them.
   template <class Sig>
-  void splitPacked(unsigned int s, unsigned int untouched, unsigned int m, Sig *sig) {
-    for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignature<Sig>(d_members[i]);
+  void splitPacked(unsigned int s, unsigned int untouched, unsigned int m, unsigned int deg, Sig *sig) {
+    const unsigned int *members = d_members.data();
+    switch (deg) {
+      case 1: for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignatureOfDegree<Sig, 1>(members[i]); break;
+      case 2: for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignatureOfDegree<Sig, 2>(members[i]); break;
+      case 3: for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignatureOfDegree<Sig, 3>(members[i]); break;
+      case 4: for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignatureOfDegree<Sig, 4>(members[i]); break;
+      default: for (unsigned int i = 0; i < m; ++i) sig[i] = packedSignature<Sig>(members[i]); break;
+    }
     splitBy(s, untouched, m, [sig](unsigned int x, unsigned int y) { return sig[x] < sig[y]; },
             [sig](unsigned int x, unsigned int y) { return sig[x] == sig[y]; });
   }
@@ -652,8 +775,8 @@ class Ranker {
     const unsigned int deg = degree(members[0]);
     if (deg < 63 && deg <= MAX_PACKED_DEGREE) {
       const unsigned int bits = 2 + deg * d_keyBits;
-      if (bits <= 64) return splitPacked(s, untouched, m, d_packed64.data());
-      if (bits <= 128) return splitPacked(s, untouched, m, d_packed128.data());
+      if (bits <= 64) return splitPacked(s, untouched, m, deg, d_packed64.data());
+      if (bits <= 128) return splitPacked(s, untouched, m, deg, d_packed128.data());
     }
     const unsigned int len = deg + 1;
     // A member of higher degree (past the invariant's cap) writes past its row into the
@@ -715,7 +838,7 @@ class Ranker {
       // equal rows before it, counted without a branch to mispredict.
       for (unsigned int i = 0; i < m; ++i) {
         unsigned int place = 0;
-        for (unsigned int j = 0; j < m; ++j) place += less(j, i) | (j < i && same(j, i));
+        for (unsigned int j = 0; j < m; ++j) place += less(j, i) | ((j < i) & same(j, i));
         idx[place] = i;
       }
     } else {
@@ -846,12 +969,13 @@ class Ranker {
       touch(t.atom);
       changed = true;
     }
-    for (const DoubleBondStereo &d : d_dbs) {
-      if (d_bondDesc[d.bond] != DESC_UNDETERMINED) continue;
+    for (unsigned int di = 0; di < d_dbs.size(); ++di) {
+      const DoubleBondStereo &d = d_dbs[di];
+      if (bondDesc(di) != DESC_UNDETERMINED) continue;
       unsigned int refU, refV;
       if (!referenceSubstituent(d.u, d.v, refU) || !referenceSubstituent(d.v, d.u, refV)) continue;
       bool cis = d.cis != ((refU != d.su) != (refV != d.sv));
-      setBondDesc(d.bond, cis ? DESC_FIRST : DESC_SECOND);
+      setBondDesc(di, cis ? DESC_FIRST : DESC_SECOND);
       touch(d.u);
       touch(d.v);
       changed = true;
@@ -930,7 +1054,7 @@ class Ranker {
       case Change::ORDER: return d_order[c.index];
       case Change::CELL: return d_cellSize[c.index];
       case Change::ATOM_DESC: return d_atomDesc[c.index];
-      case Change::BOND_DESC: return d_bondDesc[c.index];
+      case Change::BOND_DESC: return bondDesc(c.index);
     }
     return 0;
   }
@@ -1000,10 +1124,13 @@ class Ranker {
     for (unsigned int a : d_moved) d_gamma[a] = a;
   }
 
+  // The ranking code of the bond in adjacency slot k.
+  std::uint8_t slotType(unsigned int k) const { return d_nbrCode[k] >> 2; }
+
   // The slot of the neighbour `w` of `a` across a bond coded `code`; NONE when there is none.
   unsigned int slotWithCode(unsigned int a, unsigned int w, std::uint8_t code) const {
     for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      if (d_nbr[k] == w && d_nbrType[k] == code) return k;
+      if (d_nbr[k] == w && slotType(k) == code) return k;
     }
     return NONE;
   }
@@ -1059,7 +1186,7 @@ class Ranker {
       if (g == a) continue;
       if (d_inv[a] != d_inv[g] || degree(a) != degree(g)) return false;
       for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-        const unsigned int k2 = slotWithCode(g, d_gamma[d_nbr[k]], d_nbrType[k]);
+        const unsigned int k2 = slotWithCode(g, d_gamma[d_nbr[k]], slotType(k));
         if (k2 == NONE) return false;
         if (stereo && (d_dbOf[d_nbrBond[k]] == NONE) != (d_dbOf[d_nbrBond[k2]] == NONE)) return false;
       }
@@ -1081,7 +1208,7 @@ class Ranker {
   bool sameNeighbours(unsigned int a, unsigned int b) const {
     if (degree(a) != degree(b)) return false;
     for (unsigned int k = d_start[a]; k < d_start[a + 1]; ++k) {
-      if (d_nbr[k] != b && slotWithCode(b, d_nbr[k], d_nbrType[k]) == NONE) return false;
+      if (d_nbr[k] != b && slotWithCode(b, d_nbr[k], slotType(k)) == NONE) return false;
     }
     return true;
   }
@@ -1137,14 +1264,14 @@ class Ranker {
       for (unsigned int k = d_start[x]; k < d_start[x + 1]; ++k) {
         const unsigned int u = d_nbr[k];
         if (d_stamp[u] == mapped) continue;
-        if (slotWithCode(y, u, d_nbrType[k]) != NONE) {
+        if (slotWithCode(y, u, slotType(k)) != NONE) {
           d_stamp[u] = mapped;
           continue;
         }
         unsigned int image = NONE;
         for (unsigned int k2 = d_start[y]; k2 < d_start[y + 1]; ++k2) {
           const unsigned int v = d_nbr[k2];
-          if (d_stamp[v] == mapped || d_rank[v] != d_rank[u] || d_nbrType[k2] != d_nbrType[k]) continue;
+          if (d_stamp[v] == mapped || d_rank[v] != d_rank[u] || slotType(k2) != slotType(k)) continue;
           if (image != NONE) {
             ambiguous = true;
             if (!lastImage) break;
@@ -1331,9 +1458,10 @@ class Ranker {
       resetGamma();
     }
     if (allJoined()) return inheritWhenShown();
-    if (size > 2) {
-      // Swaps of the parts the members head (alike fragments, alike arms) cost what they move,
-      // where a trial refines the whole cell. A guess that fails twice stops guessing.
+    {
+      // Swaps of the parts the members head (alike fragments, alike arms, a ring's two sides)
+      // cost what they move, where a trial refines the whole cell and the mirror check below
+      // records its refinement. A guess that fails twice stops guessing.
       unsigned int failures = 0;
       for (unsigned int j = 1; j < size && failures < 2; ++j) {
         if (findSet(j) == 0) continue;
@@ -1522,10 +1650,8 @@ class Ranker {
 
   void leaf() {
     ++d_leaves;
-    if (!d_branched) {
-      d_bestRank.assign(d_rank.begin(), d_rank.begin() + d_numAtoms);
-      return;
-    }
+    // Without a branching the search ends at its one leaf, whose ranks stay where they are.
+    if (!d_branched) return;
     certificate(d_cert);
     if (d_leaves == 1) {
       d_firstRank.assign(d_rank.begin(), d_rank.begin() + d_numAtoms);
@@ -1588,21 +1714,23 @@ class Ranker {
   }
 
   struct Frame {
-    unsigned int atom, parentBond, next;
+    unsigned int atom, parentBond, next, low;
   };
 
   const ROMol *d_mol = nullptr;
   RankOptions d_opts;
   unsigned int d_numAtoms = 0;
   // The graph in play.
-  std::vector<unsigned int> d_disc, d_low, d_ringBonds;
+  std::vector<unsigned int> d_disc, d_ringBonds;
   std::vector<Frame> d_frames;
   std::vector<char> d_inPlay;
   std::vector<unsigned int> d_atoms;
   std::vector<unsigned int> d_fullDegree;  // by atom, with masks: its degree in the molecule
   bool d_wholeMolecule = false;            // no masks: every atom and bond is in play
   std::vector<unsigned int> d_start, d_nbr, d_nbrBond;
-  std::vector<std::uint8_t> d_nbrType, d_bondCode;
+  // d_nbrCode by adjacency slot: the bond's ranking code (6 bits) over its stereo descriptor
+  // (2 bits, see bondDesc), the low byte of the neighbour's key.
+  std::vector<std::uint8_t> d_nbrCode, d_bondCode;
   std::vector<Invariant> d_inv;
   std::vector<AtomKey> d_keys;
   std::vector<std::uint64_t> d_packedKeys, d_placedKeys;  // d_placedKeys: scratch of the counting sort
@@ -1617,7 +1745,7 @@ class Ranker {
   // The partition: cells are indexed by their start in d_order.
   std::vector<unsigned int> d_rank, d_order, d_pos, d_cellSize, d_touchedCount;
   WaitingCells d_waiting;
-  std::vector<std::uint8_t> d_atomDesc, d_bondDesc;
+  std::vector<std::uint8_t> d_atomDesc;
   std::vector<char> d_touched;
   std::vector<Change> d_trail;
   bool d_recording = false;
