@@ -81,7 +81,7 @@ struct Invariant {
 // Atoms whose index fits below the lowest bit of an invariant's first word (see sortByInvariant).
 constexpr unsigned int PACKED_ATOMS = 512;
 // Up to this many atoms the packed keys are placed by counting (see sortByInvariant).
-constexpr unsigned int SMALL_SORT = 64;
+constexpr unsigned int SMALL_SORT = 96;
 
 struct AtomKey {
   Invariant inv;
