@@ -19,6 +19,8 @@ namespace {
 constexpr unsigned int kProductSanitizeOps =
     MolOps::SANITIZE_KEKULIZE | MolOps::SANITIZE_SETAROMATICITY | MolOps::SANITIZE_SETCONJUGATION |
     MolOps::SANITIZE_SETHYBRIDIZATION | MolOps::SANITIZE_ADJUSTHS;
+// Of those, the two that neither the written state nor the key reads.
+constexpr unsigned int kDeferrableOps = MolOps::SANITIZE_SETCONJUGATION | MolOps::SANITIZE_SETHYBRIDIZATION;
 
 bool isDative(Bond::BondType t) { return t >= Bond::DATIVEONE && t <= Bond::DATIVER; }
 
@@ -203,7 +205,9 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   // The donor (first query atom) gives up a hydrogen, the acceptor (last) takes one; every
   // matched bond swaps single and double or takes the rule's type.
   const ROMol &kek = *taut.kekulizedMolecule;
-  ProductChange change;
+  ProductChange &change = d_change;
+  change.bonds.clear();
+  change.charges.clear();
   change.donor = static_cast<unsigned int>(match.front().second);
   change.acceptor = static_cast<unsigned int>(match.back().second);
   const unsigned int donorHs = kek.getAtomWithIdx(change.donor)->getTotalNumHs();
@@ -260,6 +264,10 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   d_seen.insert_or_assign(d_state, SeenProduct{true, key});
   auto pos = map.lower_bound(key);
   if (pos != map.end() && pos->first == key) return;
+  if (deferPerception()) {
+    MolOps::setConjugation(*product);
+    MolOps::setHybridization(*product);
+  }
 
   for (const Bond *b : d_mol.bonds()) {
     if (b->getBondType() != product->getBondWithIdx(b->getIdx())->getBondType())
@@ -322,7 +330,8 @@ RWMol *TautomerRun::makeProduct(const ROMol &kekulized, const ProductChange &cha
     keptRings = keptRings && !isDative(kekulized.getBondWithIdx(bond)->getBondType()) && !isDative(type);
   try {
     unsigned int failed = 0;
-    MolOps::sanitizeMol(*product, failed, kProductSanitizeOps, keptRings);
+    MolOps::sanitizeMol(*product, failed, deferPerception() ? kProductSanitizeOps & ~kDeferrableOps : kProductSanitizeOps,
+                        keptRings);
   } catch (const KekulizeException &) {
     return nullptr;
   }

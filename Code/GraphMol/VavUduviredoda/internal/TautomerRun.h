@@ -48,8 +48,15 @@ class TautomerRun {
   //! A released molecule to make the next one in, or null.
   boost::shared_ptr<RWMol> takeSpare();
   void applyMatch(const Tautomer &taut, const TautomerTransform &rule, const MatchVectType &match);
-  //! The product of a change, sanitized and reconciled, in the scratch molecule; null when
-  //! it has no Kekulé form. `keptRings`: it kept the rings of `kekulized`.
+  //! Whether conjugation and hybridization of a product are perceived only once it is known
+  //! to be a new tautomer (most products are repeats): as they come after the other steps
+  //! and read nothing those leave to stereo reconciliation, they end the same. Allowed when
+  //! the reconciliation does not read hybridization (it drops every tetrahedral mark at the
+  //! atoms rules changed).
+  bool deferPerception() const { return d_enum.d_removeSp3Stereo; }
+  //! The product of a change, sanitized (but for deferred perception) and reconciled, in the
+  //! scratch molecule; null when it has no Kekulé form. `keptRings`: it kept the rings of
+  //! `kekulized`.
   RWMol *makeProduct(const ROMol &kekulized, const ProductChange &change, bool &keptRings);
   //! Writes into d_state what tells the product of `change` apart: the atoms and bonds in
   //! which it differs from the first tautomer's Kekulé form, the modified-set counts and
@@ -104,6 +111,7 @@ class TautomerRun {
   //! per bond with the type it takes in a product (productBondType).
   std::vector<std::uint32_t> d_refAtoms, d_refWrittenAtoms, d_refBonds;
   TautomerKekuleForms d_kekuleForms;  //!< makes every tautomer's Kekulé form
+  ProductChange d_change;               //!< scratch of applyMatch
   std::string d_state;                  //!< scratch of encodeProductState
   std::string d_writtenState;           //!< scratch of encodeWrittenState
   std::vector<int> d_chargeScratch;     //!< per atom: charge increment of the current change
