@@ -15,6 +15,7 @@ TautomerRuleScreen::Record &TautomerRuleScreen::add(const ROMol &kekulized, cons
   rec.parent = parent;
   rec.noMatch.resize(d_rules.size());
   d_records[&kekulized] = &rec;
+  d_lookedUp = nullptr;
   return rec;
 }
 
@@ -31,18 +32,30 @@ void TautomerRuleScreen::addChild(const ROMol &kekulized, const ROMol &parent) {
   readablyChangedAtoms(kekulized, parent, rec.changed, d_scratch);
 }
 
-void TautomerRuleScreen::release(const ROMol &kekulized) { d_records.erase(&kekulized); }
+void TautomerRuleScreen::release(const ROMol &kekulized) {
+  d_records.erase(&kekulized);
+  d_lookedUp = nullptr;
+}
+
+TautomerRuleScreen::Record *TautomerRuleScreen::recordOf(const ROMol &kekulized) {
+  if (d_lookedUp != &kekulized) {
+    auto it = d_records.find(&kekulized);
+    d_lookedUpRecord = it == d_records.end() ? nullptr : it->second;
+    d_lookedUp = &kekulized;
+  }
+  return d_lookedUpRecord;
+}
 
 bool TautomerRuleScreen::mayMatch(const ROMol &kekulized, std::size_t rule, const SubstructMatchParameters &params,
                                   std::vector<MatchVectType> &found) {
   found.clear();
-  auto it = d_records.find(&kekulized);
+  Record *record = recordOf(kekulized);
   if (rule < d_possible.size() && !d_possible[rule]) {
-    if (it != d_records.end()) it->second->noMatch.set(rule);
+    if (record) record->noMatch.set(rule);
     return false;
   }
-  if (it == d_records.end() || !it->second->parent || d_reach[rule] == kUnboundedReach) return true;
-  Record &rec = *it->second;
+  if (!record || !record->parent || d_reach[rule] == kUnboundedReach) return true;
+  Record &rec = *record;
   if (!rec.parent->noMatch.test(rule)) return true;
   // Every match holds a changed atom (or one within the rule's reach of them): a match away
   // from them would be one of the parent. So the restricted search lists them all, in the
@@ -56,8 +69,7 @@ bool TautomerRuleScreen::mayMatch(const ROMol &kekulized, std::size_t rule, cons
 }
 
 void TautomerRuleScreen::noteNoMatch(const ROMol &kekulized, std::size_t rule) {
-  auto it = d_records.find(&kekulized);
-  if (it != d_records.end()) it->second->noMatch.set(rule);
+  if (Record *record = recordOf(kekulized)) record->noMatch.set(rule);
 }
 
 const std::vector<unsigned int> &TautomerRuleScreen::reachOf(const ROMol &mol, const Record &rec, unsigned int hops) {

@@ -55,6 +55,9 @@ class TautomerRuleScreen {
   };
   //! A new record, found by the address of `kekulized` until that is released.
   Record &add(const ROMol &kekulized, const Record *parent);
+  //! The record found by the address of `kekulized`, or null; the last one is remembered, as
+  //! every rule asks about the same tautomer in turn.
+  Record *recordOf(const ROMol &kekulized);
   //! `changed` and the atoms within `hops` bonds of them.
   const std::vector<unsigned int> &reachOf(const ROMol &mol, const Record &rec, unsigned int hops);
 
@@ -66,6 +69,8 @@ class TautomerRuleScreen {
   std::vector<char> d_possible;
   std::deque<Record> d_store;  //!< every record of the run; a deque keeps them in place
   std::unordered_map<const ROMol *, Record *> d_records;
+  const ROMol *d_lookedUp = nullptr;  //!< what recordOf looked up last (reset on any change)
+  Record *d_lookedUpRecord = nullptr;
   // scratch of reachOf: the atoms reached, and the record and hops they are for
   std::vector<unsigned int> d_reached;
   DifferenceScratch d_scratch;
