@@ -11,6 +11,13 @@
 namespace Vorlan::detail {
 namespace {
 
+// Grows a scratch array to at least n entries (contents unspecified) and returns it.
+template <class T>
+T *scratch(std::vector<T> &v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+  return v.data();
+}
+
 // A dense GF(2) basis of bond sets: each row is kept with its lowest set bit as pivot
 // and no lower bits, so reducing a vector scans its bits upward once.
 class Gf2Basis {
@@ -71,7 +78,7 @@ struct Workspace {
   std::vector<int> ringAtomPool, ringBondPool;
   std::vector<Candidate> cands;
   std::vector<unsigned int> order;
-  std::vector<int> pathA, parents, sameDepth;
+  std::vector<int> pathA, closing;
   std::vector<int> pathAtoms[3], pathBonds[3];
   std::vector<unsigned int> bondRingStart, bondRings, shared;
   std::vector<int> covered;
@@ -315,6 +322,9 @@ class SystemSolver {
     const int *adjStart = ws.adjStart.data(), *adjAtom = ws.adjAtom.data(), *adjBond = ws.adjBond.data();
     int *dist = ws.dist.data(), *parentBond = ws.parentBond.data(), *parentAtom = ws.parentAtom.data();
     int *branch = ws.branch.data(), *queue = ws.bfsQueue.data();
+    // Closing bonds found at one atom: its parents (even cycles) and its same-depth neighbours
+    // (odd cycles), each list at most d_ne long.
+    int *parents = scratch(ws.closing, 2 * std::size_t{d_ne}), *sameDepth = parents + d_ne;
     for (unsigned int root = 0; root < d_nv; ++root) {
       if (restrictRoots && adjStart[root + 1] - adjStart[root] < 3) continue;
       const int r = static_cast<int>(root);
@@ -330,31 +340,34 @@ class SystemSolver {
         const bool even = d > 0 && evenLen > prevMax && evenLen <= maxLen;
         const bool odd = d > 0 && oddLen > prevMax && oddLen <= maxLen;
         if (!expand && !even && !odd) continue;
-        ws.parents.clear();
-        ws.sameDepth.clear();
-        for (int k = adjStart[y]; k < adjStart[y + 1]; ++k) {
+        const int kBegin = adjStart[y], kEnd = adjStart[y + 1], branchY = branch[y];
+        int numParents = 0, numSame = 0;
+        for (int k = kBegin; k < kEnd; ++k) {
           const int z = adjAtom[k], dz = dist[z];
           if (dz < 0) {
             if (!expand) continue;
             dist[z] = d + 1;
             parentBond[z] = adjBond[k];
             parentAtom[z] = y;
-            branch[z] = d == 0 ? z : branch[y];
+            branch[z] = d == 0 ? z : branchY;
             queue[qEnd++] = z;
           } else if (dz == d - 1) {
-            if (even) ws.parents.push_back(k);
-          } else if (dz == d && odd && z > y && branch[z] != branch[y]) {
-            ws.sameDepth.push_back(k);
+            if (even) parents[numParents++] = k;
+          } else if (dz == d && odd && z > y && branch[z] != branchY) {
+            sameDepth[numSame++] = k;
           }
         }
-        for (std::size_t i = 0; i < ws.parents.size(); ++i) {
-          for (std::size_t j = i + 1; j < ws.parents.size(); ++j) {
-            const int a = adjAtom[ws.parents[i]], b = adjAtom[ws.parents[j]];
+        for (int i = 0; i < numParents; ++i) {
+          for (int j = i + 1; j < numParents; ++j) {
+            const int a = adjAtom[parents[i]], b = adjAtom[parents[j]];
             if (branch[a] == branch[b]) continue;
-            addCandidate(r, a, y, b, adjBond[ws.parents[i]], adjBond[ws.parents[j]], evenLen);
+            addCandidate(r, a, y, b, adjBond[parents[i]], adjBond[parents[j]], evenLen);
           }
         }
-        for (int k : ws.sameDepth) addCandidate(r, y, -1, adjAtom[k], adjBond[k], -1, oddLen);
+        for (int i = 0; i < numSame; ++i) {
+          const int k = sameDepth[i];
+          addCandidate(r, y, -1, adjAtom[k], adjBond[k], -1, oddLen);
+        }
       }
       for (unsigned int qi = 0; qi < qEnd; ++qi) dist[queue[qi]] = -1;
     }
@@ -365,29 +378,43 @@ class SystemSolver {
   void addCandidate(int root, int x, int mid, int z, int bondAfterX, int bondAfterMid,
                     unsigned int len) {
     Workspace &ws = d_ws;
-    Candidate c{len, static_cast<unsigned int>(ws.sortedPool.size()),
-                static_cast<unsigned int>(ws.ringAtomPool.size())};
-    ws.pathA.clear();
-    for (int v = x; v != root; v = ws.parentAtom[v]) ws.pathA.push_back(v);
-    ws.ringAtomPool.push_back(root);
-    ws.ringBondPool.push_back(ws.parentBond[ws.pathA.back()]);
-    for (auto it = ws.pathA.rbegin(); it != ws.pathA.rend(); ++it) {
-      ws.ringAtomPool.push_back(*it);
-      ws.ringBondPool.push_back(*it == x ? bondAfterX : ws.parentBond[*(it + 1)]);
+    const unsigned int ringOff = static_cast<unsigned int>(ws.ringAtomPool.size());
+    const unsigned int sortedOff = static_cast<unsigned int>(ws.sortedPool.size());
+    ws.ringAtomPool.resize(ringOff + len);
+    ws.ringBondPool.resize(ringOff + len);
+    ws.sortedPool.resize(sortedOff + len);
+    int *atoms = ws.ringAtomPool.data() + ringOff, *bonds = ws.ringBondPool.data() + ringOff;
+    const int *parentAtom = ws.parentAtom.data(), *parentBond = ws.parentBond.data();
+    // Root to x: the tree path filled backwards from x's slot.
+    unsigned int depthX = 0;
+    for (int v = x; v != root; v = parentAtom[v]) ++depthX;
+    atoms[0] = root;
+    unsigned int i = depthX;
+    bonds[i] = bondAfterX;
+    for (int v = x; v != root; v = parentAtom[v]) {
+      atoms[i] = v;
+      bonds[--i] = parentBond[v];
     }
+    i = depthX + 1;
     if (mid >= 0) {
-      ws.ringAtomPool.push_back(mid);
-      ws.ringBondPool.push_back(bondAfterMid);
+      atoms[i] = mid;
+      bonds[i++] = bondAfterMid;
     }
-    for (int v = z; v != root; v = ws.parentAtom[v]) {
-      ws.ringAtomPool.push_back(v);
-      ws.ringBondPool.push_back(ws.parentBond[v]);
+    // z back to the root.
+    for (int v = z; v != root; v = parentAtom[v]) {
+      atoms[i] = v;
+      bonds[i++] = parentBond[v];
     }
-    CHECK_INVARIANT(ws.ringAtomPool.size() - c.ringOff == len, "candidate length mismatch");
-    for (unsigned int i = 0; i < len; ++i)
-      ws.sortedPool.push_back(static_cast<unsigned int>(ws.ringBondPool[c.ringOff + i]));
-    std::sort(ws.sortedPool.begin() + c.sortedOff, ws.sortedPool.end());
-    ws.cands.push_back(c);
+    CHECK_INVARIANT(i == len, "candidate length mismatch");
+    unsigned int *sorted = ws.sortedPool.data() + sortedOff;
+    // Insertion sort: rings here have a handful of bonds.
+    for (unsigned int k = 0; k < len; ++k) {
+      const unsigned int e = static_cast<unsigned int>(bonds[k]);
+      unsigned int j = k;
+      for (; j > 0 && sorted[j - 1] > e; --j) sorted[j] = sorted[j - 1];
+      sorted[j] = e;
+    }
+    ws.cands.push_back(Candidate{len, sortedOff, ringOff});
   }
 
   bool sameRing(const Candidate &a, const Candidate &b) const {
@@ -501,13 +528,6 @@ class SystemSolver {
   bool d_basisAllReady = false, d_basisShortReady = false, d_restrictRoots = true;
   bool d_watchBridges = false, d_bridged = false;
 };
-
-// Grows a scratch array to at least n entries (contents unspecified) and returns it.
-template <class T>
-T *scratch(std::vector<T> &v, std::size_t n) {
-  if (v.size() < n) v.resize(n);
-  return v.data();
-}
 
 // Copies the usable part of the graph into flat arrays (every later pass runs on them) and
 // queues the atoms of degree 0 or 1 for stripping; returns the queue length.
