@@ -27,7 +27,7 @@ namespace {
 enum class Role : char { NONE, NEEDS, PREFERS, FLEXIBLE, OVERFULL };
 
 struct KekuleWorkspace {
-  std::vector<char> bondInRing, aromRingBond;
+  std::vector<char> aromRingBond;
   std::vector<int> numAromRingBonds;
   std::vector<Role> role;
   std::vector<int> local, atoms, stack, unmatched;
@@ -240,34 +240,33 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
   RingInfo *ri = mol.getRingInfo();
   if (!ri->isInitialized()) fastFindRings(mol);
   KekuleWorkspace &ws = workspace();
-  detail::flagRingBonds(*ri, nBonds, ws.bondInRing);
-  for (const Atom *a : mol.atoms()) {
-    if (a->getIsAromatic() && !ri->numAtomRings(a->getIdx())) {
-      throw AtomKekulizeException("non-ring atom " + std::to_string(a->getIdx()) + " marked aromatic",
-                                  a->getIdx());
-    }
-  }
   ws.aromRingBond.assign(nBonds, 0);
   ws.numAromRingBonds.assign(nAtoms, 0);
   bool anyAromaticType = false;
   for (const Bond *b : mol.bonds()) {
     if (b->getBondType() != Bond::AROMATIC) continue;
     anyAromaticType = true;
-    if (!ws.bondInRing[b->getIdx()]) continue;
+    if (!ri->numBondRings(b->getIdx())) continue;
     ws.aromRingBond[b->getIdx()] = 1;
     ++ws.numAromRingBonds[b->getBeginAtomIdx()];
     ++ws.numAromRingBonds[b->getEndAtomIdx()];
   }
-  if (anyAromaticType) {
-    ws.role.assign(nAtoms, Role::NONE);
-    ws.unmatched.clear();
-    bool anyPrefers = false;
-    for (unsigned int i = 0; i < nAtoms; ++i) {
-      if (!ws.numAromRingBonds[i]) continue;
-      ws.role[i] = roleOf(mol, *mol.getAtomWithIdx(i), ws.numAromRingBonds[i], ws.aromRingBond);
-      if (ws.role[i] == Role::OVERFULL) ws.unmatched.push_back(static_cast<int>(i));
-      anyPrefers |= ws.role[i] == Role::PREFERS;
+  // One pass over the atoms refuses aromatic atoms outside every ring and finds the role of
+  // each atom on an aromatic ring bond.
+  if (anyAromaticType) ws.role.assign(nAtoms, Role::NONE);
+  ws.unmatched.clear();
+  bool anyPrefers = false;
+  for (unsigned int i = 0; i < nAtoms; ++i) {
+    Atom *a = mol.getAtomWithIdx(i);
+    if (a->getIsAromatic() && !ri->numAtomRings(i)) {
+      throw AtomKekulizeException("non-ring atom " + std::to_string(i) + " marked aromatic", i);
     }
+    if (!ws.numAromRingBonds[i]) continue;
+    ws.role[i] = roleOf(mol, *a, ws.numAromRingBonds[i], ws.aromRingBond);
+    if (ws.role[i] == Role::OVERFULL) ws.unmatched.push_back(static_cast<int>(i));
+    anyPrefers |= ws.role[i] == Role::PREFERS;
+  }
+  if (anyAromaticType) {
     // The valence check passes such an atom as aromatic (its aromatic bonds count 1.5 and
     // round down); kekulizing it would leave it over its valence.
     if (!ws.unmatched.empty()) fail(mol, ws, ws.unmatched);
@@ -285,7 +284,7 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
       mol.getAtomWithIdx(v)->clearPropertyCache();
     }
     // A bond outside every ring is no aromatic bond, whatever the marking.
-    if (markAtomsBonds || !ws.bondInRing[i]) b->setIsAromatic(false);
+    if (markAtomsBonds || !ri->numBondRings(i)) b->setIsAromatic(false);
   }
   for (unsigned int i = 0; i < nAtoms; ++i) {
     Atom *a = mol.getAtomWithIdx(i);
