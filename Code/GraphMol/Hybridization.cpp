@@ -37,6 +37,19 @@ int lonePairs(const PeriodicTable &table, const Atom &a) {
   return free > 0 ? free / 2 : 0;
 }
 
+// What setConjugation needs of each bond, read off the molecule in one pass.
+struct ConjugationWorkspace {
+  std::vector<char> unsaturated, spread;
+  // Bonds that may join two π systems or a donor to one (single-like ones), and the
+  // multiple bonds, each as (bond, begin, end).
+  std::vector<unsigned int> singles, multiples;
+};
+
+ConjugationWorkspace &conjugationWorkspace() {
+  thread_local ConjugationWorkspace ws;
+  return ws;
+}
+
 }  // namespace
 
 void assignRadicals(RWMol &mol) {
@@ -63,18 +76,23 @@ void assignRadicals(RWMol &mol) {
 
 void setConjugation(ROMol &mol) {
   const unsigned int n = mol.getNumAtoms();
-  thread_local std::vector<char> unsaturated, spread;
-  unsaturated.assign(n, 0);
-  bool anyMultiple = false;
+  ConjugationWorkspace &ws = conjugationWorkspace();
+  ws.unsaturated.assign(n, 0);
+  ws.singles.clear();
+  ws.multiples.clear();
+  char *unsaturated = ws.unsaturated.data();
   for (Bond *b : mol.bonds()) {
     const Bond::BondType t = b->getBondType();
     b->setIsConjugated(t == Bond::AROMATIC);
+    const unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
     if (isMultiple(t)) {
-      unsaturated[b->getBeginAtomIdx()] = unsaturated[b->getEndAtomIdx()] = 1;
-      anyMultiple = true;
+      unsaturated[u] = unsaturated[v] = 1;
+      ws.multiples.insert(ws.multiples.end(), {b->getIdx(), u, v});
+    } else if (!detail::isDativeType(t) && t != Bond::ZERO && t != Bond::IONIC) {
+      ws.singles.insert(ws.singles.end(), {b->getIdx(), u, v});
     }
   }
-  if (!anyMultiple) return;
+  if (ws.multiples.empty()) return;
   // Lone-pair donors next to a π system: amine/amide N, ether/enol O and S, anions. Asked
   // only of saturated atoms bonded to an unsaturated one.
   auto isDonor = [&](unsigned int i) {
@@ -86,23 +104,22 @@ void setConjugation(ROMol &mol) {
            a->getFormalCharge() <= 0;
   };
   // A conjugated single bond makes every multiple bond of its unsaturated ends conjugated.
-  spread.assign(n, 0);
+  ws.spread.assign(n, 0);
+  char *spread = ws.spread.data();
   bool anySpread = false;
-  for (Bond *b : mol.bonds()) {
-    Bond::BondType t = b->getBondType();
-    if (isMultiple(t) || detail::isDativeType(t) || t == Bond::ZERO || t == Bond::IONIC) continue;
-    unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
+  for (std::size_t i = 0; i < ws.singles.size(); i += 3) {
+    const unsigned int u = ws.singles[i + 1], v = ws.singles[i + 2];
     if (unsaturated[u] == unsaturated[v] ? unsaturated[u] : isDonor(unsaturated[u] ? v : u)) {
-      b->setIsConjugated(true);
+      mol.getBondWithIdx(ws.singles[i])->setIsConjugated(true);
       spread[u] |= unsaturated[u];
       spread[v] |= unsaturated[v];
       anySpread = true;
     }
   }
   if (!anySpread) return;
-  for (Bond *b : mol.bonds()) {
-    if (isMultiple(b->getBondType()) && (spread[b->getBeginAtomIdx()] || spread[b->getEndAtomIdx()]))
-      b->setIsConjugated(true);
+  for (std::size_t i = 0; i < ws.multiples.size(); i += 3) {
+    if (spread[ws.multiples[i + 1]] || spread[ws.multiples[i + 2]])
+      mol.getBondWithIdx(ws.multiples[i])->setIsConjugated(true);
   }
 }
 
