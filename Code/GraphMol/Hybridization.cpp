@@ -123,71 +123,86 @@ void setConjugation(ROMol &mol) {
   }
 }
 
-void setHybridization(ROMol &mol) {
-  const PeriodicTable &table = *PeriodicTable::getTable();
-  for (Atom *a : mol.atoms()) {
-    detail::ensurePropertyCache(*a);
-    const unsigned int z = a->getAtomicNum();
-    if (z == 0) {
-      a->setHybridization(Atom::UNSPECIFIED);
-      continue;
-    }
-    if (a->getIsAromatic()) {
-      a->setHybridization(Atom::SP2);
-      continue;
-    }
-    int sigma = static_cast<int>(cachedTotalDegree(mol, *a));
-    int pairs = table.getDefaultValence(z) < 0 ? 0 : lonePairs(table, *a);
-    int count = sigma + pairs;
-    // A first-row lone pair next to a π system joins it (amides, anilines, enol ethers).
-    if (pairs && count == 4 && (z == 7 || z == 8) && !hasMultipleBond(mol, a->getIdx())) {
-      for (const Bond *b : mol.getAtomBonds(a)) {
-        if (b->getIsConjugated()) {
-          count = 3;
-          break;
-        }
+namespace {
+
+Atom::HybridizationType hybridizationOf(const ROMol &mol, const PeriodicTable &table, Atom &a) {
+  detail::ensurePropertyCache(a);
+  const unsigned int z = a.getAtomicNum();
+  if (z == 0) return Atom::UNSPECIFIED;
+  if (a.getIsAromatic()) return Atom::SP2;
+  int sigma = static_cast<int>(cachedTotalDegree(mol, a));
+  int pairs = table.getDefaultValence(z) < 0 ? 0 : lonePairs(table, a);
+  int count = sigma + pairs;
+  // A first-row lone pair next to a π system joins it (amides, anilines, enol ethers).
+  if (pairs && count == 4 && (z == 7 || z == 8) && !hasMultipleBond(mol, a.getIdx())) {
+    for (const AdjEntry &e : mol.atomAdjacency(a.getIdx())) {
+      if (mol.getBondWithIdx(e.bond)->getIsConjugated()) {
+        count = 3;
+        break;
       }
     }
-    Atom::HybridizationType h;
-    switch (count) {
-      case 0: case 1: h = Atom::S; break;
-      case 2: h = Atom::SP; break;
-      case 3: h = Atom::SP2; break;
-      case 4: h = Atom::SP3; break;
-      case 5: h = Atom::SP3D; break;
-      case 6: h = Atom::SP3D2; break;
-      default: h = Atom::OTHER; break;
-    }
-    a->setHybridization(h);
+  }
+  switch (count) {
+    case 0: case 1: return Atom::S;
+    case 2: return Atom::SP;
+    case 3: return Atom::SP2;
+    case 4: return Atom::SP3;
+    case 5: return Atom::SP3D;
+    case 6: return Atom::SP3D2;
+    default: return Atom::OTHER;
   }
 }
 
-void cleanupChirality(RWMol &mol) {
-  for (Atom *a : mol.atoms()) {
-    Atom::ChiralType tag = a->getChiralTag();
-    if (tag != Atom::CHI_TETRAHEDRAL_CW && tag != Atom::CHI_TETRAHEDRAL_CCW) continue;
-    detail::ensurePropertyCache(*a);
-    Atom::HybridizationType h = a->getHybridization();
-    if (cachedTotalDegree(mol, *a) < 3 || h == Atom::SP || h == Atom::SP2)
-      a->setChiralTag(Atom::CHI_UNSPECIFIED);
-  }
+// A tetrahedral tag stays only on an atom with three or more connections that is not sp or sp2.
+void cleanupAtomChirality(const ROMol &mol, Atom &a) {
+  Atom::ChiralType tag = a.getChiralTag();
+  if (tag != Atom::CHI_TETRAHEDRAL_CW && tag != Atom::CHI_TETRAHEDRAL_CCW) return;
+  detail::ensurePropertyCache(a);
+  Atom::HybridizationType h = a.getHybridization();
+  if (cachedTotalDegree(mol, a) < 3 || h == Atom::SP || h == Atom::SP2) a.setChiralTag(Atom::CHI_UNSPECIFIED);
 }
 
 // An aromatic atom whose H were implicit in the Kekulé form may lose them when its valence
 // is recomputed from aromatic bonds ([nH] in pyrrole); such H become explicit.
 // A neutral aromatic carbon always keeps its count (two aromatic bonds give valence 3 and
 // one implicit H, as in the Kekulé form), so only the other atoms are recomputed.
+void adjustAtomHs(Atom &a) {
+  if (!a.getIsAromatic() || (a.getAtomicNum() == 6 && a.getFormalCharge() == 0)) return;
+  detail::ensurePropertyCache(a);
+  const unsigned int implicitHs = a.getNumImplicitHs();
+  if (!implicitHs) return;
+  const int aromaticImplicit = a.computeImplicitValence(a.computeExplicitValence());
+  if (aromaticImplicit >= static_cast<int>(implicitHs)) return;
+  a.setNumExplicitHs(a.getNumExplicitHs() + implicitHs);
+  a.updatePropertyCache(false);
+}
+
+}  // namespace
+
+void setHybridization(ROMol &mol) {
+  const PeriodicTable &table = *PeriodicTable::getTable();
+  for (Atom *a : mol.atoms()) a->setHybridization(hybridizationOf(mol, table, *a));
+}
+
+void cleanupChirality(RWMol &mol) {
+  for (Atom *a : mol.atoms()) cleanupAtomChirality(mol, *a);
+}
+
 void adjustHs(RWMol &mol) {
-  for (Atom *a : mol.atoms()) {
-    if (!a->getIsAromatic() || (a->getAtomicNum() == 6 && a->getFormalCharge() == 0)) continue;
-    detail::ensurePropertyCache(*a);
-    const unsigned int implicitHs = a->getNumImplicitHs();
-    if (!implicitHs) continue;
-    const int aromaticImplicit = a->computeImplicitValence(a->computeExplicitValence());
-    if (aromaticImplicit >= static_cast<int>(implicitHs)) continue;
-    a->setNumExplicitHs(a->getNumExplicitHs() + implicitHs);
-    a->updatePropertyCache(false);
-  }
+  for (Atom *a : mol.atoms()) adjustAtomHs(*a);
 }
 
 }  // namespace Vorlan::MolOps
+
+namespace Vorlan::detail {
+
+void finishAtoms(RWMol &mol, bool hybridization, bool chirality, bool hydrogens) {
+  const PeriodicTable &table = *PeriodicTable::getTable();
+  for (Atom *a : mol.atoms()) {
+    if (hybridization) a->setHybridization(MolOps::hybridizationOf(mol, table, *a));
+    if (chirality) MolOps::cleanupAtomChirality(mol, *a);
+    if (hydrogens) MolOps::adjustAtomHs(*a);
+  }
+}
+
+}  // namespace Vorlan::detail

@@ -103,13 +103,16 @@ void greedyMatch(const ROMol &mol, KekuleWorkspace &ws) {
   const unsigned int nAtoms = mol.getNumAtoms();
   ws.partner.assign(nAtoms, -1);
   ws.unmatched.clear();
+  // Raw views: the workspace is thread-local, and through it every access would be reloaded.
+  const Role *role = ws.role.data();
+  const char *aromRingBond = ws.aromRingBond.data();
+  int *partner = ws.partner.data();
   for (unsigned int i = 0; i < nAtoms; ++i) {
-    if (ws.role[i] != Role::NEEDS || ws.partner[i] >= 0) continue;
+    if (role[i] != Role::NEEDS || partner[i] >= 0) continue;
     unsigned int bestBond = mol.getNumBonds();
     int best = -1;
     for (const AdjEntry &e : mol.atomAdjacency(i)) {
-      if (ws.aromRingBond[e.bond] && e.bond < bestBond && ws.role[e.atom] == Role::NEEDS &&
-          ws.partner[e.atom] < 0) {
+      if (aromRingBond[e.bond] && e.bond < bestBond && role[e.atom] == Role::NEEDS && partner[e.atom] < 0) {
         bestBond = e.bond;
         best = static_cast<int>(e.atom);
       }
@@ -117,8 +120,8 @@ void greedyMatch(const ROMol &mol, KekuleWorkspace &ws) {
     if (best < 0) {
       ws.unmatched.push_back(static_cast<int>(i));
     } else {
-      ws.partner[i] = best;
-      ws.partner[best] = static_cast<int>(i);
+      partner[i] = best;
+      partner[best] = static_cast<int>(i);
     }
   }
 }
@@ -256,15 +259,17 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
   if (anyAromaticType) ws.role.assign(nAtoms, Role::NONE);
   ws.unmatched.clear();
   bool anyPrefers = false;
+  const int *numAromRingBonds = ws.numAromRingBonds.data();
   for (unsigned int i = 0; i < nAtoms; ++i) {
     Atom *a = mol.getAtomWithIdx(i);
     if (a->getIsAromatic() && !ri->numAtomRings(i)) {
       throw AtomKekulizeException("non-ring atom " + std::to_string(i) + " marked aromatic", i);
     }
-    if (!ws.numAromRingBonds[i]) continue;
-    ws.role[i] = roleOf(mol, *a, ws.numAromRingBonds[i], ws.aromRingBond);
-    if (ws.role[i] == Role::OVERFULL) ws.unmatched.push_back(static_cast<int>(i));
-    anyPrefers |= ws.role[i] == Role::PREFERS;
+    if (!numAromRingBonds[i]) continue;
+    const Role role = roleOf(mol, *a, numAromRingBonds[i], ws.aromRingBond);
+    ws.role[i] = role;
+    if (role == Role::OVERFULL) ws.unmatched.push_back(static_cast<int>(i));
+    anyPrefers |= role == Role::PREFERS;
   }
   if (anyAromaticType) {
     // The valence check passes such an atom as aromatic (its aromatic bonds count 1.5 and
@@ -275,11 +280,13 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
     if (!ws.unmatched.empty()) fail(mol, ws, ws.unmatched);
     if (anyPrefers) matchPreferring(mol, ws);
   }
+  const char *aromRingBond = ws.aromRingBond.data();
+  const int *partner = ws.partner.data();
   for (unsigned int i = 0; i < nBonds; ++i) {
     Bond *b = mol.getBondWithIdx(i);
     if (b->getBondType() == Bond::AROMATIC) {
       int u = static_cast<int>(b->getBeginAtomIdx()), v = static_cast<int>(b->getEndAtomIdx());
-      b->setBondType(ws.aromRingBond[i] && ws.partner[u] == v ? Bond::DOUBLE : Bond::SINGLE);
+      b->setBondType(aromRingBond[i] && partner[u] == v ? Bond::DOUBLE : Bond::SINGLE);
       mol.getAtomWithIdx(u)->clearPropertyCache();
       mol.getAtomWithIdx(v)->clearPropertyCache();
     }
