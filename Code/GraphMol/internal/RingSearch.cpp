@@ -651,24 +651,31 @@ bool markRingBonds(unsigned int n, unsigned int m, unsigned int qEnd, Workspace 
   return true;
 }
 
+// Raw views of the flat graph and its ring bonds, taken once markRingBonds has filled them:
+// through the thread-local workspace every access in the loops below would be reloaded.
+struct RingGraph {
+  const int *start, *xAtom, *xBond, *ringDegree;
+  const char *ringBond;
+};
+
 // When the ring system of s is one cycle (every atom has two ring bonds), appends it
 // walked from s along its first ring bond, marks its atoms collected and returns true;
 // otherwise leaves `out` as it was.
-bool walkLoneCycle(int s, Workspace &ws, int *collected, FoundRings &out) {
+bool walkLoneCycle(int s, const RingGraph &g, int *collected, FoundRings &out) {
   const std::size_t first = out.atoms.size();
   int cur = s, prevBond = -1;
   do {
-    if (ws.ringDegree[cur] != 2) {
+    if (g.ringDegree[cur] != 2) {
       out.atoms.resize(first);
       out.bonds.resize(first);
       return false;
     }
     out.atoms.push_back(cur);
-    int k = ws.xStart[cur];
-    while (!ws.ringBond[ws.xBond[k]] || ws.xBond[k] == prevBond) ++k;
-    prevBond = ws.xBond[k];
+    int k = g.start[cur];
+    while (!g.ringBond[g.xBond[k]] || g.xBond[k] == prevBond) ++k;
+    prevBond = g.xBond[k];
     out.bonds.push_back(prevBond);
-    cur = ws.xAtom[k];
+    cur = g.xAtom[k];
   } while (cur != s);
   for (std::size_t i = first; i < out.atoms.size(); ++i) collected[out.atoms[i]] = -1;
   out.close();
@@ -683,23 +690,24 @@ void findRings(const ROMol &mol, RingSearchMode mode, bool includeDativeBonds, F
   Workspace &ws = workspace();
   const unsigned int n = mol.getNumAtoms(), m = mol.getNumBonds();
   if (!markRingBonds(n, m, buildFlatGraph(mol, includeDativeBonds, ws), ws)) return;
+  const RingGraph g{ws.xStart.data(), ws.xAtom.data(), ws.xBond.data(), ws.ringDegree.data(), ws.ringBond.data()};
   SystemSolver solver(ws, mode, out, n);
   // disc doubles as the collected mark (ring atoms all have disc >= 0 after the DFS): -1
   // once an atom joins a system.
   int *collected = ws.disc.data();
   for (unsigned int s = 0; s < n; ++s) {
-    if (!ws.ringDegree[s] || collected[s] < 0) continue;
-    if (ws.ringDegree[s] == 2 && walkLoneCycle(static_cast<int>(s), ws, collected, out)) continue;
+    if (!g.ringDegree[s] || collected[s] < 0) continue;
+    if (g.ringDegree[s] == 2 && walkLoneCycle(static_cast<int>(s), g, collected, out)) continue;
     // Collect the ring system around s: atoms and bonds joined by ring bonds.
     ws.sysAtoms.assign(1, static_cast<int>(s));
     ws.sysBonds.clear();
     collected[s] = -1;
     for (std::size_t qi = 0; qi < ws.sysAtoms.size(); ++qi) {
       int a = ws.sysAtoms[qi];
-      for (int k = ws.xStart[a]; k < ws.xStart[a + 1]; ++k) {
-        if (!ws.ringBond[ws.xBond[k]]) continue;
-        int w = ws.xAtom[k];
-        if (w > a) ws.sysBonds.push_back(ws.xBond[k]);
+      for (int k = g.start[a]; k < g.start[a + 1]; ++k) {
+        if (!g.ringBond[g.xBond[k]]) continue;
+        int w = g.xAtom[k];
+        if (w > a) ws.sysBonds.push_back(g.xBond[k]);
         if (collected[w] >= 0) {
           collected[w] = -1;
           ws.sysAtoms.push_back(w);
