@@ -60,7 +60,13 @@ struct Candidate {
   unsigned int len;
   unsigned int sortedOff;  // offset of the sorted local bond list in the pool
   unsigned int ringOff;    // offset of the ring-order atoms (and bonds) in the pools
+  // The sorted bonds packed a byte each, first bond highest, when there are at most eight
+  // and every local bond index fits a byte (else 0): candidates of one length then compare
+  // as their bond lists do.
+  std::uint64_t key;
 };
+
+inline constexpr unsigned int kMaxPackedBonds = 8, kMaxPackedBondIndex = 255;
 
 // Reused between calls on one thread: sanitization runs this for every molecule.
 struct Workspace {
@@ -116,6 +122,7 @@ class SystemSolver {
     }
     buildLocalGraph();
     d_words = (d_ne + 63) / 64;
+    d_packKeys = d_ne <= kMaxPackedBondIndex + 1;
     ws.vec.resize(d_words);
     const std::size_t outAtoms = d_out.atoms.size(), outRings = d_out.offsets.size();
     const unsigned int outSSSR = d_out.numSSSR;
@@ -414,13 +421,20 @@ class SystemSolver {
       for (; j > 0 && sorted[j - 1] > e; --j) sorted[j] = sorted[j - 1];
       sorted[j] = e;
     }
-    ws.cands.push_back(Candidate{len, sortedOff, ringOff});
+    std::uint64_t key = 0;
+    if (d_packKeys && len <= kMaxPackedBonds) {
+      for (unsigned int k = 0; k < len; ++k) key |= std::uint64_t{sorted[k]} << (8 * (kMaxPackedBonds - 1 - k));
+    }
+    ws.cands.push_back(Candidate{len, sortedOff, ringOff, key});
   }
 
+  bool packed(const Candidate &c) const { return d_packKeys && c.len <= kMaxPackedBonds; }
+
   bool sameRing(const Candidate &a, const Candidate &b) const {
-    return a.len == b.len && std::equal(d_ws.sortedPool.begin() + a.sortedOff,
-                                        d_ws.sortedPool.begin() + a.sortedOff + a.len,
-                                        d_ws.sortedPool.begin() + b.sortedOff);
+    if (a.len != b.len) return false;
+    if (packed(a)) return a.key == b.key;
+    return std::equal(d_ws.sortedPool.begin() + a.sortedOff, d_ws.sortedPool.begin() + a.sortedOff + a.len,
+                      d_ws.sortedPool.begin() + b.sortedOff);
   }
 
   void toBits(const unsigned int *bonds, unsigned int len, std::uint64_t *v) const {
@@ -455,6 +469,7 @@ class SystemSolver {
     std::sort(ws.order.begin(), ws.order.end(), [&](unsigned int a, unsigned int b) {
       const Candidate &ca = ws.cands[a], &cb = ws.cands[b];
       if (ca.len != cb.len) return ca.len < cb.len;
+      if (packed(ca)) return ca.key < cb.key;
       return std::lexicographical_compare(ws.sortedPool.begin() + ca.sortedOff,
                                           ws.sortedPool.begin() + ca.sortedOff + ca.len,
                                           ws.sortedPool.begin() + cb.sortedOff,
@@ -526,7 +541,7 @@ class SystemSolver {
   unsigned int d_nv = 0, d_ne = 0, d_need = 0, d_found = 0, d_words = 0;
   unsigned int d_basisAllCount = 0, d_basisShortCount = 0;
   bool d_basisAllReady = false, d_basisShortReady = false, d_restrictRoots = true;
-  bool d_watchBridges = false, d_bridged = false;
+  bool d_watchBridges = false, d_bridged = false, d_packKeys = false;
 };
 
 // Copies the usable part of the graph into flat arrays (every later pass runs on them) and
