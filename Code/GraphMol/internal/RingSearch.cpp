@@ -67,6 +67,8 @@ struct Candidate {
 };
 
 inline constexpr unsigned int kMaxPackedBonds = 8, kMaxPackedBondIndex = 255;
+// The first round takes the candidates longer than this (every ring has three bonds or more).
+inline constexpr unsigned int kFirstPrevMax = 2;
 
 // Reused between calls on one thread: sanitization runs this for every molecule.
 struct Workspace {
@@ -83,6 +85,12 @@ struct Workspace {
   std::vector<unsigned int> sortedPool;
   std::vector<int> ringAtomPool, ringBondPool;
   std::vector<Candidate> cands;
+  // Root r's candidates are cands[rootCandStart[r] .. rootCandStart[r + 1]) in the first round
+  // from the branch atoms. A bridged system keeps that round (saved*) for the search from
+  // every atom, whose first round finds the same candidates at those roots.
+  std::vector<unsigned int> rootCandStart, savedRootCandStart, savedSortedPool;
+  std::vector<int> savedRingAtomPool, savedRingBondPool;
+  std::vector<Candidate> savedCands;
   std::vector<unsigned int> order;
   std::vector<int> pathA, closing;
   std::vector<int> pathAtoms[3], pathBonds[3];
@@ -126,8 +134,17 @@ class SystemSolver {
     ws.vec.resize(d_words);
     const std::size_t outAtoms = d_out.atoms.size(), outRings = d_out.offsets.size();
     const unsigned int outSSSR = d_out.numSSSR;
+    d_replay = false;
     search(true);
     if (d_bridged) {
+      if (d_bridgedInFirstRound) {
+        ws.savedCands.swap(ws.cands);
+        ws.savedSortedPool.swap(ws.sortedPool);
+        ws.savedRingAtomPool.swap(ws.ringAtomPool);
+        ws.savedRingBondPool.swap(ws.ringBondPool);
+        ws.savedRootCandStart.swap(ws.rootCandStart);
+        d_replay = true;
+      }
       // Bridged systems can hide equal-size alternatives from the branch atoms alone.
       d_out.atoms.resize(outAtoms);
       d_out.bonds.resize(outAtoms);
@@ -153,13 +170,30 @@ class SystemSolver {
     d_basisAllCount = d_basisShortCount = 0;
     d_basisAllReady = d_basisShortReady = false;
     d_found = 0;
-    unsigned int prevMax = 2, maxLen = kMaxSymmetricRingSize;
+    unsigned int prevMax = kFirstPrevMax, maxLen = kMaxSymmetricRingSize;
     while (true) {
       generate(prevMax, maxLen);
       if (process()) break;
       if (maxLen >= d_nv) break;
       prevMax = maxLen;
       maxLen = std::min(maxLen * 2, d_nv);
+    }
+    d_bridgedInFirstRound = d_bridged && prevMax == kFirstPrevMax;
+  }
+
+  // Appends the candidates the first round from the branch atoms found at `root`.
+  void replayRoot(unsigned int root) {
+    Workspace &ws = d_ws;
+    for (unsigned int c = ws.savedRootCandStart[root]; c < ws.savedRootCandStart[root + 1]; ++c) {
+      const Candidate &saved = ws.savedCands[c];
+      ws.cands.push_back(Candidate{saved.len, static_cast<unsigned int>(ws.sortedPool.size()),
+                                   static_cast<unsigned int>(ws.ringAtomPool.size()), saved.key});
+      const auto sorted = ws.savedSortedPool.begin() + saved.sortedOff;
+      ws.sortedPool.insert(ws.sortedPool.end(), sorted, sorted + saved.len);
+      const auto atoms = ws.savedRingAtomPool.begin() + saved.ringOff;
+      ws.ringAtomPool.insert(ws.ringAtomPool.end(), atoms, atoms + saved.len);
+      const auto bonds = ws.savedRingBondPool.begin() + saved.ringOff;
+      ws.ringBondPool.insert(ws.ringBondPool.end(), bonds, bonds + saved.len);
     }
   }
 
@@ -325,6 +359,10 @@ class SystemSolver {
     const int depthLimit = static_cast<int>(maxLen / 2);
     // Every atom as a root matters only where symmetric equivalents may still be added.
     const bool restrictRoots = d_restrictRoots || prevMax >= kMaxSymmetricRingSize;
+    const bool firstRound = prevMax == kFirstPrevMax;
+    // Only the symmetrized set searches again, and only the first round can be replayed.
+    const bool record = firstRound && d_watchBridges, replay = firstRound && d_replay && !d_restrictRoots;
+    if (record) ws.rootCandStart.resize(d_nv + 1);
     if (ws.bfsQueue.size() < d_nv) ws.bfsQueue.resize(d_nv);
     const int *adjStart = ws.adjStart.data(), *adjAtom = ws.adjAtom.data(), *adjBond = ws.adjBond.data();
     int *dist = ws.dist.data(), *parentBond = ws.parentBond.data(), *parentAtom = ws.parentAtom.data();
@@ -333,7 +371,13 @@ class SystemSolver {
     // (odd cycles), each list at most d_ne long.
     int *parents = scratch(ws.closing, 2 * std::size_t{d_ne}), *sameDepth = parents + d_ne;
     for (unsigned int root = 0; root < d_nv; ++root) {
-      if (restrictRoots && adjStart[root + 1] - adjStart[root] < 3) continue;
+      if (record) ws.rootCandStart[root] = static_cast<unsigned int>(ws.cands.size());
+      const bool branchAtom = adjStart[root + 1] - adjStart[root] >= 3;
+      if (restrictRoots && !branchAtom) continue;
+      if (replay && branchAtom) {
+        replayRoot(root);
+        continue;
+      }
       const int r = static_cast<int>(root);
       unsigned int qEnd = 0;
       queue[qEnd++] = r;
@@ -378,6 +422,7 @@ class SystemSolver {
       }
       for (unsigned int qi = 0; qi < qEnd; ++qi) dist[queue[qi]] = -1;
     }
+    if (record) ws.rootCandStart[d_nv] = static_cast<unsigned int>(ws.cands.size());
   }
 
   // The cycle root ... x [mid] z ... child of root, built from the tree paths to x and z;
@@ -542,6 +587,7 @@ class SystemSolver {
   unsigned int d_basisAllCount = 0, d_basisShortCount = 0;
   bool d_basisAllReady = false, d_basisShortReady = false, d_restrictRoots = true;
   bool d_watchBridges = false, d_bridged = false, d_packKeys = false;
+  bool d_bridgedInFirstRound = false, d_replay = false;
 };
 
 // Copies the usable part of the graph into flat arrays (every later pass runs on them) and
