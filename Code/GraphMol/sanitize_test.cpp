@@ -331,9 +331,11 @@ TEST(Sanitize, AtomStepsInOnePassMatchTheirFunctionsInTurn) {
   // An sp2 centre with a tetrahedral tag, an aromatic NH, an amide N beside a π system.
   for (const char *smiles : {"F/C=C/[C@H](F)C=C", "C[C@H]=C=CC", "c1cc[nH]c1C(=O)N[C@@H](C)O"}) {
     auto base = graph(smiles);
-    for (unsigned int steps = 0; steps < 8; ++steps) {
-      const unsigned int mask = (steps & 1 ? SANITIZE_SETHYBRIDIZATION : 0) | (steps & 2 ? SANITIZE_CLEANUPCHIRALITY : 0) |
-                                (steps & 4 ? SANITIZE_ADJUSTHS : 0);
+    const unsigned int steps[3] = {SANITIZE_SETHYBRIDIZATION, SANITIZE_CLEANUPCHIRALITY, SANITIZE_ADJUSTHS};
+    for (unsigned int subset = 0; subset < 8; ++subset) {
+      unsigned int mask = 0;
+      for (unsigned int i = 0; i < 3; ++i)
+        if (subset >> i & 1) mask |= steps[i];
       EXPECT_TRUE(atomStepsMatch(*base, mask)) << smiles << " steps " << mask;
     }
   }
