@@ -3,12 +3,18 @@
 //! atom map), it holds a query tree that decides which molecule atoms it accepts.
 #pragma once
 #include <bitset>
+#include <cstdint>
 #include <memory>
 
 #include "GraphMol/Atom.h"
 #include "GraphMol/QueryOps.h"
 
 namespace Vorlan {
+
+//! An atom's element and aromatic flag in one number (Queries::CodeSet).
+inline std::uint16_t atomCode(const Atom &a) {
+  return static_cast<std::uint16_t>(a.getAtomicNum() | (a.getIsAromatic() ? 256u : 0u));
+}
 
 class QueryAtom : public Atom {
  public:
@@ -46,12 +52,16 @@ class QueryAtom : public Atom {
   struct Summary {
     int atomicNum = -1;   //!< the atomic number the query requires, -1 when open
     int aromatic = -1;    //!< the aromatic flag it requires (0/1), -1 when open
-    bool exact = false;   //!< the query is just that element: meeting it is a match
+    bool exact = false;   //!< element and aromatic flag alone decide the query (see codes)
     bool needsRings = false;
     bool recursive = false;
     //! The elements the query can accept, when it limits them (allowedAtomicNums).
     bool elementsLimited = false;
     std::bitset<256> elements;
+    //! The atom codes (atomCode) the query can accept: a necessary condition, which is
+    //! also sufficient when `exact`.
+    Queries::CodeSet codes;
+    bool codesLimited = false;  //!< some codes are not let through
   };
   const Summary &summary() const { return d_summary; }
 
@@ -60,6 +70,8 @@ class QueryAtom : public Atom {
 
   std::shared_ptr<const Queries::AtomNode> dp_query;
   Summary d_summary;
+  // The query flattened; it points into *dp_query, which copies share.
+  Queries::AtomProgram d_program;
 };
 
 }  // namespace Vorlan

@@ -1,7 +1,7 @@
 #include "GraphMol/Substruct/internal/matcher.h"
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,40 +17,31 @@ namespace Vorlan::SubstructInternal {
 
 namespace {
 
-// A cheap necessary condition checked before the full query: the atomic number (and
-// aromatic flag) that the query atom's and-ed leaves fix; -1 where they fix none.
-// An element list ([Li,Na,K,...]) is tested as a set, not leaf by leaf. A gate holds its
+// A cheap necessary condition checked before the full query: the atom codes (element and
+// aromatic flag) the query atom can accept, one bit test per candidate. A gate holds its
 // set by value: plans outlive the query atoms they were made from.
-// What a gate tests of an atom, in one number: the atomic number, plus 256 when aromatic.
-std::uint16_t atomCode(const Atom *a) {
-  return static_cast<std::uint16_t>(a->getAtomicNum() | (a->getIsAromatic() ? 256u : 0u));
-}
-
 struct Gate {
-  int atomicNum = -1;
-  int aromatic = -1;
-  bool exact = false;  //!< the query is this one element leaf: passing the gate is a match
-  bool elementsLimited = false;
-  std::bitset<256> elements;  //!< the elements it can accept, when limited
-  VORLAN_HOT_INLINE bool rejects(std::uint16_t code) const {
-    const unsigned int z = code & 255u;
-    return (atomicNum >= 0 && static_cast<int>(z) != atomicNum) || (aromatic >= 0 && (code >> 8) != aromatic) ||
-           (elementsLimited && !elements.test(z));
-  }
-  bool rejects(const Atom *a) const { return rejects(atomCode(a)); }
+  int atomicNum = -1;  //!< the element fixed, -1 when open
+  bool exact = false;  //!< element and aromatic flag decide the query: passing the gate is a match
+  bool limited = false;         //!< some codes fail
+  bool elementsListed = false;  //!< limited to a list of elements, none fixed
+  Queries::CodeSet accepted;
+  VORLAN_HOT_INLINE bool rejects(std::uint16_t code) const { return !accepted.test(code); }
+  bool rejects(const Atom *a) const { return rejects(atomCode(*a)); }
 };
 
 Gate gateOf(const Atom *qa) {
   Gate g;
-  if (!qa->hasQuery()) return g;
+  if (!qa->hasQuery()) {
+    g.accepted.fill();
+    return g;
+  }
   const QueryAtom::Summary &sum = static_cast<const QueryAtom *>(qa)->summary();
   g.atomicNum = sum.atomicNum;
-  g.aromatic = sum.aromatic;
   g.exact = sum.exact;
-  if (sum.elementsLimited && sum.atomicNum < 0) {
-    g.elementsLimited = true;
-    g.elements = sum.elements;
-  }
+  g.elementsListed = sum.elementsLimited && sum.atomicNum < 0;
+  g.limited = sum.codesLimited;
+  g.accepted = sum.codes;
   return g;
 }
 
@@ -127,7 +118,7 @@ struct Workspace {
   ROMol::EditStamp molStamp;
   std::vector<std::uint16_t> atomCodes;
   std::vector<std::uint8_t> bondTypes;
-  std::bitset<256> aromaticElements, aliphaticElements;
+  Queries::CodeSet heldCodes;
   // state. The per-molecule-atom tables are stamped with the search that wrote them, so a
   // search starts without clearing them: an entry of an earlier search reads as empty.
   std::uint32_t stamp = 0;
@@ -168,11 +159,10 @@ struct Workspace {
   void readMolecule(const ROMol &mol) {
     if (molStamp == mol.editStamp()) return;
     atomCodes.clear();
-    aromaticElements.reset();
-    aliphaticElements.reset();
+    heldCodes.clear();
     for (const Atom *a : mol.atoms()) {
-      atomCodes.push_back(atomCode(a));
-      (a->getIsAromatic() ? aromaticElements : aliphaticElements).set(a->getAtomicNum());
+      atomCodes.push_back(atomCode(*a));
+      heldCodes.set(atomCodes.back());
     }
     bondTypes.clear();
     for (const Bond *b : mol.bonds()) bondTypes.push_back(b->getBondType());
@@ -382,7 +372,7 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.elementGates.clear();
   for (unsigned int q = 0; q < nq; ++q) {
     const Gate &gate = plan.gates[q];
-    if ((gate.atomicNum >= 0 && gate.atomicNum != 6) || gate.elementsLimited) plan.elementGates.push_back(q);
+    if ((gate.atomicNum >= 0 && gate.atomicNum != 6) || gate.elementsListed) plan.elementGates.push_back(q);
   }
 }
 
@@ -711,14 +701,7 @@ void nearTouched(const ROMol &mol, const std::vector<unsigned int> &touching, in
 // passing it. Most searches of a rule list fail here, on an element the molecule lacks.
 bool everyGatePassed(const Plan &plan, const Workspace &ws) {
   for (unsigned int q : plan.elementGates) {
-    const Gate &gate = plan.gates[q];
-    const std::bitset<256> held = gate.aromatic == 1   ? ws.aromaticElements
-                                  : gate.aromatic == 0 ? ws.aliphaticElements
-                                                       : ws.aromaticElements | ws.aliphaticElements;
-    // A gate limits to a list only when it fixes no single element.
-    if (gate.atomicNum >= 0 ? !held.test(static_cast<std::size_t>(gate.atomicNum)) : (held & gate.elements).none()) {
-      return false;
-    }
+    if (!plan.gates[q].accepted.intersects(ws.heldCodes)) return false;
   }
   return true;
 }
@@ -784,7 +767,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   const std::uint16_t *atomCodes = ws.atomCodes.data();
   const std::uint8_t *bondTypes = ws.bondTypes.data();
   auto codeOf = [&](unsigned int m) VORLAN_HOT_INLINE {
-    if constexpr (kTouching) return atomCode(mol.getAtomWithIdx(m));
+    if constexpr (kTouching) return atomCode(*mol.getAtomWithIdx(m));
     return atomCodes[m];
   };
   auto bondTypeOf = [&](unsigned int b) VORLAN_HOT_INLINE {
@@ -804,7 +787,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     // Most queries fail for want of an atom their first atom accepts: look before setting up,
     // and start the search at the first such atom.
     const Gate &rootGate = plan.gates[plan.order[0]];
-    if (rootGate.atomicNum >= 0 || rootGate.aromatic >= 0) {
+    if (rootGate.limited) {
       while (firstRoot < rootEnd && rootGate.rejects(codeOf(firstRoot))) ++firstRoot;
       if (firstRoot >= rootEnd) return 0;
     }
