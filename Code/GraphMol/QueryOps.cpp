@@ -463,12 +463,6 @@ void CodeSet::fill() { std::fill(std::begin(words), std::end(words), ~std::uint6
 bool CodeSet::full() const {
   return std::all_of(std::begin(words), std::end(words), [](std::uint64_t w) { return w == ~std::uint64_t{0}; });
 }
-bool CodeSet::intersects(const CodeSet &o) const {
-  for (std::size_t i = 0; i < std::size(words); ++i) {
-    if (words[i] & o.words[i]) return true;
-  }
-  return false;
-}
 
 namespace {
 

@@ -178,7 +178,11 @@ struct CodeSet {
   void clear();
   void fill();
   bool full() const;
-  bool intersects(const CodeSet &o) const;
+  bool intersects(const CodeSet &o) const {
+    std::uint64_t any = 0;
+    for (unsigned int i = 0; i < 8; ++i) any |= words[i] & o.words[i];
+    return any != 0;
+  }
 };
 //! The codes of the atoms the tree can accept, as far as element and aromatic flag tell
 //! (every code when they tell nothing). True when they alone decide the tree: then an atom

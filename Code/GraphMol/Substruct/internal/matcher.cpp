@@ -75,8 +75,8 @@ struct Plan {
   // Bonds from the first atom in the search order to the farthest query atom; -1 when the
   // query falls apart (some atom cannot be reached from it).
   int rootEccentricity = -1;
-  // Query atoms whose gates fix an element other than carbon, or a list of elements: a
-  // molecule with no atom passing one of them has no match.
+  // Query atoms whose gates turn carbon away, or list elements: a molecule with no atom
+  // passing one of them has no match.
   std::vector<unsigned int> elementGates;
   // The query's symmetry (computeSymmetry), worked out the first time a search needs it:
   // per order position, pairs (a, b) of query atoms whose images must satisfy m(a) < m(b).
@@ -372,7 +372,8 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.elementGates.clear();
   for (unsigned int q = 0; q < nq; ++q) {
     const Gate &gate = plan.gates[q];
-    if ((gate.atomicNum >= 0 && gate.atomicNum != 6) || gate.elementsListed) plan.elementGates.push_back(q);
+    const bool noCarbon = !gate.accepted.test(6) && !gate.accepted.test(6 | 256);
+    if (gate.limited && (noCarbon || gate.elementsListed)) plan.elementGates.push_back(q);
   }
 }
 
@@ -693,11 +694,20 @@ void nearTouched(const ROMol &mol, const std::vector<unsigned int> &touching, in
     }
     begin = end;
   }
-  std::sort(ws.roots.begin(), ws.roots.end());
+  // Ascending order: sorted when they are few, read off the marks in atom order when they
+  // are a good part of the molecule.
+  if (ws.roots.size() * 8 < nm) {
+    std::sort(ws.roots.begin(), ws.roots.end());
+    return;
+  }
+  ws.roots.clear();
+  for (unsigned int a = 0; a < nm; ++a) {
+    if (ws.nearTouched[a] == stamp) ws.roots.push_back(a);
+  }
 }
 
-// A necessary condition, checked before searching: every query atom whose gate fixes an
-// element (other than carbon, which nearly every molecule has) finds some molecule atom
+// A necessary condition, checked before searching: every query atom whose gate turns
+// carbon away (which nearly every molecule has) or lists elements finds some molecule atom
 // passing it. Most searches of a rule list fail here, on an element the molecule lacks.
 bool everyGatePassed(const Plan &plan, const Workspace &ws) {
   for (unsigned int q : plan.elementGates) {
@@ -759,19 +769,23 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   Workspace &ws = lease.ws();
   const Plan &plan = t_plans.planFor(query, search.rootAtom >= 0);
   // A search kept near a few atoms looks at too little of the molecule for a look at all of
-  // it to pay: it reads atoms and bonds in place, and does not test the elements first.
-  if (!kTouching) {
-    ws.readMolecule(mol);
-    if (!everyGatePassed(plan, ws)) return 0;
-  }
+  // it to pay: unless an earlier search left this molecule's tables here, it reads atoms and
+  // bonds in place, and does not test the elements first.
+  if (!kTouching) ws.readMolecule(mol);
+  const bool tablesHeld = !kTouching || ws.molStamp == mol.editStamp();
+  if (tablesHeld && !everyGatePassed(plan, ws)) return 0;
   const std::uint16_t *atomCodes = ws.atomCodes.data();
   const std::uint8_t *bondTypes = ws.bondTypes.data();
   auto codeOf = [&](unsigned int m) VORLAN_HOT_INLINE {
-    if constexpr (kTouching) return atomCode(*mol.getAtomWithIdx(m));
+    if constexpr (kTouching) {
+      if (!tablesHeld) return atomCode(*mol.getAtomWithIdx(m));
+    }
     return atomCodes[m];
   };
   auto bondTypeOf = [&](unsigned int b) VORLAN_HOT_INLINE {
-    if constexpr (kTouching) return static_cast<std::uint8_t>(mol.getBondWithIdx(b)->getBondType());
+    if constexpr (kTouching) {
+      if (!tablesHeld) return static_cast<std::uint8_t>(mol.getBondWithIdx(b)->getBondType());
+    }
     return bondTypes[b];
   };
   PlanHold hold(plan);
@@ -845,11 +859,14 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     }
     return (known & 3u) == 1;
   };
+  // A query bond that is a plain type test (and no query-query search) is answered from the
+  // bond type and ring membership alone.
+  auto bondByMask = [&](unsigned int qb) VORLAN_HOT_INLINE { return bondMask[qb] && !qq; };
+  auto bondTypeOk = [&](unsigned int qb, unsigned int mbi) VORLAN_HOT_INLINE {
+    return (bondMask[qb] >> (bondTypeOf(mbi) & 31u) & 1u) && !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0);
+  };
   auto bondOk = [&](unsigned int qb, unsigned int mbi) VORLAN_HOT_INLINE {
-    if (const std::uint32_t mask = bondMask[qb]; mask && !qq) {
-      return (mask >> (bondTypeOf(mbi) & 31u) & 1u) &&
-             !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0);
-    }
+    if (bondByMask(qb)) return bondTypeOk(qb, mbi);
     std::uint32_t &known = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
     if ((known & ~3u) != known0) {
       const Bond *mb = mol.getBondWithIdx(mbi);
@@ -913,9 +930,12 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     }
     int chosen = -1;
     const Gate &gate = gates[q];
+    // The level's cursor is kept in a local while it scans: stores to the memo tables could
+    // otherwise alias it.
+    unsigned int at = cursor[lv];
     if (lv == 0 && rootsNear) {
-      while (cursor[0] < numRoots) {
-        unsigned int m = roots[cursor[0]++];
+      while (at < numRoots) {
+        unsigned int m = roots[at++];
         if (m < firstRoot || m >= rootEnd) continue;
         if (!gate.rejects(codeOf(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
@@ -925,8 +945,8 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     } else if (parentOf[lv] < 0) {
       unsigned int end = nm;
       if (lv == 0) end = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) + 1 : rootEnd;
-      while (cursor[lv] < end) {
-        unsigned int m = cursor[lv]++;
+      while (at < end) {
+        unsigned int m = at++;
         if (usedM[m] != stamp && !gate.rejects(codeOf(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
@@ -935,15 +955,29 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     } else {
       const std::span<const AdjEntry> adj = candidates[lv];
       auto qb = static_cast<unsigned int>(parentBondOf[lv]);
-      while (cursor[lv] < adj.size()) {
-        const AdjEntry &e = adj[cursor[lv]++];
-        if (usedM[e.atom] != stamp && !gate.rejects(codeOf(e.atom)) && atomOk(q, e.atom) &&
-            bondOk(qb, e.bond) && symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
-          chosen = static_cast<int>(e.atom);
-          break;
+      const auto size = static_cast<unsigned int>(adj.size());
+      if (bondByMask(qb)) {
+        // The bond type is the cheaper test: asked before the atom.
+        while (at < size) {
+          const AdjEntry &e = adj[at++];
+          if (usedM[e.atom] != stamp && !gate.rejects(codeOf(e.atom)) && bondTypeOk(qb, e.bond) && atomOk(q, e.atom) &&
+              symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
+            chosen = static_cast<int>(e.atom);
+            break;
+          }
+        }
+      } else {
+        while (at < size) {
+          const AdjEntry &e = adj[at++];
+          if (usedM[e.atom] != stamp && !gate.rejects(codeOf(e.atom)) && atomOk(q, e.atom) && bondOk(qb, e.bond) &&
+              symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
+            chosen = static_cast<int>(e.atom);
+            break;
+          }
         }
       }
     }
+    cursor[lv] = at;
     if (chosen < 0) {
       steps.check();
       --level;
