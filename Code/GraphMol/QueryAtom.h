@@ -11,9 +11,10 @@
 
 namespace Vorlan {
 
-//! An atom's element and aromatic flag in one number (Queries::CodeSet).
+//! An atom's element, aromatic flag and whether it is charged in one number (Queries::CodeSet).
 inline std::uint16_t atomCode(const Atom &a) {
-  return static_cast<std::uint16_t>(a.getAtomicNum() | (a.getIsAromatic() ? 256u : 0u));
+  return static_cast<std::uint16_t>(a.getAtomicNum() | (a.getIsAromatic() ? 256u : 0u) |
+                                    (a.getFormalCharge() != 0 ? 512u : 0u));
 }
 
 class QueryAtom : public Atom {
@@ -52,7 +53,7 @@ class QueryAtom : public Atom {
   struct Summary {
     int atomicNum = -1;   //!< the atomic number the query requires, -1 when open
     int aromatic = -1;    //!< the aromatic flag it requires (0/1), -1 when open
-    bool exact = false;   //!< element and aromatic flag alone decide the query (see codes)
+    bool exact = false;   //!< the atom code alone decides the query (see codes)
     bool needsRings = false;
     bool recursive = false;
     //! The elements the query can accept, when it limits them (allowedAtomicNums).

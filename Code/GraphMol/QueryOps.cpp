@@ -466,22 +466,33 @@ bool CodeSet::full() const {
 
 namespace {
 
-// Sets the codes of one element (both aromatic flags, or only the one given).
+constexpr unsigned int kHalfWords = CodeSet::kWords / 2;  // the codes of neutral atoms, then charged
+
+// Sets the codes of one element (both aromatic flags, or only the one given), charged or not.
 void setElement(CodeSet &codes, int z, int aromatic) {
   if (z < 0 || z > 255) return;
   for (unsigned int flag = 0; flag < 2; ++flag) {
-    if (aromatic < 0 || static_cast<int>(flag) == aromatic) codes.set(static_cast<std::uint16_t>(z | flag << 8));
+    if (aromatic >= 0 && static_cast<int>(flag) != aromatic) continue;
+    codes.set(static_cast<std::uint16_t>(z | flag << 8));
+    codes.set(static_cast<std::uint16_t>(z | flag << 8 | 512));
   }
 }
 
 void setFlag(CodeSet &codes, unsigned int flag) {
-  for (unsigned int z = 0; z < 256; ++z) codes.set(static_cast<std::uint16_t>(z | flag << 8));
+  for (unsigned int z = 0; z < 256; ++z) {
+    codes.set(static_cast<std::uint16_t>(z | flag << 8));
+    codes.set(static_cast<std::uint16_t>(z | flag << 8 | 512));
+  }
 }
 
-}  // namespace
+void fillHalf(CodeSet &codes, unsigned int half) {
+  std::fill_n(codes.words + half * kHalfWords, kHalfWords, ~std::uint64_t{0});
+}
 
-bool acceptedCodes(const AtomNode &node, CodeSet &codes) {
-  bool decided = true;
+// acceptedCodes, with whether the codes decide the tree for neutral atoms (half 0) and for
+// charged ones (half 1) apart: a charge test decides the neutral half.
+void codesOf(const AtomNode &node, CodeSet &codes, bool decided[2]) {
+  decided[0] = decided[1] = true;
   codes.clear();
   if (node.logic == Logic::Leaf) {
     // The code tests of atomPrimHolds.
@@ -492,9 +503,18 @@ bool acceptedCodes(const AtomNode &node, CodeSet &codes) {
       case AtomPrim::Element: setElement(codes, node.lo, node.hi == 1 ? 1 : 0); break;
       case AtomPrim::Aromatic: setFlag(codes, 1); break;
       case AtomPrim::Aliphatic: setFlag(codes, 0); break;
+      case AtomPrim::Charge:
+        // A neutral atom passes when the range holds 0; a charged one when it holds its
+        // charge, which only "only 0" settles.
+        if (node.lo <= 0 && node.hi >= 0) fillHalf(codes, 0);
+        if (node.lo != 0 || node.hi != 0) {
+          fillHalf(codes, 1);
+          decided[1] = false;
+        }
+        break;
       default:
         codes.fill();
-        decided = false;
+        decided[0] = decided[1] = false;
         break;
     }
   } else {
@@ -502,22 +522,35 @@ bool acceptedCodes(const AtomNode &node, CodeSet &codes) {
     const bool isOr = node.logic == Logic::Or;
     if (!isOr) codes.fill();
     CodeSet part;
+    bool partDecided[2];
     for (const AtomNode &c : node.children) {
-      decided &= acceptedCodes(c, part);
-      for (std::size_t i = 0; i < std::size(codes.words); ++i) {
+      codesOf(c, part, partDecided);
+      decided[0] &= partDecided[0];
+      decided[1] &= partDecided[1];
+      for (unsigned int i = 0; i < CodeSet::kWords; ++i) {
         codes.words[i] = isOr ? codes.words[i] | part.words[i] : codes.words[i] & part.words[i];
       }
     }
   }
   if (node.negated) {
-    // Only a decided tree can be turned around; otherwise nothing is known.
-    if (!decided) {
-      codes.fill();
-    } else {
-      for (std::uint64_t &w : codes.words) w = ~w;
+    // Only a decided half can be turned around; otherwise nothing is known of it.
+    for (unsigned int half = 0; half < 2; ++half) {
+      std::uint64_t *w = codes.words + half * kHalfWords;
+      if (!decided[half]) {
+        fillHalf(codes, half);
+      } else {
+        for (unsigned int i = 0; i < kHalfWords; ++i) w[i] = ~w[i];
+      }
     }
   }
-  return decided;
+}
+
+}  // namespace
+
+bool acceptedCodes(const AtomNode &node, CodeSet &codes) {
+  bool decided[2];
+  codesOf(node, codes, decided);
+  return decided[0] && decided[1];
 }
 
 bool fixedValue(const AtomNode &node, AtomPrim prim, int &value) {

@@ -170,9 +170,10 @@ bool allowedAtomicNums(const AtomNode &node, std::bitset<256> &allowed);
 bool fixedValue(const AtomNode &node, AtomPrim prim, int &value);
 
 //! A set of atom codes, one bit each: an atom's code is its atomic number, plus 256 when
-//! it is aromatic (atomCode in QueryAtom.h).
+//! it is aromatic, plus 512 when it carries a formal charge (atomCode in QueryAtom.h).
 struct CodeSet {
-  std::uint64_t words[8] = {};
+  static constexpr unsigned int kWords = 16;
+  std::uint64_t words[kWords] = {};
   bool test(std::uint16_t code) const { return words[code >> 6] >> (code & 63u) & 1u; }
   void set(std::uint16_t code) { words[code >> 6] |= std::uint64_t{1} << (code & 63u); }
   void clear();
@@ -180,13 +181,13 @@ struct CodeSet {
   bool full() const;
   bool intersects(const CodeSet &o) const {
     std::uint64_t any = 0;
-    for (unsigned int i = 0; i < 8; ++i) any |= words[i] & o.words[i];
+    for (unsigned int i = 0; i < kWords; ++i) any |= words[i] & o.words[i];
     return any != 0;
   }
 };
-//! The codes of the atoms the tree can accept, as far as element and aromatic flag tell
-//! (every code when they tell nothing). True when they alone decide the tree: then an atom
-//! is accepted exactly when its code is in the set.
+//! The codes of the atoms the tree can accept, as far as element, aromatic flag and
+//! whether the atom is charged tell (every code when they tell nothing). True when they
+//! alone decide the tree: then an atom is accepted exactly when its code is in the set.
 bool acceptedCodes(const AtomNode &node, CodeSet &codes);
 //! The bond type an Order leaf fixes through and-ed leaves.
 bool fixedBondOrder(const BondNode &node, int &type);

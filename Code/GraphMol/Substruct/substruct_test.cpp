@@ -458,8 +458,10 @@ TEST(QueryEvaluation, FlatFormAndCodeGateAgreeWithTheTree) {
                     std::span<const std::string_view>(RulePatterns::kScoringPatterns)}) {
     for (std::string_view s : list) queries.push_back(smarts(std::string(s)));
   }
-  // Negations over and under lists, aromatic and aliphatic tests mixed with elements.
-  for (const char *s : {"[!#6,N;!a]", "[!C!N]", "[!!c]", "[a;!n,#6]", "[#6,!a;A]", "[!$(*=O);N,O]", "[C,c;H1,!R]"}) {
+  // Negations over and under lists, aromatic and aliphatic tests mixed with elements, and
+  // charges (which the gate knows only as charged or not).
+  for (const char *s : {"[!#6,N;!a]", "[!C!N]", "[!!c]", "[a;!n,#6]", "[#6,!a;A]", "[!$(*=O);N,O]", "[C,c;H1,!R]",
+                        "[!+0]", "[O-,N+]", "[#7;+0,-1]", "[!-1;O]", "[N;!+0,H2]", "[-,+0;O]", "[!-]"}) {
     queries.push_back(smarts(s));
   }
   std::vector<const QueryAtom *> atoms;
@@ -467,8 +469,12 @@ TEST(QueryEvaluation, FlatFormAndCodeGateAgreeWithTheTree) {
     for (const Atom *a : q->atoms()) atoms.push_back(static_cast<const QueryAtom *>(a));
   }
   unsigned int decidedByCode = 0;
-  for (const std::string &smi :
-       RulePatterns::referenceSmiles(TestSupport::testDataPath("reference/molecules.tsv"), 20)) {
+  std::vector<std::string> sample =
+      RulePatterns::referenceSmiles(TestSupport::testDataPath("reference/molecules.tsv"), 20);
+  for (const char *s : {"C[N+](C)(C)C.CC(=O)[O-]", "[NH3+]CC([O-])=O", "[O-][n+]1ccccc1", "[Na+].[Cl-]", "O=[N+]([O-])c1ccccc1"}) {
+    sample.emplace_back(s);
+  }
+  for (const std::string &smi : sample) {
     std::unique_ptr<RWMol> mol = TestSupport::readableMolecule(smi);
     if (!mol) continue;
     for (const QueryAtom *qa : atoms) {

@@ -17,12 +17,12 @@ namespace Vorlan::SubstructInternal {
 
 namespace {
 
-// A cheap necessary condition checked before the full query: the atom codes (element and
-// aromatic flag) the query atom can accept, one bit test per candidate. A gate holds its
+// A cheap necessary condition checked before the full query: the atom codes (element,
+// aromatic flag, charged or not) the query atom can accept, one bit test per candidate. A gate holds its
 // set by value: plans outlive the query atoms they were made from.
 struct Gate {
   int atomicNum = -1;  //!< the element fixed, -1 when open
-  bool exact = false;  //!< element and aromatic flag decide the query: passing the gate is a match
+  bool exact = false;  //!< the code decides the query: passing the gate is a match
   bool limited = false;         //!< some codes fail
   bool elementsListed = false;  //!< limited to a list of elements, none fixed
   Queries::CodeSet accepted;
@@ -372,7 +372,7 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.elementGates.clear();
   for (unsigned int q = 0; q < nq; ++q) {
     const Gate &gate = plan.gates[q];
-    const bool noCarbon = !gate.accepted.test(6) && !gate.accepted.test(6 | 256);
+    const bool noCarbon = !gate.accepted.test(6) && !gate.accepted.test(6 | 256);  // neutral carbon
     if (gate.limited && (noCarbon || gate.elementsListed)) plan.elementGates.push_back(q);
   }
 }
