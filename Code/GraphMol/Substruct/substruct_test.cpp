@@ -229,6 +229,13 @@ TEST(SubstructMatchList, QueryAgainstQuery) {
   EXPECT_EQ(SubstructMatch(*specific, *general, qq).size(), 1u);
   EXPECT_EQ(SubstructMatch(*smarts("[#6]-[#7]"), *general, qq).size(), 0u);
   EXPECT_EQ(SubstructMatch(*smarts("[#6]-[#7]"), *smarts("*~*"), qq).size(), 1u);
+  // Equal trees match though the plain fields of a list name no element: one atom, and
+  // one in a larger query.
+  for (const char *s : {"[C,N]", "[C,N]O", "O[S,P;X4]=O"}) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(SubstructMatch(*smarts(s), *smarts(s), qq).size(), 1u);
+    EXPECT_EQ(SubstructMatchCount(*smarts(s), *smarts(s), qq), 1u);
+  }
 }
 
 TEST(SubstructMatchList, RecursionSwitchedOffIsAnError) {

@@ -30,12 +30,16 @@ struct Gate {
   bool rejects(const Atom *a) const { return rejects(atomCode(*a)); }
 };
 
-Gate gateOf(const Atom *qa) {
+// Lets every atom through to the full test.
+Gate openGate() {
   Gate g;
-  if (!qa->hasQuery()) {
-    g.accepted.fill();
-    return g;
-  }
+  g.accepted.fill();
+  return g;
+}
+
+Gate gateOf(const Atom *qa) {
+  if (!qa->hasQuery()) return openGate();
+  Gate g;
   const QueryAtom::Summary &sum = static_cast<const QueryAtom *>(qa)->summary();
   g.atomicNum = sum.atomicNum;
   g.exact = sum.exact;
@@ -78,6 +82,9 @@ struct Plan {
   // Query atoms whose gates turn carbon away, or list elements: a molecule with no atom
   // passing one of them has no match.
   std::vector<unsigned int> elementGates;
+  // The bond types each query bond that is a plain type test accepts (those accepting some
+  // but not all), each listed once: a molecule without a bond of one of them has no match.
+  std::vector<std::uint32_t> bondTypeGates;
   // The query's symmetry (computeSymmetry), worked out the first time a search needs it:
   // per order position, pairs (a, b) of query atoms whose images must satisfy m(a) < m(b).
   mutable enum class Symmetry : std::uint8_t { Unknown, None, Known } symmetry = Symmetry::Unknown;
@@ -118,6 +125,9 @@ struct Workspace {
   ROMol::EditStamp molStamp;
   std::vector<std::uint16_t> atomCodes;
   std::vector<std::uint8_t> bondTypes;
+  std::uint32_t heldBondTypes = 0;  // bits as in bondTypeMask
+  // Gates that let everything through, for query-query searches of molecules with query atoms.
+  std::vector<Gate> openGates;
   Queries::CodeSet heldCodes;
   // state. The per-molecule-atom tables are stamped with the search that wrote them, so a
   // search starts without clearing them: an entry of an earlier search reads as empty.
@@ -165,7 +175,11 @@ struct Workspace {
       heldCodes.set(atomCodes.back());
     }
     bondTypes.clear();
-    for (const Bond *b : mol.bonds()) bondTypes.push_back(b->getBondType());
+    heldBondTypes = 0;
+    for (const Bond *b : mol.bonds()) {
+      bondTypes.push_back(b->getBondType());
+      heldBondTypes |= 1u << (bondTypes.back() & 31u);
+    }
     molStamp = mol.editStamp();
   }
   //! Readies the tables of a search kept near a few atoms, after beginSearch.
@@ -369,6 +383,12 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.posOf.resize(nq);
   for (unsigned int i = 0; i < nq; ++i) plan.posOf[plan.order[i]] = i;
   plan.rootEccentricity = eccentricity(query, plan.order[0], ps);
+  plan.bondTypeGates.clear();
+  for (std::uint32_t mask : plan.bondMask) {
+    if (mask && mask != ~0u && std::find(plan.bondTypeGates.begin(), plan.bondTypeGates.end(), mask) == plan.bondTypeGates.end()) {
+      plan.bondTypeGates.push_back(mask);
+    }
+  }
   plan.elementGates.clear();
   for (unsigned int q = 0; q < nq; ++q) {
     const Gate &gate = plan.gates[q];
@@ -643,7 +663,7 @@ unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::v
   const Gate gate = gateOf(qa);
   auto tryAtom = [&](unsigned int m) VORLAN_HOT_INLINE {
     const Atom *ma = mol.getAtomWithIdx(m);
-    if (gate.rejects(ma)) return false;
+    if (!(search.useQueryQueryMatches && ma->hasQuery()) && gate.rejects(ma)) return false;
     bool ok = (gate.exact && !(search.useQueryQueryMatches && ma->hasQuery())) ? true : qq ? ((search.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
                                                                   : qq->Match(ma, &cache))
                  : qa->Match(ma);
@@ -708,10 +728,18 @@ void nearTouched(const ROMol &mol, const std::vector<unsigned int> &touching, in
 
 // A necessary condition, checked before searching: every query atom whose gate turns
 // carbon away (which nearly every molecule has) or lists elements finds some molecule atom
-// passing it. Most searches of a rule list fail here, on an element the molecule lacks.
-bool everyGatePassed(const Plan &plan, const Workspace &ws) {
+// passing it, and every query bond that tests the type alone some molecule bond of a type
+// it accepts (in a query-query search, bonds are compared by their queries: not tested).
+// Most searches of a rule list fail here, on an element, a charge or a bond the molecule
+// lacks.
+bool everyGatePassed(const Plan &plan, const Workspace &ws, bool queryQuery) {
   for (unsigned int q : plan.elementGates) {
     if (!plan.gates[q].accepted.intersects(ws.heldCodes)) return false;
+  }
+  if (!queryQuery) {
+    for (std::uint32_t mask : plan.bondTypeGates) {
+      if (!(mask & ws.heldBondTypes)) return false;
+    }
   }
   return true;
 }
@@ -773,7 +801,12 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   // bonds in place, and does not test the elements first.
   if (!kTouching) ws.readMolecule(mol);
   const bool tablesHeld = !kTouching || ws.molStamp == mol.editStamp();
-  if (tablesHeld && !everyGatePassed(plan, ws)) return 0;
+  // A query atom of the molecule is compared by its query, which may accept what its plain
+  // fields (all a gate sees) do not: no gate applies then.
+  const bool gatesApply = !search.useQueryQueryMatches ||
+                          std::none_of(mol.atoms().begin(), mol.atoms().end(), [](const Atom *a) { return a->hasQuery(); });
+  if (!gatesApply) ws.openGates.resize(std::max<std::size_t>(ws.openGates.size(), nq), openGate());
+  if (gatesApply && tablesHeld && !everyGatePassed(plan, ws, search.useQueryQueryMatches)) return 0;
   const std::uint16_t *atomCodes = ws.atomCodes.data();
   const std::uint8_t *bondTypes = ws.bondTypes.data();
   auto codeOf = [&](unsigned int m) VORLAN_HOT_INLINE {
@@ -800,7 +833,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   if (search.rootAtom < 0 && !rootsNear) {
     // Most queries fail for want of an atom their first atom accepts: look before setting up,
     // and start the search at the first such atom.
-    const Gate &rootGate = plan.gates[plan.order[0]];
+    const Gate &rootGate = gatesApply ? plan.gates[plan.order[0]] : ws.openGates[0];
     if (rootGate.limited) {
       while (firstRoot < rootEnd && rootGate.rejects(codeOf(firstRoot))) ++firstRoot;
       if (firstRoot >= rootEnd) return 0;
@@ -826,7 +859,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   // The hot arrays, read through plain pointers: they do not move during the search.
   const unsigned int *order = plan.order.data();
   const int *parentOf = plan.parent.data(), *parentBondOf = plan.parentBond.data();
-  const Gate *gates = plan.gates.data();
+  const Gate *gates = gatesApply ? plan.gates.data() : ws.openGates.data();
   const char *ringAtom = plan.ringAtom.data(), *ringBond = plan.ringBond.data();
   const std::uint32_t *bondMask = plan.bondMask.data();
   unsigned int *cursor = ws.cursor.data();
