@@ -56,7 +56,8 @@ void QueryAtom::summarize() {
     d_summary.aromatic = aromatic;
   }
   d_summary.elementsLimited = Queries::allowedAtomicNums(q, d_summary.elements);
-  d_summary.exact = Queries::acceptedCodes(q, d_summary.codes);
+  Queries::acceptedCodes(q, d_summary.codes, d_summary.certainCodes);
+  d_summary.exact = d_summary.codes == d_summary.certainCodes;
   d_summary.codesLimited = !d_summary.codes.full();
   d_summary.needsRings = Queries::needsRingInfo(q);
   d_summary.recursive = Queries::hasRecursion(q);

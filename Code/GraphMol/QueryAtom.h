@@ -59,9 +59,9 @@ class QueryAtom : public Atom {
     //! The elements the query can accept, when it limits them (allowedAtomicNums).
     bool elementsLimited = false;
     std::bitset<256> elements;
-    //! The atom codes (atomCode) the query can accept: a necessary condition, which is
-    //! also sufficient when `exact`.
-    Queries::CodeSet codes;
+    //! The atom codes (atomCode) of the atoms the query may accept, and of those it accepts
+    //! whatever else they are (Queries::acceptedCodes).
+    Queries::CodeSet codes, certainCodes;
     bool codesLimited = false;  //!< some codes are not let through
   };
   const Summary &summary() const { return d_summary; }

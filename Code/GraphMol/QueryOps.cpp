@@ -489,68 +489,58 @@ void fillHalf(CodeSet &codes, unsigned int half) {
   std::fill_n(codes.words + half * kHalfWords, kHalfWords, ~std::uint64_t{0});
 }
 
-// acceptedCodes, with whether the codes decide the tree for neutral atoms (half 0) and for
-// charged ones (half 1) apart: a charge test decides the neutral half.
-void codesOf(const AtomNode &node, CodeSet &codes, bool decided[2]) {
-  decided[0] = decided[1] = true;
-  codes.clear();
-  if (node.logic == Logic::Leaf) {
-    // The code tests of atomPrimHolds.
-    switch (node.prim) {
-      case AtomPrim::True:
-      case AtomPrim::Chirality: codes.fill(); break;
-      case AtomPrim::AtomicNum: setElement(codes, node.lo, -1); break;
-      case AtomPrim::Element: setElement(codes, node.lo, node.hi == 1 ? 1 : 0); break;
-      case AtomPrim::Aromatic: setFlag(codes, 1); break;
-      case AtomPrim::Aliphatic: setFlag(codes, 0); break;
-      case AtomPrim::Charge:
-        // A neutral atom passes when the range holds 0; a charged one when it holds its
-        // charge, which only "only 0" settles.
-        if (node.lo <= 0 && node.hi >= 0) fillHalf(codes, 0);
-        if (node.lo != 0 || node.hi != 0) {
-          fillHalf(codes, 1);
-          decided[1] = false;
-        }
-        break;
-      default:
-        codes.fill();
-        decided[0] = decided[1] = false;
-        break;
-    }
-  } else {
-    // And (LowAnd): the codes every child lets through; Or: those some child does.
-    const bool isOr = node.logic == Logic::Or;
-    if (!isOr) codes.fill();
-    CodeSet part;
-    bool partDecided[2];
-    for (const AtomNode &c : node.children) {
-      codesOf(c, part, partDecided);
-      decided[0] &= partDecided[0];
-      decided[1] &= partDecided[1];
-      for (unsigned int i = 0; i < CodeSet::kWords; ++i) {
-        codes.words[i] = isOr ? codes.words[i] | part.words[i] : codes.words[i] & part.words[i];
-      }
-    }
-  }
-  if (node.negated) {
-    // Only a decided half can be turned around; otherwise nothing is known of it.
-    for (unsigned int half = 0; half < 2; ++half) {
-      std::uint64_t *w = codes.words + half * kHalfWords;
-      if (!decided[half]) {
-        fillHalf(codes, half);
-      } else {
-        for (unsigned int i = 0; i < kHalfWords; ++i) w[i] = ~w[i];
-      }
-    }
-  }
+void combine(CodeSet &into, const CodeSet &part, bool isOr) {
+  for (unsigned int i = 0; i < CodeSet::kWords; ++i) into.words[i] = isOr ? into.words[i] | part.words[i] : into.words[i] & part.words[i];
 }
 
 }  // namespace
 
-bool acceptedCodes(const AtomNode &node, CodeSet &codes) {
-  bool decided[2];
-  codesOf(node, codes, decided);
-  return decided[0] && decided[1];
+void acceptedCodes(const AtomNode &node, CodeSet &possible, CodeSet &certain) {
+  possible.clear();
+  certain.clear();
+  if (node.logic == Logic::Leaf) {
+    // The code tests of atomPrimHolds decide; other primitives leave every code possible
+    // and none certain.
+    switch (node.prim) {
+      case AtomPrim::True:
+      case AtomPrim::Chirality: possible.fill(); certain.fill(); break;
+      case AtomPrim::AtomicNum: setElement(possible, node.lo, -1); certain = possible; break;
+      case AtomPrim::Element: setElement(possible, node.lo, node.hi == 1 ? 1 : 0); certain = possible; break;
+      case AtomPrim::Aromatic: setFlag(possible, 1); certain = possible; break;
+      case AtomPrim::Aliphatic: setFlag(possible, 0); certain = possible; break;
+      case AtomPrim::Charge:
+        // A neutral atom passes when the range holds 0; a charged one may pass unless the
+        // range is only 0.
+        if (node.lo <= 0 && node.hi >= 0) fillHalf(possible, 0);
+        certain = possible;
+        if (node.lo != 0 || node.hi != 0) fillHalf(possible, 1);
+        break;
+      default:
+        possible.fill();
+        break;
+    }
+  } else {
+    // And (LowAnd): what every child lets through; Or: what some child does.
+    const bool isOr = node.logic == Logic::Or;
+    if (!isOr) {
+      possible.fill();
+      certain.fill();
+    }
+    CodeSet partPossible, partCertain;
+    for (const AtomNode &c : node.children) {
+      acceptedCodes(c, partPossible, partCertain);
+      combine(possible, partPossible, isOr);
+      combine(certain, partCertain, isOr);
+    }
+  }
+  if (node.negated) {
+    // Not: certain where the tree is impossible, possible where it is not certain.
+    for (unsigned int i = 0; i < CodeSet::kWords; ++i) {
+      const std::uint64_t wasPossible = possible.words[i];
+      possible.words[i] = ~certain.words[i];
+      certain.words[i] = ~wasPossible;
+    }
+  }
 }
 
 bool fixedValue(const AtomNode &node, AtomPrim prim, int &value) {

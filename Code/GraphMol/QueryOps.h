@@ -179,16 +179,17 @@ struct CodeSet {
   void clear();
   void fill();
   bool full() const;
+  bool operator==(const CodeSet &) const = default;
   bool intersects(const CodeSet &o) const {
     std::uint64_t any = 0;
     for (unsigned int i = 0; i < kWords; ++i) any |= words[i] & o.words[i];
     return any != 0;
   }
 };
-//! The codes of the atoms the tree can accept, as far as element, aromatic flag and
-//! whether the atom is charged tell (every code when they tell nothing). True when they
-//! alone decide the tree: then an atom is accepted exactly when its code is in the set.
-bool acceptedCodes(const AtomNode &node, CodeSet &codes);
+//! What an atom's code tells of the tree: `possible`, the codes of atoms it may accept
+//! (every code when the code tells nothing), and `certain`, those of atoms it accepts
+//! whatever else they are. Where the two agree the code alone decides.
+void acceptedCodes(const AtomNode &node, CodeSet &possible, CodeSet &certain);
 //! The bond type an Order leaf fixes through and-ed leaves.
 bool fixedBondOrder(const BondNode &node, int &type);
 

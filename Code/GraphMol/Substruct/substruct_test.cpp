@@ -491,6 +491,7 @@ TEST(QueryEvaluation, FlatFormAndCodeGateAgreeWithTheTree) {
         ASSERT_EQ(qa->Match(a), tree) << smi << " atom " << a->getIdx();
         const bool passes = sum.codes.test(atomCode(*a));
         ASSERT_TRUE(passes || !tree) << smi << " atom " << a->getIdx();
+        ASSERT_TRUE(!sum.certainCodes.test(atomCode(*a)) || tree) << smi << " atom " << a->getIdx();
         if (sum.exact) {
           ASSERT_EQ(passes, tree) << smi << " atom " << a->getIdx();
           ++decidedByCode;
@@ -530,6 +531,7 @@ TEST(QueryEvaluation, EmptyAndNegatedNodes) {
       const bool expected = Queries::evaluate(tree, *a, nullptr);
       EXPECT_EQ(qa.Match(a), expected);
       EXPECT_TRUE(qa.summary().codes.test(atomCode(*a)) || !expected);
+      EXPECT_TRUE(!qa.summary().certainCodes.test(atomCode(*a)) || expected);
     }
   }
   QueryAtom qa;

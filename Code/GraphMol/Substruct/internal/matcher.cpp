@@ -22,7 +22,7 @@ namespace {
 // set by value: plans outlive the query atoms they were made from.
 struct Gate {
   int atomicNum = -1;  //!< the element fixed, -1 when open
-  bool exact = false;  //!< the code decides the query: passing the gate is a match
+  Queries::CodeSet certain;   //!< codes whose atoms the query accepts at once
   bool limited = false;         //!< some codes fail
   bool elementsListed = false;  //!< limited to a list of elements, none fixed
   Queries::CodeSet accepted;
@@ -42,7 +42,7 @@ Gate gateOf(const Atom *qa) {
   Gate g;
   const QueryAtom::Summary &sum = static_cast<const QueryAtom *>(qa)->summary();
   g.atomicNum = sum.atomicNum;
-  g.exact = sum.exact;
+  g.certain = sum.certainCodes;
   g.elementsListed = sum.elementsLimited && sum.atomicNum < 0;
   g.limited = sum.codesLimited;
   g.accepted = sum.codes;
@@ -664,7 +664,7 @@ unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::v
   auto tryAtom = [&](unsigned int m) VORLAN_HOT_INLINE {
     const Atom *ma = mol.getAtomWithIdx(m);
     if (!(search.useQueryQueryMatches && ma->hasQuery()) && gate.rejects(ma)) return false;
-    bool ok = (gate.exact && !(search.useQueryQueryMatches && ma->hasQuery())) ? true : qq ? ((search.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
+    bool ok = (gate.certain.test(atomCode(*ma)) && !(search.useQueryQueryMatches && ma->hasQuery())) ? true : qq ? ((search.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
                                                                   : qq->Match(ma, &cache))
                  : qa->Match(ma);
     if (!ok) return false;
@@ -871,16 +871,16 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   // Ring membership of the molecule, when known, prunes images of query cycles.
   const RingInfo *rings = mol.getRingInfo()->isInitialized() ? mol.getRingInfo() : nullptr;
   StepCounter steps(cache);
-  // Callers have checked the gate: a query atom that is just its element (and on no query
-  // ring, in a plain search) then accepts at once.
-  auto atomOk = [&](unsigned int q, unsigned int m) VORLAN_HOT_INLINE {
-    if (gates[q].exact && !qq && !(rings && ringAtom[q])) return true;
+  // Callers have checked the gate: an atom whose code the query accepts whatever else the
+  // atom is (a query atom on no query ring, in a plain search) is accepted at once.
+  auto atomOk = [&](unsigned int q, unsigned int m, std::uint16_t code) VORLAN_HOT_INLINE {
+    if (gates[q].certain.test(code) && !qq && !(rings && ringAtom[q])) return true;
     std::uint32_t &known = memo[static_cast<size_t>(q) * nm + m];
     if ((known & ~3u) != known0) {
       bool ok;
       if (rings && ringAtom[q] && rings->numAtomRings(m) == 0) {
         ok = false;
-      } else if (const Atom *ma = mol.getAtomWithIdx(m); gates[q].exact && !(qq && ma->hasQuery())) {
+      } else if (const Atom *ma = mol.getAtomWithIdx(m); gates[q].certain.test(code) && !(qq && ma->hasQuery())) {
         ok = true;
       } else if (const QueryAtom *qa = plan.qAtoms[q]) {
         ok = (qq && ma->hasQuery()) ? qa->QueryMatch(static_cast<const QueryAtom *>(ma))
@@ -970,7 +970,8 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       while (at < numRoots) {
         unsigned int m = roots[at++];
         if (m < firstRoot || m >= rootEnd) continue;
-        if (!gate.rejects(codeOf(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+        const std::uint16_t code = codeOf(m);
+        if (!gate.rejects(code) && atomOk(q, m, code) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -980,7 +981,9 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       if (lv == 0) end = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) + 1 : rootEnd;
       while (at < end) {
         unsigned int m = at++;
-        if (usedM[m] != stamp && !gate.rejects(codeOf(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+        if (usedM[m] == stamp) continue;
+        const std::uint16_t code = codeOf(m);
+        if (!gate.rejects(code) && atomOk(q, m, code) && symOk(lv, m) && closuresOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -993,8 +996,10 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
         // The bond type is the cheaper test: asked before the atom.
         while (at < size) {
           const AdjEntry &e = adj[at++];
-          if (usedM[e.atom] != stamp && !gate.rejects(codeOf(e.atom)) && bondTypeOk(qb, e.bond) && atomOk(q, e.atom) &&
-              symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
+          if (usedM[e.atom] == stamp) continue;
+          const std::uint16_t code = codeOf(e.atom);
+          if (!gate.rejects(code) && bondTypeOk(qb, e.bond) && atomOk(q, e.atom, code) && symOk(lv, e.atom) &&
+              closuresOk(lv, e.atom)) {
             chosen = static_cast<int>(e.atom);
             break;
           }
@@ -1002,8 +1007,10 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       } else {
         while (at < size) {
           const AdjEntry &e = adj[at++];
-          if (usedM[e.atom] != stamp && !gate.rejects(codeOf(e.atom)) && atomOk(q, e.atom) && bondOk(qb, e.bond) &&
-              symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
+          if (usedM[e.atom] == stamp) continue;
+          const std::uint16_t code = codeOf(e.atom);
+          if (!gate.rejects(code) && atomOk(q, e.atom, code) && bondOk(qb, e.bond) && symOk(lv, e.atom) &&
+              closuresOk(lv, e.atom)) {
             chosen = static_cast<int>(e.atom);
             break;
           }
