@@ -49,6 +49,11 @@ Gate gateOf(const Atom *qa) {
   return g;
 }
 
+// A gate that neutral carbon, which nearly every molecule has plenty of, does not pass.
+bool turnsCarbonAway(const Gate &gate) {
+  return gate.limited && !gate.accepted.test(6) && !gate.accepted.test(6 | 256);
+}
+
 // Fills the first n entries, growing the array when needed. Scratch arrays keep their
 // largest size between calls, so a warm search neither allocates nor calls out to
 // vector::assign; only the first n entries are ever read.
@@ -66,6 +71,12 @@ struct Plan {
   std::vector<int> parentBond;          // the query bond to that parent
   std::vector<unsigned int> checkStart; // per order position: range into checks
   std::vector<std::pair<unsigned int, unsigned int>> checks;  // (earlier query atom, query bond)
+  // Per order position: range into lookaheads, pairs (later query atom, query bond) of the
+  // query neighbours placed later whose gates turn carbon away. The image of the position's
+  // atom needs a free neighbour passing each one's gate through a bond the query bond may
+  // accept: most places of a long query with rare ends are given up at once this way.
+  std::vector<unsigned int> lookStart;
+  std::vector<std::pair<unsigned int, unsigned int>> lookaheads;
   std::vector<Gate> gates;
   // The query's atoms (null for plain pattern atoms) and bonds: the plan lives only as long
   // as the query is not edited, and so do they.
@@ -383,6 +394,15 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.posOf.resize(nq);
   for (unsigned int i = 0; i < nq; ++i) plan.posOf[plan.order[i]] = i;
   plan.rootEccentricity = eccentricity(query, plan.order[0], ps);
+  plan.lookStart.clear();
+  plan.lookaheads.clear();
+  for (unsigned int i = 0; i < nq; ++i) {
+    plan.lookStart.push_back(static_cast<unsigned int>(plan.lookaheads.size()));
+    for (const AdjEntry &e : query.atomAdjacency(plan.order[i])) {
+      if (plan.posOf[e.atom] > i && turnsCarbonAway(plan.gates[e.atom])) plan.lookaheads.emplace_back(e.atom, e.bond);
+    }
+  }
+  plan.lookStart.push_back(static_cast<unsigned int>(plan.lookaheads.size()));
   plan.bondTypeGates.clear();
   for (std::uint32_t mask : plan.bondMask) {
     if (mask && mask != ~0u && std::find(plan.bondTypeGates.begin(), plan.bondTypeGates.end(), mask) == plan.bondTypeGates.end()) {
@@ -392,8 +412,7 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.elementGates.clear();
   for (unsigned int q = 0; q < nq; ++q) {
     const Gate &gate = plan.gates[q];
-    const bool noCarbon = !gate.accepted.test(6) && !gate.accepted.test(6 | 256);  // neutral carbon
-    if (gate.limited && (noCarbon || gate.elementsListed)) plan.elementGates.push_back(q);
+    if (turnsCarbonAway(gate) || gate.elementsListed) plan.elementGates.push_back(q);
   }
 }
 
@@ -924,6 +943,24 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     return true;
   };
 
+  auto neighboursOk = [&](unsigned int level, unsigned int m) VORLAN_HOT_INLINE {
+    for (unsigned int k = plan.lookStart[level]; k < plan.lookStart[level + 1]; ++k) {
+      const auto &[later, qb] = plan.lookaheads[k];
+      const Gate &wanted = gates[later];
+      // A query-query search compares bonds by their queries: any bond may do.
+      const std::uint32_t mask = qq ? 0 : bondMask[qb];
+      bool found = false;
+      for (const AdjEntry &e : mol.atomAdjacency(m)) {
+        if (usedM[e.atom] == stamp || wanted.rejects(codeOf(e.atom))) continue;
+        if (mask && !(mask >> (bondTypeOf(e.bond) & 31u) & 1u)) continue;
+        found = true;
+        break;
+      }
+      if (!found) return false;
+    }
+    return true;
+  };
+
   // Off until the first repeated atom set shows the query's symmetry costs something.
   // A few repeats are cheaper to skip than to analyse.
   constexpr unsigned int kRepeatsBeforeSymmetry = 12;
@@ -971,7 +1008,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
         unsigned int m = roots[at++];
         if (m < firstRoot || m >= rootEnd) continue;
         const std::uint16_t code = codeOf(m);
-        if (!gate.rejects(code) && atomOk(q, m, code) && symOk(lv, m) && closuresOk(lv, m)) {
+        if (!gate.rejects(code) && atomOk(q, m, code) && symOk(lv, m) && closuresOk(lv, m) && neighboursOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -983,7 +1020,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
         unsigned int m = at++;
         if (usedM[m] == stamp) continue;
         const std::uint16_t code = codeOf(m);
-        if (!gate.rejects(code) && atomOk(q, m, code) && symOk(lv, m) && closuresOk(lv, m)) {
+        if (!gate.rejects(code) && atomOk(q, m, code) && symOk(lv, m) && closuresOk(lv, m) && neighboursOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -999,7 +1036,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
           if (usedM[e.atom] == stamp) continue;
           const std::uint16_t code = codeOf(e.atom);
           if (!gate.rejects(code) && bondTypeOk(qb, e.bond) && atomOk(q, e.atom, code) && symOk(lv, e.atom) &&
-              closuresOk(lv, e.atom)) {
+              closuresOk(lv, e.atom) && neighboursOk(lv, e.atom)) {
             chosen = static_cast<int>(e.atom);
             break;
           }
@@ -1010,7 +1047,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
           if (usedM[e.atom] == stamp) continue;
           const std::uint16_t code = codeOf(e.atom);
           if (!gate.rejects(code) && atomOk(q, e.atom, code) && bondOk(qb, e.bond) && symOk(lv, e.atom) &&
-              closuresOk(lv, e.atom)) {
+              closuresOk(lv, e.atom) && neighboursOk(lv, e.atom)) {
             chosen = static_cast<int>(e.atom);
             break;
           }
