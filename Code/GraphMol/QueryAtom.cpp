@@ -50,14 +50,9 @@ void QueryAtom::summarize() {
   const AtomNode &q = *dp_query;
   d_summary = Summary();
   int z = 0;
-  int aromatic = -1;
-  if (Queries::fixedAtomicNum(q, z, &aromatic)) {
-    d_summary.atomicNum = z;
-    d_summary.aromatic = aromatic;
-  }
+  if (Queries::fixedAtomicNum(q, z)) d_summary.atomicNum = z;
   d_summary.elementsLimited = Queries::allowedAtomicNums(q, d_summary.elements);
   Queries::acceptedCodes(q, d_summary.codes, d_summary.certainCodes);
-  d_summary.exact = d_summary.codes == d_summary.certainCodes;
   d_summary.codesLimited = !d_summary.codes.full();
   d_summary.needsRings = Queries::needsRingInfo(q);
   d_summary.recursive = Queries::hasRecursion(q);

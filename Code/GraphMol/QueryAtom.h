@@ -52,8 +52,6 @@ class QueryAtom : public Atom {
   //! worked out whenever the query is set.
   struct Summary {
     int atomicNum = -1;   //!< the atomic number the query requires, -1 when open
-    int aromatic = -1;    //!< the aromatic flag it requires (0/1), -1 when open
-    bool exact = false;   //!< the atom code alone decides the query (see codes)
     bool needsRings = false;
     bool recursive = false;
     //! The elements the query can accept, when it limits them (allowedAtomicNums).

@@ -492,7 +492,7 @@ TEST(QueryEvaluation, FlatFormAndCodeGateAgreeWithTheTree) {
         const bool passes = sum.codes.test(atomCode(*a));
         ASSERT_TRUE(passes || !tree) << smi << " atom " << a->getIdx();
         ASSERT_TRUE(!sum.certainCodes.test(atomCode(*a)) || tree) << smi << " atom " << a->getIdx();
-        if (sum.exact) {
+        if (sum.codes == sum.certainCodes) {
           ASSERT_EQ(passes, tree) << smi << " atom " << a->getIdx();
           ++decidedByCode;
         }
