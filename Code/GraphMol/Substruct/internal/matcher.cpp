@@ -1,7 +1,6 @@
 #include "GraphMol/Substruct/internal/matcher.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,16 +17,15 @@ namespace Vorlan::SubstructInternal {
 namespace {
 
 // A cheap necessary condition checked before the full query: the atom codes (element,
-// aromatic flag, charged or not) the query atom can accept, one bit test per candidate. A gate holds its
-// set by value: plans outlive the query atoms they were made from.
+// aromatic flag, charged or not) the query atom can accept, one bit test per candidate. A
+// gate holds its sets by value: plans outlive the query atoms they were made from.
 struct Gate {
-  int atomicNum = -1;  //!< the element fixed, -1 when open
-  Queries::CodeSet certain;   //!< codes whose atoms the query accepts at once
+  Queries::CodeSet accepted;
+  Queries::CodeSet certain;     //!< codes whose atoms the query accepts at once
+  int atomicNum = -1;           //!< the element fixed, -1 when open
   bool limited = false;         //!< some codes fail
   bool elementsListed = false;  //!< limited to a list of elements, none fixed
-  Queries::CodeSet accepted;
   VORLAN_HOT_INLINE bool rejects(std::uint16_t code) const { return !accepted.test(code); }
-  bool rejects(const Atom *a) const { return rejects(atomCode(*a)); }
 };
 
 // Lets every atom through to the full test.
@@ -682,10 +680,13 @@ unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::v
   const Gate gate = gateOf(qa);
   auto tryAtom = [&](unsigned int m) VORLAN_HOT_INLINE {
     const Atom *ma = mol.getAtomWithIdx(m);
-    if (!(search.useQueryQueryMatches && ma->hasQuery()) && gate.rejects(ma)) return false;
-    bool ok = (gate.certain.test(atomCode(*ma)) && !(search.useQueryQueryMatches && ma->hasQuery())) ? true : qq ? ((search.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
-                                                                  : qq->Match(ma, &cache))
-                 : qa->Match(ma);
+    // A query atom of the molecule, in a query-query search, is compared by its query alone.
+    const bool byQuery = search.useQueryQueryMatches && ma->hasQuery();
+    const std::uint16_t code = atomCode(*ma);
+    if (!byQuery && gate.rejects(code)) return false;
+    bool ok = (!byQuery && gate.certain.test(code)) ? true
+              : qq ? (byQuery ? qq->QueryMatch(static_cast<const QueryAtom *>(ma)) : qq->Match(ma, &cache))
+                   : qa->Match(ma);
     if (!ok) return false;
     ++found;
     if (out) out->push_back(MatchVectType{{0, static_cast<int>(m)}});
@@ -943,6 +944,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     return true;
   };
 
+  // The look ahead of the level (Plan::lookaheads) for its candidate m.
   auto neighboursOk = [&](unsigned int level, unsigned int m) VORLAN_HOT_INLINE {
     for (unsigned int k = plan.lookStart[level]; k < plan.lookStart[level + 1]; ++k) {
       const auto &[later, qb] = plan.lookaheads[k];
