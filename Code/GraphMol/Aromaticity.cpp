@@ -339,13 +339,15 @@ int setAromaticity(RWMol &mol) {
   // Electrons are counted on demand: a ring is dropped at its first atom that cannot take
   // part, so most atoms of saturated rings are never looked at.
   ws.electrons.assign(nAtoms, kNotYetKnown);
+  // A raw view: through the thread-local workspace every access would be reloaded.
+  int *electrons = ws.electrons.data();
   auto takesPart = [&](int idx) {
-    if (ws.electrons[idx] == kNotYetKnown) {
+    if (electrons[idx] == kNotYetKnown) {
       Atom *a = mol.getAtomWithIdx(idx);
       detail::ensurePropertyCache(*a);
-      ws.electrons[idx] = piElectrons(mol, *a, ws.bondInRing);
+      electrons[idx] = piElectrons(mol, *a, ws.bondInRing);
     }
-    return ws.electrons[idx] >= 0;
+    return electrons[idx] >= 0;
   };
   // Candidate rings: every atom takes part.
   ws.cand.assign(ri->numRings(), -1);
@@ -364,7 +366,7 @@ int setAromaticity(RWMol &mol) {
   bool anyLeft = false;
   for (int c = 0; c < nCand; ++c) {
     int sum = 0;
-    for (int a : ri->ringAtoms(ws.ringIdxOfCand[c])) sum += ws.electrons[a];
+    for (int a : ri->ringAtoms(ws.ringIdxOfCand[c])) sum += electrons[a];
     ws.aromatic[c] = isHuckel(sum);
     anyLeft |= !ws.aromatic[c];
   }

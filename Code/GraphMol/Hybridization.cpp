@@ -37,6 +37,19 @@ int lonePairs(const PeriodicTable &table, const Atom &a) {
   return free > 0 ? free / 2 : 0;
 }
 
+// What setConjugation needs of each bond, read off the molecule in one pass.
+struct ConjugationWorkspace {
+  std::vector<char> unsaturated, spread;
+  // Bonds that may join two π systems or a donor to one (single-like ones), and the
+  // multiple bonds, each as (bond, begin, end).
+  std::vector<unsigned int> singles, multiples;
+};
+
+ConjugationWorkspace &conjugationWorkspace() {
+  thread_local ConjugationWorkspace ws;
+  return ws;
+}
+
 }  // namespace
 
 void assignRadicals(RWMol &mol) {
@@ -63,18 +76,23 @@ void assignRadicals(RWMol &mol) {
 
 void setConjugation(ROMol &mol) {
   const unsigned int n = mol.getNumAtoms();
-  thread_local std::vector<char> unsaturated, spread;
-  unsaturated.assign(n, 0);
-  bool anyMultiple = false;
+  ConjugationWorkspace &ws = conjugationWorkspace();
+  ws.unsaturated.assign(n, 0);
+  ws.singles.clear();
+  ws.multiples.clear();
+  char *unsaturated = ws.unsaturated.data();
   for (Bond *b : mol.bonds()) {
     const Bond::BondType t = b->getBondType();
     b->setIsConjugated(t == Bond::AROMATIC);
+    const unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
     if (isMultiple(t)) {
-      unsaturated[b->getBeginAtomIdx()] = unsaturated[b->getEndAtomIdx()] = 1;
-      anyMultiple = true;
+      unsaturated[u] = unsaturated[v] = 1;
+      ws.multiples.insert(ws.multiples.end(), {b->getIdx(), u, v});
+    } else if (!detail::isDativeType(t) && t != Bond::ZERO && t != Bond::IONIC) {
+      ws.singles.insert(ws.singles.end(), {b->getIdx(), u, v});
     }
   }
-  if (!anyMultiple) return;
+  if (ws.multiples.empty()) return;
   // Lone-pair donors next to a π system: amine/amide N, ether/enol O and S, anions. Asked
   // only of saturated atoms bonded to an unsaturated one.
   auto isDonor = [&](unsigned int i) {
@@ -86,91 +104,105 @@ void setConjugation(ROMol &mol) {
            a->getFormalCharge() <= 0;
   };
   // A conjugated single bond makes every multiple bond of its unsaturated ends conjugated.
-  spread.assign(n, 0);
+  ws.spread.assign(n, 0);
+  char *spread = ws.spread.data();
   bool anySpread = false;
-  for (Bond *b : mol.bonds()) {
-    Bond::BondType t = b->getBondType();
-    if (isMultiple(t) || detail::isDativeType(t) || t == Bond::ZERO || t == Bond::IONIC) continue;
-    unsigned int u = b->getBeginAtomIdx(), v = b->getEndAtomIdx();
+  for (std::size_t i = 0; i < ws.singles.size(); i += 3) {
+    const unsigned int u = ws.singles[i + 1], v = ws.singles[i + 2];
     if (unsaturated[u] == unsaturated[v] ? unsaturated[u] : isDonor(unsaturated[u] ? v : u)) {
-      b->setIsConjugated(true);
+      mol.getBondWithIdx(ws.singles[i])->setIsConjugated(true);
       spread[u] |= unsaturated[u];
       spread[v] |= unsaturated[v];
       anySpread = true;
     }
   }
   if (!anySpread) return;
-  for (Bond *b : mol.bonds()) {
-    if (isMultiple(b->getBondType()) && (spread[b->getBeginAtomIdx()] || spread[b->getEndAtomIdx()]))
-      b->setIsConjugated(true);
+  for (std::size_t i = 0; i < ws.multiples.size(); i += 3) {
+    if (spread[ws.multiples[i + 1]] || spread[ws.multiples[i + 2]])
+      mol.getBondWithIdx(ws.multiples[i])->setIsConjugated(true);
   }
 }
 
-void setHybridization(ROMol &mol) {
-  const PeriodicTable &table = *PeriodicTable::getTable();
-  for (Atom *a : mol.atoms()) {
-    detail::ensurePropertyCache(*a);
-    const unsigned int z = a->getAtomicNum();
-    if (z == 0) {
-      a->setHybridization(Atom::UNSPECIFIED);
-      continue;
-    }
-    if (a->getIsAromatic()) {
-      a->setHybridization(Atom::SP2);
-      continue;
-    }
-    int sigma = static_cast<int>(cachedTotalDegree(mol, *a));
-    int pairs = table.getDefaultValence(z) < 0 ? 0 : lonePairs(table, *a);
-    int count = sigma + pairs;
-    // A first-row lone pair next to a π system joins it (amides, anilines, enol ethers).
-    if (pairs && count == 4 && (z == 7 || z == 8) && !hasMultipleBond(mol, a->getIdx())) {
-      for (const Bond *b : mol.getAtomBonds(a)) {
-        if (b->getIsConjugated()) {
-          count = 3;
-          break;
-        }
+namespace {
+
+Atom::HybridizationType hybridizationOf(const ROMol &mol, const PeriodicTable &table, Atom &a) {
+  detail::ensurePropertyCache(a);
+  const unsigned int z = a.getAtomicNum();
+  if (z == 0) return Atom::UNSPECIFIED;
+  if (a.getIsAromatic()) return Atom::SP2;
+  int sigma = static_cast<int>(cachedTotalDegree(mol, a));
+  int pairs = table.getDefaultValence(z) < 0 ? 0 : lonePairs(table, a);
+  int count = sigma + pairs;
+  // A first-row lone pair next to a π system joins it (amides, anilines, enol ethers).
+  if (pairs && count == 4 && (z == 7 || z == 8) && !hasMultipleBond(mol, a.getIdx())) {
+    for (const AdjEntry &e : mol.atomAdjacency(a.getIdx())) {
+      if (mol.getBondWithIdx(e.bond)->getIsConjugated()) {
+        count = 3;
+        break;
       }
     }
-    Atom::HybridizationType h;
-    switch (count) {
-      case 0: case 1: h = Atom::S; break;
-      case 2: h = Atom::SP; break;
-      case 3: h = Atom::SP2; break;
-      case 4: h = Atom::SP3; break;
-      case 5: h = Atom::SP3D; break;
-      case 6: h = Atom::SP3D2; break;
-      default: h = Atom::OTHER; break;
-    }
-    a->setHybridization(h);
+  }
+  switch (count) {
+    case 0: case 1: return Atom::S;
+    case 2: return Atom::SP;
+    case 3: return Atom::SP2;
+    case 4: return Atom::SP3;
+    case 5: return Atom::SP3D;
+    case 6: return Atom::SP3D2;
+    default: return Atom::OTHER;
   }
 }
 
-void cleanupChirality(RWMol &mol) {
-  for (Atom *a : mol.atoms()) {
-    Atom::ChiralType tag = a->getChiralTag();
-    if (tag != Atom::CHI_TETRAHEDRAL_CW && tag != Atom::CHI_TETRAHEDRAL_CCW) continue;
-    detail::ensurePropertyCache(*a);
-    Atom::HybridizationType h = a->getHybridization();
-    if (cachedTotalDegree(mol, *a) < 3 || h == Atom::SP || h == Atom::SP2)
-      a->setChiralTag(Atom::CHI_UNSPECIFIED);
-  }
+// A tetrahedral tag stays only on an atom with three or more connections that is not sp or sp2.
+void cleanupAtomChirality(const ROMol &mol, Atom &a) {
+  Atom::ChiralType tag = a.getChiralTag();
+  if (tag != Atom::CHI_TETRAHEDRAL_CW && tag != Atom::CHI_TETRAHEDRAL_CCW) return;
+  detail::ensurePropertyCache(a);
+  Atom::HybridizationType h = a.getHybridization();
+  if (cachedTotalDegree(mol, a) < 3 || h == Atom::SP || h == Atom::SP2) a.setChiralTag(Atom::CHI_UNSPECIFIED);
 }
 
 // An aromatic atom whose H were implicit in the Kekulé form may lose them when its valence
 // is recomputed from aromatic bonds ([nH] in pyrrole); such H become explicit.
 // A neutral aromatic carbon always keeps its count (two aromatic bonds give valence 3 and
 // one implicit H, as in the Kekulé form), so only the other atoms are recomputed.
+void adjustAtomHs(Atom &a) {
+  if (!a.getIsAromatic() || (a.getAtomicNum() == 6 && a.getFormalCharge() == 0)) return;
+  detail::ensurePropertyCache(a);
+  const unsigned int implicitHs = a.getNumImplicitHs();
+  if (!implicitHs) return;
+  const int aromaticImplicit = a.computeImplicitValence(a.computeExplicitValence());
+  if (aromaticImplicit >= static_cast<int>(implicitHs)) return;
+  a.setNumExplicitHs(a.getNumExplicitHs() + implicitHs);
+  a.updatePropertyCache(false);
+}
+
+}  // namespace
+
+void setHybridization(ROMol &mol) {
+  const PeriodicTable &table = *PeriodicTable::getTable();
+  for (Atom *a : mol.atoms()) a->setHybridization(hybridizationOf(mol, table, *a));
+}
+
+void cleanupChirality(RWMol &mol) {
+  for (Atom *a : mol.atoms()) cleanupAtomChirality(mol, *a);
+}
+
 void adjustHs(RWMol &mol) {
-  for (Atom *a : mol.atoms()) {
-    if (!a->getIsAromatic() || (a->getAtomicNum() == 6 && a->getFormalCharge() == 0)) continue;
-    detail::ensurePropertyCache(*a);
-    const unsigned int implicitHs = a->getNumImplicitHs();
-    if (!implicitHs) continue;
-    const int aromaticImplicit = a->computeImplicitValence(a->computeExplicitValence());
-    if (aromaticImplicit >= static_cast<int>(implicitHs)) continue;
-    a->setNumExplicitHs(a->getNumExplicitHs() + implicitHs);
-    a->updatePropertyCache(false);
-  }
+  for (Atom *a : mol.atoms()) adjustAtomHs(*a);
 }
 
 }  // namespace Vorlan::MolOps
+
+namespace Vorlan::detail {
+
+void finishAtoms(RWMol &mol, bool hybridization, bool chirality, bool hydrogens) {
+  const PeriodicTable &table = *PeriodicTable::getTable();
+  for (Atom *a : mol.atoms()) {
+    if (hybridization) a->setHybridization(MolOps::hybridizationOf(mol, table, *a));
+    if (chirality) MolOps::cleanupAtomChirality(mol, *a);
+    if (hydrogens) MolOps::adjustAtomHs(*a);
+  }
+}
+
+}  // namespace Vorlan::detail

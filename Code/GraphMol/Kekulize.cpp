@@ -27,7 +27,7 @@ namespace {
 enum class Role : char { NONE, NEEDS, PREFERS, FLEXIBLE, OVERFULL };
 
 struct KekuleWorkspace {
-  std::vector<char> bondInRing, aromRingBond;
+  std::vector<char> aromRingBond;
   std::vector<int> numAromRingBonds;
   std::vector<Role> role;
   std::vector<int> local, atoms, stack, unmatched;
@@ -103,13 +103,16 @@ void greedyMatch(const ROMol &mol, KekuleWorkspace &ws) {
   const unsigned int nAtoms = mol.getNumAtoms();
   ws.partner.assign(nAtoms, -1);
   ws.unmatched.clear();
+  // Raw views: the workspace is thread-local, and through it every access would be reloaded.
+  const Role *role = ws.role.data();
+  const char *aromRingBond = ws.aromRingBond.data();
+  int *partner = ws.partner.data();
   for (unsigned int i = 0; i < nAtoms; ++i) {
-    if (ws.role[i] != Role::NEEDS || ws.partner[i] >= 0) continue;
+    if (role[i] != Role::NEEDS || partner[i] >= 0) continue;
     unsigned int bestBond = mol.getNumBonds();
     int best = -1;
     for (const AdjEntry &e : mol.atomAdjacency(i)) {
-      if (ws.aromRingBond[e.bond] && e.bond < bestBond && ws.role[e.atom] == Role::NEEDS &&
-          ws.partner[e.atom] < 0) {
+      if (aromRingBond[e.bond] && e.bond < bestBond && role[e.atom] == Role::NEEDS && partner[e.atom] < 0) {
         bestBond = e.bond;
         best = static_cast<int>(e.atom);
       }
@@ -117,8 +120,8 @@ void greedyMatch(const ROMol &mol, KekuleWorkspace &ws) {
     if (best < 0) {
       ws.unmatched.push_back(static_cast<int>(i));
     } else {
-      ws.partner[i] = best;
-      ws.partner[best] = static_cast<int>(i);
+      partner[i] = best;
+      partner[best] = static_cast<int>(i);
     }
   }
 }
@@ -240,34 +243,35 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
   RingInfo *ri = mol.getRingInfo();
   if (!ri->isInitialized()) fastFindRings(mol);
   KekuleWorkspace &ws = workspace();
-  detail::flagRingBonds(*ri, nBonds, ws.bondInRing);
-  for (const Atom *a : mol.atoms()) {
-    if (a->getIsAromatic() && !ri->numAtomRings(a->getIdx())) {
-      throw AtomKekulizeException("non-ring atom " + std::to_string(a->getIdx()) + " marked aromatic",
-                                  a->getIdx());
-    }
-  }
   ws.aromRingBond.assign(nBonds, 0);
   ws.numAromRingBonds.assign(nAtoms, 0);
   bool anyAromaticType = false;
   for (const Bond *b : mol.bonds()) {
     if (b->getBondType() != Bond::AROMATIC) continue;
     anyAromaticType = true;
-    if (!ws.bondInRing[b->getIdx()]) continue;
+    if (!ri->numBondRings(b->getIdx())) continue;
     ws.aromRingBond[b->getIdx()] = 1;
     ++ws.numAromRingBonds[b->getBeginAtomIdx()];
     ++ws.numAromRingBonds[b->getEndAtomIdx()];
   }
-  if (anyAromaticType) {
-    ws.role.assign(nAtoms, Role::NONE);
-    ws.unmatched.clear();
-    bool anyPrefers = false;
-    for (unsigned int i = 0; i < nAtoms; ++i) {
-      if (!ws.numAromRingBonds[i]) continue;
-      ws.role[i] = roleOf(mol, *mol.getAtomWithIdx(i), ws.numAromRingBonds[i], ws.aromRingBond);
-      if (ws.role[i] == Role::OVERFULL) ws.unmatched.push_back(static_cast<int>(i));
-      anyPrefers |= ws.role[i] == Role::PREFERS;
+  // One pass over the atoms refuses aromatic atoms outside every ring and finds the role of
+  // each atom on an aromatic ring bond.
+  if (anyAromaticType) ws.role.assign(nAtoms, Role::NONE);
+  ws.unmatched.clear();
+  bool anyPrefers = false;
+  const int *numAromRingBonds = ws.numAromRingBonds.data();
+  for (unsigned int i = 0; i < nAtoms; ++i) {
+    Atom *a = mol.getAtomWithIdx(i);
+    if (a->getIsAromatic() && !ri->numAtomRings(i)) {
+      throw AtomKekulizeException("non-ring atom " + std::to_string(i) + " marked aromatic", i);
     }
+    if (!numAromRingBonds[i]) continue;
+    const Role role = roleOf(mol, *a, numAromRingBonds[i], ws.aromRingBond);
+    ws.role[i] = role;
+    if (role == Role::OVERFULL) ws.unmatched.push_back(static_cast<int>(i));
+    anyPrefers |= role == Role::PREFERS;
+  }
+  if (anyAromaticType) {
     // The valence check passes such an atom as aromatic (its aromatic bonds count 1.5 and
     // round down); kekulizing it would leave it over its valence.
     if (!ws.unmatched.empty()) fail(mol, ws, ws.unmatched);
@@ -276,16 +280,18 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
     if (!ws.unmatched.empty()) fail(mol, ws, ws.unmatched);
     if (anyPrefers) matchPreferring(mol, ws);
   }
+  const char *aromRingBond = ws.aromRingBond.data();
+  const int *partner = ws.partner.data();
   for (unsigned int i = 0; i < nBonds; ++i) {
     Bond *b = mol.getBondWithIdx(i);
     if (b->getBondType() == Bond::AROMATIC) {
       int u = static_cast<int>(b->getBeginAtomIdx()), v = static_cast<int>(b->getEndAtomIdx());
-      b->setBondType(ws.aromRingBond[i] && ws.partner[u] == v ? Bond::DOUBLE : Bond::SINGLE);
+      b->setBondType(aromRingBond[i] && partner[u] == v ? Bond::DOUBLE : Bond::SINGLE);
       mol.getAtomWithIdx(u)->clearPropertyCache();
       mol.getAtomWithIdx(v)->clearPropertyCache();
     }
     // A bond outside every ring is no aromatic bond, whatever the marking.
-    if (markAtomsBonds || !ws.bondInRing[i]) b->setIsAromatic(false);
+    if (markAtomsBonds || !ri->numBondRings(i)) b->setIsAromatic(false);
   }
   for (unsigned int i = 0; i < nAtoms; ++i) {
     Atom *a = mol.getAtomWithIdx(i);

@@ -50,34 +50,29 @@ void QueryAtom::summarize() {
   const AtomNode &q = *dp_query;
   d_summary = Summary();
   int z = 0;
-  int aromatic = -1;
-  if (Queries::fixedAtomicNum(q, z, &aromatic)) {
-    d_summary.atomicNum = z;
-    d_summary.aromatic = aromatic;
-    d_summary.exact = q.logic == Queries::Logic::Leaf && !q.negated &&
-                      (q.prim == AtomPrim::AtomicNum || q.prim == AtomPrim::Element);
-  }
+  if (Queries::fixedAtomicNum(q, z)) d_summary.atomicNum = z;
   d_summary.elementsLimited = Queries::allowedAtomicNums(q, d_summary.elements);
+  Queries::acceptedCodes(q, d_summary.codes, d_summary.certainCodes);
+  d_summary.codesLimited = !d_summary.codes.full();
   d_summary.needsRings = Queries::needsRingInfo(q);
   d_summary.recursive = Queries::hasRecursion(q);
+  d_program = Queries::AtomProgram(q);
 }
 
 void QueryAtom::expandQuery(AtomNode node, Queries::Logic how) {
   setQuery(AtomNode::combine(how, *dp_query, std::move(node)));
 }
 
-bool QueryAtom::Match(const Atom *what) const { return Queries::evaluate(*dp_query, *what, nullptr); }
+bool QueryAtom::Match(const Atom *what) const { return d_program.run(*what, nullptr); }
 
-bool QueryAtom::Match(const Atom *what, Queries::RecursionCache *cache) const {
-  return Queries::evaluate(*dp_query, *what, cache);
-}
+bool QueryAtom::Match(const Atom *what, Queries::RecursionCache *cache) const { return d_program.run(*what, cache); }
 
 bool QueryAtom::QueryMatch(const QueryAtom *what) const {
   if (dp_query->logic == Queries::Logic::Leaf && dp_query->prim == AtomPrim::True && !dp_query->negated) {
     return true;
   }
   if (Queries::sameTree(*dp_query, *what->dp_query)) return true;
-  return Queries::evaluate(*dp_query, *what, nullptr);
+  return d_program.run(*what, nullptr);
 }
 
 }  // namespace Vorlan

@@ -3,12 +3,19 @@
 //! atom map), it holds a query tree that decides which molecule atoms it accepts.
 #pragma once
 #include <bitset>
+#include <cstdint>
 #include <memory>
 
 #include "GraphMol/Atom.h"
 #include "GraphMol/QueryOps.h"
 
 namespace Vorlan {
+
+//! An atom's element, aromatic flag and whether it is charged in one number (Queries::CodeSet).
+inline std::uint16_t atomCode(const Atom &a) {
+  return static_cast<std::uint16_t>(a.getAtomicNum() | (a.getIsAromatic() ? 256u : 0u) |
+                                    (a.getFormalCharge() != 0 ? 512u : 0u));
+}
 
 class QueryAtom : public Atom {
  public:
@@ -45,13 +52,15 @@ class QueryAtom : public Atom {
   //! worked out whenever the query is set.
   struct Summary {
     int atomicNum = -1;   //!< the atomic number the query requires, -1 when open
-    int aromatic = -1;    //!< the aromatic flag it requires (0/1), -1 when open
-    bool exact = false;   //!< the query is just that element: meeting it is a match
     bool needsRings = false;
     bool recursive = false;
     //! The elements the query can accept, when it limits them (allowedAtomicNums).
     bool elementsLimited = false;
     std::bitset<256> elements;
+    //! The atom codes (atomCode) of the atoms the query may accept, and of those it accepts
+    //! whatever else they are (Queries::acceptedCodes).
+    Queries::CodeSet codes, certainCodes;
+    bool codesLimited = false;  //!< some codes are not let through
   };
   const Summary &summary() const { return d_summary; }
 
@@ -60,6 +69,8 @@ class QueryAtom : public Atom {
 
   std::shared_ptr<const Queries::AtomNode> dp_query;
   Summary d_summary;
+  // The query flattened; it points into *dp_query, which copies share.
+  Queries::AtomProgram d_program;
 };
 
 }  // namespace Vorlan

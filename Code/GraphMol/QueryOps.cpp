@@ -1,8 +1,11 @@
 #include "GraphMol/QueryOps.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <istream>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +20,23 @@ namespace Vorlan::Queries {
 
 namespace {
 
+// An atom as the primitives read it: its molecule is looked up once per evaluation, and
+// only by the primitives that need it (a lone atom still answers the others).
+class AtomView {
+ public:
+  explicit AtomView(const Atom &atom) : d_atom(atom) {}
+  const Atom &atom() const { return d_atom; }
+  const ROMol &mol() {
+    if (!d_mol) d_mol = &d_atom.getOwningMol();
+    return *d_mol;
+  }
+  std::span<const AdjEntry> neighbours() { return mol().atomAdjacency(d_atom.getIdx()); }
+
+ private:
+  const Atom &d_atom;
+  const ROMol *d_mol = nullptr;
+};
+
 // Derived values come from the atom's property cache; an atom whose cache is stale (a
 // reaction product, an unsanitized molecule) gets them computed on the spot, unstored.
 int explicitValence(const Atom &a) {
@@ -27,26 +47,25 @@ int implicitHs(const Atom &a) {
                                       : a.getImplicitValence();
 }
 
-const RingInfo &ringsOf(const Atom &a, const char *what) {
-  const RingInfo *ri = a.getOwningMol().getRingInfo();
+const RingInfo &ringsOf(AtomView &v, const char *what) {
+  const RingInfo *ri = v.mol().getRingInfo();
   PRECONDITION(ri->isInitialized(),
                std::string("ring primitive ") + what +
                    " needs the molecule's ring information (symmetrizeSSSR or fastFindRings)");
   return *ri;
 }
 
-int ringBondCount(const Atom &a) {
-  const ROMol &mol = a.getOwningMol();
-  const RingInfo &ri = ringsOf(a, "x");
+int ringBondCount(AtomView &v) {
+  const RingInfo &ri = ringsOf(v, "x");
   int n = 0;
-  for (const AdjEntry &e : mol.atomAdjacency(a.getIdx())) n += ri.numBondRings(e.bond) > 0;
+  for (const AdjEntry &e : v.neighbours()) n += ri.numBondRings(e.bond) > 0;
   return n;
 }
 
-int heteroNeighbours(const Atom &a, bool aliphaticOnly) {
-  const ROMol &mol = a.getOwningMol();
+int heteroNeighbours(AtomView &v, bool aliphaticOnly) {
+  const ROMol &mol = v.mol();
   int n = 0;
-  for (const AdjEntry &e : mol.atomAdjacency(a.getIdx())) {
+  for (const AdjEntry &e : v.neighbours()) {
     const Atom *nb = mol.getAtomWithIdx(e.atom);
     unsigned int z = nb->getAtomicNum();
     if (z != 6 && z != 1 && !(aliphaticOnly && nb->getIsAromatic())) ++n;
@@ -54,72 +73,79 @@ int heteroNeighbours(const Atom &a, bool aliphaticOnly) {
   return n;
 }
 
-int hNeighbours(const Atom &a) {
-  const ROMol &mol = a.getOwningMol();
+int hNeighbours(AtomView &v) {
+  const ROMol &mol = v.mol();
   int n = 0;
-  for (const AdjEntry &e : mol.atomAdjacency(a.getIdx())) n += mol.getAtomWithIdx(e.atom)->getAtomicNum() == 1;
+  for (const AdjEntry &e : v.neighbours()) n += mol.getAtomWithIdx(e.atom)->getAtomicNum() == 1;
   return n;
 }
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-bool ringSizeInRange(const Atom &a, int lo, int hi) {
-  const RingInfo &ri = ringsOf(a, "r");
-  for (int r : ri.atomMembers(a.getIdx())) {
+bool ringSizeInRange(AtomView &v, int lo, int hi) {
+  const RingInfo &ri = ringsOf(v, "r");
+  for (int r : ri.atomMembers(v.atom().getIdx())) {
     if (inRange(static_cast<int>(ri.ringSize(r)), lo, hi)) return true;
   }
   return false;
 }
 
-bool leafHolds(const AtomNode &n, const Atom &a, RecursionCache *cache) {
-  switch (n.prim) {
+// One atom primitive; `leaf` is the tree's leaf (a recursive leaf's sub-query and the key
+// of its cached answers).
+inline bool atomPrimHolds(AtomPrim prim, int lo, int hi, const AtomNode &leaf, AtomView &v, RecursionCache *cache) {
+  const Atom &a = v.atom();
+  switch (prim) {
     case AtomPrim::True:
     case AtomPrim::Chirality:
       return true;
     case AtomPrim::AtomicNum:
-      return static_cast<int>(a.getAtomicNum()) == n.lo;
+      return static_cast<int>(a.getAtomicNum()) == lo;
     case AtomPrim::Element:
-      return static_cast<int>(a.getAtomicNum()) == n.lo && a.getIsAromatic() == (n.hi == 1);
+      return static_cast<int>(a.getAtomicNum()) == lo && a.getIsAromatic() == (hi == 1);
     case AtomPrim::Aromatic:
       return a.getIsAromatic();
     case AtomPrim::Aliphatic:
       return !a.getIsAromatic();
     case AtomPrim::Isotope:
-      return inRange(static_cast<int>(a.getIsotope()), n.lo, n.hi);
+      return inRange(static_cast<int>(a.getIsotope()), lo, hi);
     case AtomPrim::Charge:
-      return inRange(a.getFormalCharge(), n.lo, n.hi);
+      return inRange(a.getFormalCharge(), lo, hi);
     case AtomPrim::Degree:
-      return inRange(static_cast<int>(a.getDegree()), n.lo, n.hi);
+      return inRange(static_cast<int>(v.neighbours().size()), lo, hi);
     case AtomPrim::TotalDegree:
-      return inRange(static_cast<int>(a.getDegree() + a.getNumExplicitHs()) + implicitHs(a), n.lo, n.hi);
+      return inRange(static_cast<int>(v.neighbours().size() + a.getNumExplicitHs()) + implicitHs(a), lo, hi);
     case AtomPrim::TotalHs:
-      return inRange(static_cast<int>(a.getNumExplicitHs()) + implicitHs(a) + hNeighbours(a), n.lo, n.hi);
+      return inRange(static_cast<int>(a.getNumExplicitHs()) + implicitHs(a) + hNeighbours(v), lo, hi);
     case AtomPrim::ImplicitHs:
-      return inRange(static_cast<int>(a.getNumExplicitHs()) + implicitHs(a), n.lo, n.hi);
+      return inRange(static_cast<int>(a.getNumExplicitHs()) + implicitHs(a), lo, hi);
     case AtomPrim::Valence:
-      return inRange(explicitValence(a) + implicitHs(a), n.lo, n.hi);
+      return inRange(explicitValence(a) + implicitHs(a), lo, hi);
     case AtomPrim::RingCount:
-      return inRange(static_cast<int>(ringsOf(a, "R").numAtomRings(a.getIdx())), n.lo, n.hi);
+      return inRange(static_cast<int>(ringsOf(v, "R").numAtomRings(a.getIdx())), lo, hi);
     case AtomPrim::InRing:
-      return ringsOf(a, "R").numAtomRings(a.getIdx()) > 0;
+      return ringsOf(v, "R").numAtomRings(a.getIdx()) > 0;
     case AtomPrim::RingSize:
-      return ringSizeInRange(a, n.lo, n.hi);
+      return ringSizeInRange(v, lo, hi);
     case AtomPrim::RingBonds:
-      return inRange(ringBondCount(a), n.lo, n.hi);
+      return inRange(ringBondCount(v), lo, hi);
     case AtomPrim::HeteroNbrs:
-      return inRange(heteroNeighbours(a, false), n.lo, n.hi);
+      return inRange(heteroNeighbours(v, false), lo, hi);
     case AtomPrim::AliphaticHeteroNbrs:
-      return inRange(heteroNeighbours(a, true), n.lo, n.hi);
+      return inRange(heteroNeighbours(v, true), lo, hi);
     case AtomPrim::Hybridization:
-      return static_cast<int>(a.getHybridization()) == n.lo + 1;
+      return static_cast<int>(a.getHybridization()) == lo + 1;
     case AtomPrim::Recursive: {
-      if (cache) return cache->matchRecursive(n, a);
+      if (cache) return cache->matchRecursive(leaf, a);
       RecursiveSearch fn = getRecursiveSearch();
       PRECONDITION(fn, "recursive SMARTS needs the substructure library (VorlanSubstructMatch)");
-      return fn(*n.query, a);
+      return fn(*leaf.query, a);
     }
   }
   return false;
+}
+
+bool leafHolds(const AtomNode &n, AtomView &v, RecursionCache *cache) {
+  return atomPrimHolds(n.prim, n.lo, n.hi, n, v, cache);
 }
 
 bool leafHolds(const BondNode &n, const Bond &b) {
@@ -286,7 +312,61 @@ NodeT readNode(std::istream &is, MolReader readMol, int depth) {
 }  // namespace
 
 bool evaluate(const AtomNode &node, const Atom &atom, RecursionCache *cache) {
-  return evalNode(node, atom, cache);
+  AtomView view(atom);
+  return evalNode(node, view, cache);
+}
+
+namespace {
+
+constexpr std::uint32_t kAccept = ~std::uint32_t{0};
+constexpr std::uint32_t kReject = kAccept - 1;
+
+// Steps a subtree takes: one per leaf; an empty and/or is one constant step.
+std::uint32_t stepCount(const AtomNode &n) {
+  if (n.logic == Logic::Leaf || n.children.empty()) return 1;
+  std::uint32_t count = 0;
+  for (const AtomNode &c : n.children) count += stepCount(c);
+  return count;
+}
+
+}  // namespace
+
+AtomProgram::AtomProgram(const AtomNode &root) : d_steps(stepCount(root)) { place(root, 0, kAccept, kReject); }
+
+void AtomProgram::place(const AtomNode &n, std::uint32_t at, std::uint32_t onTrue, std::uint32_t onFalse) {
+  if (n.negated) std::swap(onTrue, onFalse);
+  if (n.logic == Logic::Leaf) {
+    d_steps[at] = Step{n.prim, n.lo, n.hi, onTrue, onFalse, &n};
+    return;
+  }
+  if (n.children.empty()) {
+    // An empty and holds, an empty or fails.
+    const std::uint32_t to = n.logic == Logic::Or ? onFalse : onTrue;
+    d_steps[at] = Step{AtomPrim::True, 0, 0, to, to, &n};
+    return;
+  }
+  for (std::size_t i = 0; i < n.children.size(); ++i) {
+    const AtomNode &c = n.children[i];
+    const std::uint32_t next = at + stepCount(c);
+    const bool last = i + 1 == n.children.size();
+    if (n.logic == Logic::Or) {
+      place(c, at, onTrue, last ? onFalse : next);
+    } else {
+      place(c, at, last ? onTrue : next, onFalse);
+    }
+    at = next;
+  }
+}
+
+bool AtomProgram::run(const Atom &atom, RecursionCache *cache) const {
+  AtomView view(atom);
+  const Step *steps = d_steps.data();
+  std::uint32_t at = 0;
+  for (;;) {
+    const Step &s = steps[at];
+    at = atomPrimHolds(s.prim, s.lo, s.hi, *s.leaf, view, cache) ? s.onTrue : s.onFalse;
+    if (at >= kReject) return at == kAccept;
+  }
 }
 
 bool evaluate(const BondNode &node, const Bond &bond) { return evalNode(node, bond); }
@@ -376,6 +456,91 @@ bool allowedAtomicNums(const AtomNode &node, std::bitset<256> &allowed) {
   }
   if (known) allowed = every;
   return known;
+}
+
+void CodeSet::clear() { std::fill(std::begin(words), std::end(words), 0); }
+void CodeSet::fill() { std::fill(std::begin(words), std::end(words), ~std::uint64_t{0}); }
+bool CodeSet::full() const {
+  return std::all_of(std::begin(words), std::end(words), [](std::uint64_t w) { return w == ~std::uint64_t{0}; });
+}
+
+namespace {
+
+constexpr unsigned int kHalfWords = CodeSet::kWords / 2;  // the codes of neutral atoms, then charged
+
+// Sets the codes of one element (both aromatic flags, or only the one given), charged or not.
+void setElement(CodeSet &codes, int z, int aromatic) {
+  if (z < 0 || z > 255) return;
+  for (unsigned int flag = 0; flag < 2; ++flag) {
+    if (aromatic >= 0 && static_cast<int>(flag) != aromatic) continue;
+    codes.set(static_cast<std::uint16_t>(z | flag << 8));
+    codes.set(static_cast<std::uint16_t>(z | flag << 8 | 512));
+  }
+}
+
+void setFlag(CodeSet &codes, unsigned int flag) {
+  for (unsigned int z = 0; z < 256; ++z) {
+    codes.set(static_cast<std::uint16_t>(z | flag << 8));
+    codes.set(static_cast<std::uint16_t>(z | flag << 8 | 512));
+  }
+}
+
+void fillHalf(CodeSet &codes, unsigned int half) {
+  std::fill_n(codes.words + half * kHalfWords, kHalfWords, ~std::uint64_t{0});
+}
+
+void combine(CodeSet &into, const CodeSet &part, bool isOr) {
+  for (unsigned int i = 0; i < CodeSet::kWords; ++i) into.words[i] = isOr ? into.words[i] | part.words[i] : into.words[i] & part.words[i];
+}
+
+}  // namespace
+
+void acceptedCodes(const AtomNode &node, CodeSet &possible, CodeSet &certain) {
+  possible.clear();
+  certain.clear();
+  if (node.logic == Logic::Leaf) {
+    // The code tests of atomPrimHolds decide; other primitives leave every code possible
+    // and none certain.
+    switch (node.prim) {
+      case AtomPrim::True:
+      case AtomPrim::Chirality: possible.fill(); certain.fill(); break;
+      case AtomPrim::AtomicNum: setElement(possible, node.lo, -1); certain = possible; break;
+      case AtomPrim::Element: setElement(possible, node.lo, node.hi == 1 ? 1 : 0); certain = possible; break;
+      case AtomPrim::Aromatic: setFlag(possible, 1); certain = possible; break;
+      case AtomPrim::Aliphatic: setFlag(possible, 0); certain = possible; break;
+      case AtomPrim::Charge:
+        // A neutral atom passes when the range holds 0; a charged one may pass unless the
+        // range is only 0.
+        if (node.lo <= 0 && node.hi >= 0) fillHalf(possible, 0);
+        certain = possible;
+        if (node.lo != 0 || node.hi != 0) fillHalf(possible, 1);
+        break;
+      default:
+        possible.fill();
+        break;
+    }
+  } else {
+    // And (LowAnd): what every child lets through; Or: what some child does.
+    const bool isOr = node.logic == Logic::Or;
+    if (!isOr) {
+      possible.fill();
+      certain.fill();
+    }
+    CodeSet partPossible, partCertain;
+    for (const AtomNode &c : node.children) {
+      acceptedCodes(c, partPossible, partCertain);
+      combine(possible, partPossible, isOr);
+      combine(certain, partCertain, isOr);
+    }
+  }
+  if (node.negated) {
+    // Not: certain where the tree is impossible, possible where it is not certain.
+    for (unsigned int i = 0; i < CodeSet::kWords; ++i) {
+      const std::uint64_t wasPossible = possible.words[i];
+      possible.words[i] = ~certain.words[i];
+      certain.words[i] = ~wasPossible;
+    }
+  }
 }
 
 bool fixedValue(const AtomNode &node, AtomPrim prim, int &value) {

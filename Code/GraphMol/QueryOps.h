@@ -121,6 +121,31 @@ class RecursionCache {
 bool evaluate(const AtomNode &node, const Atom &atom, RecursionCache *cache);
 bool evaluate(const BondNode &node, const Bond &bond);
 
+//! An atom query flattened for fast evaluation: its leaves in the order evaluate() visits
+//! them, each naming the leaf to test next when it holds and when it fails (or the answer),
+//! so that evaluating is one loop without recursion that tests the same leaves in the same
+//! order as evaluate(), and so gives the same answers and runs the same recursive searches.
+//! It points into the tree it was made from, which must outlive it.
+class AtomProgram {
+ public:
+  AtomProgram() = default;
+  explicit AtomProgram(const AtomNode &root);
+  //! evaluate(root, atom, cache). Precondition: made from a tree.
+  bool run(const Atom &atom, RecursionCache *cache) const;
+
+ private:
+  struct Step {
+    AtomPrim prim;
+    int lo;
+    int hi;
+    std::uint32_t onTrue;  // the next step, or one of the two answers
+    std::uint32_t onFalse;
+    const AtomNode *leaf;
+  };
+  void place(const AtomNode &n, std::uint32_t at, std::uint32_t onTrue, std::uint32_t onFalse);
+  std::vector<Step> d_steps;
+};
+
 //! What the ring primitives need: R, r, x and bare ring tests read the ring list.
 bool needsRingInfo(const AtomNode &node);
 bool needsRingInfo(const BondNode &node);
@@ -143,6 +168,28 @@ bool fixedAtomicNum(const AtomNode &node, int &value, int *aromatic = nullptr);
 //! open (a negation, or an OR with a branch that names no element).
 bool allowedAtomicNums(const AtomNode &node, std::bitset<256> &allowed);
 bool fixedValue(const AtomNode &node, AtomPrim prim, int &value);
+
+//! A set of atom codes, one bit each: an atom's code is its atomic number, plus 256 when
+//! it is aromatic, plus 512 when it carries a formal charge (atomCode in QueryAtom.h).
+struct CodeSet {
+  static constexpr unsigned int kWords = 16;
+  std::uint64_t words[kWords] = {};
+  bool test(std::uint16_t code) const { return words[code >> 6] >> (code & 63u) & 1u; }
+  void set(std::uint16_t code) { words[code >> 6] |= std::uint64_t{1} << (code & 63u); }
+  void clear();
+  void fill();
+  bool full() const;
+  bool operator==(const CodeSet &) const = default;
+  bool intersects(const CodeSet &o) const {
+    std::uint64_t any = 0;
+    for (unsigned int i = 0; i < kWords; ++i) any |= words[i] & o.words[i];
+    return any != 0;
+  }
+};
+//! What an atom's code tells of the tree: `possible`, the codes of atoms it may accept
+//! (every code when the code tells nothing), and `certain`, those of atoms it accepts
+//! whatever else they are. Where the two agree the code alone decides.
+void acceptedCodes(const AtomNode &node, CodeSet &possible, CodeSet &certain);
 //! The bond type an Order leaf fixes through and-ed leaves.
 bool fixedBondOrder(const BondNode &node, int &type);
 

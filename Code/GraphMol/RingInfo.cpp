@@ -27,10 +27,11 @@ void RingInfo::raiseNotInitialized() {
 
 void RingInfo::copyFrom(const RingInfo &other) {
   d_kind = other.d_kind;
-  d_ringStarts = other.d_ringStarts;
-  d_ringItems = other.d_ringItems;
   d_numAtoms = other.d_numAtoms;
   d_numBonds = other.d_numBonds;
+  d_numRings = other.d_numRings;
+  d_ringStartsPos = other.d_ringStartsPos;
+  d_ringItemsPos = other.d_ringItemsPos;
   d_rows = other.d_rows;
   forgetLists();
 }
@@ -58,28 +59,37 @@ void RingInfo::buildLists() const {
 
 void RingInfo::initialize(Kind kind, unsigned int numAtoms, unsigned int numBonds) {
   d_kind = kind;
-  d_ringStarts.assign(1, 0);
-  d_ringItems.clear();
   d_numAtoms = numAtoms;
   d_numBonds = numBonds;
+  const unsigned int noOffsets[1] = {0};
+  store(nullptr, nullptr, noOffsets, 0);
   forgetLists();
-  buildRows();
 }
 
 void RingInfo::reset() {
   d_kind = Kind::NONE;
-  d_ringStarts.assign(1, 0);
-  d_ringItems.clear();
-  d_numAtoms = d_numBonds = 0;
+  d_numAtoms = d_numBonds = d_numRings = 0;
+  d_ringStartsPos = d_ringItemsPos = 0;
   d_rows.clear();
   forgetLists();
 }
 
-void RingInfo::buildRows() {
-  const unsigned int numRings = this->numRings(), items = d_ringStarts.back();
+void RingInfo::store(const int *atoms, const int *bonds, const unsigned int *offsets, unsigned int numRings) {
+  const unsigned int items = offsets[numRings] - offsets[0];
   const unsigned int starts = d_numAtoms + 1 + d_numBonds + 1;
-  d_rows.assign(starts + 2 * std::size_t{items}, 0);
-  int *rows = d_rows.data(), *atomStart = rows, *bondStart = rows + bondStartPos();
+  d_numRings = numRings;
+  d_ringStartsPos = starts + 2 * items;
+  d_ringItemsPos = d_ringStartsPos + numRings + 1;
+  d_rows.assign(d_ringItemsPos + 2 * std::size_t{items}, 0);
+  int *rows = d_rows.data(), *ringStarts = rows + d_ringStartsPos, *out = rows + d_ringItemsPos;
+  for (unsigned int r = 0; r < numRings; ++r) {
+    ringStarts[r] = static_cast<int>(offsets[r] - offsets[0]);
+    out = std::copy(atoms + offsets[r], atoms + offsets[r + 1], out);
+    out = std::copy(bonds + offsets[r], bonds + offsets[r + 1], out);
+  }
+  ringStarts[numRings] = static_cast<int>(items);
+  // The member rows.
+  int *atomStart = rows, *bondStart = rows + bondStartPos();
   for (unsigned int r = 0; r < numRings; ++r) {
     for (int a : ringAtoms(r)) ++atomStart[a];
     for (int b : ringBonds(r)) ++bondStart[b];
@@ -97,11 +107,19 @@ void RingInfo::addRing(const Ring &atoms, const Ring &bonds) {
   PRECONDITION(atoms.size() == bonds.size(), "ring atom and bond counts differ");
   for (int a : atoms) URANGE_CHECK(static_cast<unsigned int>(a), d_numAtoms);
   for (int b : bonds) URANGE_CHECK(static_cast<unsigned int>(b), d_numBonds);
-  d_ringItems.insert(d_ringItems.end(), atoms.begin(), atoms.end());
-  d_ringItems.insert(d_ringItems.end(), bonds.begin(), bonds.end());
-  d_ringStarts.push_back(d_ringStarts.back() + static_cast<unsigned int>(atoms.size()));
+  // Rare (hand-built ring sets): the block is laid out again with the ring appended.
+  std::vector<int> flatAtoms, flatBonds;
+  std::vector<unsigned int> offsets{0};
+  for (unsigned int r = 0; r < numRings(); ++r) {
+    flatAtoms.insert(flatAtoms.end(), ringAtoms(r).begin(), ringAtoms(r).end());
+    flatBonds.insert(flatBonds.end(), ringBonds(r).begin(), ringBonds(r).end());
+    offsets.push_back(static_cast<unsigned int>(flatAtoms.size()));
+  }
+  flatAtoms.insert(flatAtoms.end(), atoms.begin(), atoms.end());
+  flatBonds.insert(flatBonds.end(), bonds.begin(), bonds.end());
+  offsets.push_back(static_cast<unsigned int>(flatAtoms.size()));
+  store(flatAtoms.data(), flatBonds.data(), offsets.data(), static_cast<unsigned int>(offsets.size() - 1));
   forgetLists();
-  buildRows();
 }
 
 void RingInfo::setRings(Kind kind, unsigned int numAtoms, unsigned int numBonds, const int *atoms,
@@ -114,17 +132,8 @@ void RingInfo::setRings(Kind kind, unsigned int numAtoms, unsigned int numBonds,
   d_kind = kind;
   d_numAtoms = numAtoms;
   d_numBonds = numBonds;
-  d_ringStarts.resize(numRings + 1);
-  d_ringItems.resize(2 * std::size_t{offsets[numRings] - offsets[0]});
-  int *out = d_ringItems.data();
-  for (unsigned int r = 0; r < numRings; ++r) {
-    d_ringStarts[r] = offsets[r] - offsets[0];
-    out = std::copy(atoms + offsets[r], atoms + offsets[r + 1], out);
-    out = std::copy(bonds + offsets[r], bonds + offsets[r + 1], out);
-  }
-  d_ringStarts[numRings] = offsets[numRings] - offsets[0];
+  store(atoms, bonds, offsets, numRings);
   forgetLists();
-  buildRows();
 }
 
 bool RingInfo::isAtomInRingOfSize(unsigned int idx, unsigned int size) const {

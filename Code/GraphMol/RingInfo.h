@@ -4,8 +4,8 @@
 //! findSSSR fills the smallest set of smallest rings (SSSR); symmetrizeSSSR fills the full
 //! list (SSSR plus symmetric rings).
 //!
-//! Rings are kept in flat storage (a few allocations per molecule, however many rings):
-//! ringAtoms(r) and ringBonds(r) read it directly. atomRings() and bondRings() give the same
+//! Rings and the ring counts are kept in one flat block (one allocation per molecule, however
+//! many rings, and none while there are no rings): ringAtoms(r) and ringBonds(r) read it directly. atomRings() and bondRings() give the same
 //! rings as nested lists, built on their first call; that call may come from several
 //! threads at once on a shared const molecule.
 #pragma once
@@ -40,16 +40,16 @@ class RingInfo {
   void setRings(Kind kind, unsigned int numAtoms, unsigned int numBonds, const int *atoms, const int *bonds,
                 const unsigned int *offsets, unsigned int numRings);
 
-  unsigned int numRings() const { return static_cast<unsigned int>(d_ringStarts.size() - 1); }
+  unsigned int numRings() const { return d_numRings; }
   //! Atoms of ring r in ring order (precondition: r < numRings()).
   std::span<const int> ringAtoms(unsigned int r) const {
-    return std::span<const int>(d_ringItems.data() + 2 * d_ringStarts[r], ringSize(r));
+    return std::span<const int>(d_rows.data() + d_ringItemsPos + 2 * ringStart(r), ringSize(r));
   }
   //! Bonds of ring r: bond i joins atom i and atom i+1, the last one closes the ring.
   std::span<const int> ringBonds(unsigned int r) const {
-    return std::span<const int>(d_ringItems.data() + 2 * d_ringStarts[r] + ringSize(r), ringSize(r));
+    return std::span<const int>(d_rows.data() + d_ringItemsPos + 2 * ringStart(r) + ringSize(r), ringSize(r));
   }
-  unsigned int ringSize(unsigned int r) const { return d_ringStarts[r + 1] - d_ringStarts[r]; }
+  unsigned int ringSize(unsigned int r) const { return ringStart(r + 1) - ringStart(r); }
   //! The rings as nested lists (ring r is ringAtoms(r), ringBonds(r)).
   const std::vector<Ring> &atomRings() const {
     ensureLists();
@@ -85,9 +85,11 @@ class RingInfo {
   }
   [[noreturn]] static void raiseNotInitialized();
   unsigned int bondStartPos() const { return d_numAtoms + 1; }
+  unsigned int ringStart(unsigned int r) const { return static_cast<unsigned int>(d_rows[d_ringStartsPos + r]); }
   std::span<const int> members(unsigned int startPos, unsigned int idx) const;
-  //! Rebuilds the member rows from the flat rings.
-  void buildRows();
+  //! Lays out `numRings` rings given in flat form (as setRings takes them) and their member
+  //! rows in d_rows, for the current atom and bond counts.
+  void store(const int *atoms, const int *bonds, const unsigned int *offsets, unsigned int numRings);
   void copyFrom(const RingInfo &other);
   //! Drops the nested lists after a change of the rings.
   void forgetLists();
@@ -98,15 +100,16 @@ class RingInfo {
   void buildLists() const;
 
   Kind d_kind = Kind::NONE;
-  // Ring r holds d_ringItems[2 s .. 2 s + n) with s = d_ringStarts[r] and n its size: its
-  // atoms, then its bonds.
-  std::vector<unsigned int> d_ringStarts{0};
-  std::vector<int> d_ringItems;
-  // Ring memberships in compressed rows, all in one block (one allocation per molecule):
-  // d_numAtoms + 1 atom row starts, d_numBonds + 1 bond row starts, then the entries. The
-  // starts are positions in d_rows; the rings of atom i are d_rows[d_rows[i] ..
-  // d_rows[i+1]) in increasing order (bond rows likewise after bondStartPos()).
-  unsigned int d_numAtoms = 0, d_numBonds = 0;
+  unsigned int d_numAtoms = 0, d_numBonds = 0, d_numRings = 0;
+  // One block holds everything (empty until initialized):
+  // - ring memberships in compressed rows: d_numAtoms + 1 atom row starts, d_numBonds + 1
+  //   bond row starts, then the entries. The starts are positions in d_rows; the rings of
+  //   atom i are d_rows[d_rows[i] .. d_rows[i+1]) in increasing order (bond rows likewise
+  //   after bondStartPos());
+  // - from d_ringStartsPos, d_numRings + 1 ring starts s(r);
+  // - from d_ringItemsPos, the rings: ring r holds the 2 n items from 2 s(r), n its size:
+  //   its atoms, then its bonds.
+  unsigned int d_ringStartsPos = 0, d_ringItemsPos = 0;
   std::vector<int> d_rows;
   // The nested lists, filled by the first reader that asks for them.
   mutable std::vector<Ring> d_atomRings, d_bondRings;

@@ -1,6 +1,7 @@
 // Sanitization: the fixed sequence of steps that turns a freshly built molecule into one
 // with checked valences, rings, a Kekulé-derived aromaticity and derived atom data.
 #include "GraphMol/MolOps.h"
+#include "GraphMol/internal/SanitizeUtil.h"
 
 namespace Vorlan::MolOps {
 namespace {
@@ -98,9 +99,12 @@ void sanitizeMol(RWMol &mol, unsigned int &operationThatFailed, unsigned int san
   step(SANITIZE_FINDRADICALS, [&] { assignRadicals(mol); });
   step(SANITIZE_SETAROMATICITY, [&] { setAromaticity(mol); });
   step(SANITIZE_SETCONJUGATION, [&] { setConjugation(mol); });
-  step(SANITIZE_SETHYBRIDIZATION, [&] { setHybridization(mol); });
-  step(SANITIZE_CLEANUPCHIRALITY, [&] { cleanupChirality(mol); });
-  step(SANITIZE_ADJUSTHS, [&] { adjustHs(mol); });
+  // The last three steps look at one atom at a time and never fail: one pass does them all.
+  const unsigned int atomSteps = SANITIZE_SETHYBRIDIZATION | SANITIZE_CLEANUPCHIRALITY | SANITIZE_ADJUSTHS;
+  if (sanitizeOps & atomSteps) {
+    detail::finishAtoms(mol, sanitizeOps & SANITIZE_SETHYBRIDIZATION, sanitizeOps & SANITIZE_CLEANUPCHIRALITY,
+                        sanitizeOps & SANITIZE_ADJUSTHS);
+  }
   operationThatFailed = SANITIZE_NONE;
 }
 

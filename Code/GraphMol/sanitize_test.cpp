@@ -297,6 +297,62 @@ TEST(Sanitize, ReferenceMoleculesSanitizeWithTheReferenceFormula) {
   EXPECT_LE(mismatched, compared / 500) << mismatches;
 }
 
+// Per atom: hybridization, chiral tag, explicit H and cached valences.
+std::string atomSummary(const ROMol &m) {
+  std::ostringstream out;
+  for (const Atom *a : m.atoms()) {
+    out << static_cast<int>(a->getHybridization()) << ',' << static_cast<int>(a->getChiralTag()) << ','
+        << a->getNumExplicitHs() << ',' << a->getCachedExplicitValence() << ',' << a->getCachedImplicitValence()
+        << ' ';
+  }
+  return out.str();
+}
+
+// Sanitizes a copy with the last three steps masked as `steps`, and another copy without them
+// and then calls their functions in turn; true when both give the same atoms.
+bool atomStepsMatch(const RWMol &base, unsigned int steps) {
+  using namespace MolOps;
+  const unsigned int atomSteps = SANITIZE_SETHYBRIDIZATION | SANITIZE_CLEANUPCHIRALITY | SANITIZE_ADJUSTHS;
+  RWMol together(base), inTurn(base);
+  unsigned int failed = 0;
+  sanitizeMol(together, failed, (SANITIZE_ALL & ~atomSteps) | steps);
+  sanitizeMol(inTurn, failed, SANITIZE_ALL & ~atomSteps);
+  if (steps & SANITIZE_SETHYBRIDIZATION) setHybridization(inTurn);
+  if (steps & SANITIZE_CLEANUPCHIRALITY) cleanupChirality(inTurn);
+  if (steps & SANITIZE_ADJUSTHS) adjustHs(inTurn);
+  return atomSummary(together) == atomSummary(inTurn);
+}
+
+// Sanitization does hybridization, chirality clean-up and H adjustment in one pass over the
+// atoms: it must give what the three functions give one after another, for every mask of the
+// three (on molecules where each step changes something) and on the reference molecules.
+TEST(Sanitize, AtomStepsInOnePassMatchTheirFunctionsInTurn) {
+  using namespace MolOps;
+  // An sp2 centre with a tetrahedral tag, an aromatic NH, an amide N beside a π system.
+  for (const char *smiles : {"F/C=C/[C@H](F)C=C", "C[C@H]=C=CC", "c1cc[nH]c1C(=O)N[C@@H](C)O"}) {
+    auto base = graph(smiles);
+    const unsigned int steps[3] = {SANITIZE_SETHYBRIDIZATION, SANITIZE_CLEANUPCHIRALITY, SANITIZE_ADJUSTHS};
+    for (unsigned int subset = 0; subset < 8; ++subset) {
+      unsigned int mask = 0;
+      for (unsigned int i = 0; i < 3; ++i)
+        if (subset >> i & 1) mask |= steps[i];
+      EXPECT_TRUE(atomStepsMatch(*base, mask)) << smiles << " steps " << mask;
+    }
+  }
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
+  const unsigned int all = SANITIZE_SETHYBRIDIZATION | SANITIZE_CLEANUPCHIRALITY | SANITIZE_ADJUSTHS;
+  int checked = 0;
+  for (const auto &base : TestSupport::referenceMols({.sanitize = false})) {
+    try {
+      ASSERT_TRUE(atomStepsMatch(*base, all)) << MolToSmiles(*base);
+    } catch (const MolSanitizeException &) {
+      continue;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 20000);
+}
+
 }  // namespace
 
 namespace {

@@ -229,6 +229,13 @@ TEST(SubstructMatchList, QueryAgainstQuery) {
   EXPECT_EQ(SubstructMatch(*specific, *general, qq).size(), 1u);
   EXPECT_EQ(SubstructMatch(*smarts("[#6]-[#7]"), *general, qq).size(), 0u);
   EXPECT_EQ(SubstructMatch(*smarts("[#6]-[#7]"), *smarts("*~*"), qq).size(), 1u);
+  // Equal trees match though the plain fields of a list name no element: one atom, and
+  // one in a larger query.
+  for (const char *s : {"[C,N]", "[C,N]O", "O[S,P;X4]=O"}) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(SubstructMatch(*smarts(s), *smarts(s), qq).size(), 1u);
+    EXPECT_EQ(SubstructMatchCount(*smarts(s), *smarts(s), qq), 1u);
+  }
 }
 
 TEST(SubstructMatchList, RecursionSwitchedOffIsAnError) {
@@ -442,6 +449,97 @@ TEST(SubstructSharing, PickledQueriesMatchTheSame) {
   check(RulePatterns::kAcidBasePatterns);
   check(RulePatterns::kUnchargerPatterns);
   check(RulePatterns::kTautomerPatterns);
+}
+
+// The flat form of an atom query and its code gate answer as the tree does, over the
+// query atoms of every rule table and the atoms of real molecules: the flat form always,
+// the gate never refusing an accepted atom, and deciding alone where it says it does.
+TEST(QueryEvaluation, FlatFormAndCodeGateAgreeWithTheTree) {
+  VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
+  std::vector<std::unique_ptr<RWMol>> queries;
+  for (auto list : {std::span<const std::string_view>(RulePatterns::kFragmentPatterns),
+                    std::span<const std::string_view>(RulePatterns::kAcidBasePatterns),
+                    std::span<const std::string_view>(RulePatterns::kTautomerPatterns),
+                    std::span<const std::string_view>(RulePatterns::kMetalPatterns),
+                    std::span<const std::string_view>(RulePatterns::kUnchargerPatterns),
+                    std::span<const std::string_view>(RulePatterns::kScoringPatterns)}) {
+    for (std::string_view s : list) queries.push_back(smarts(std::string(s)));
+  }
+  // Negations over and under lists, aromatic and aliphatic tests mixed with elements, and
+  // charges (which the gate knows only as charged or not).
+  for (const char *s : {"[!#6,N;!a]", "[!C!N]", "[!!c]", "[a;!n,#6]", "[#6,!a;A]", "[!$(*=O);N,O]", "[C,c;H1,!R]",
+                        "[!+0]", "[O-,N+]", "[#7;+0,-1]", "[!-1;O]", "[N;!+0,H2]", "[-,+0;O]", "[!-]"}) {
+    queries.push_back(smarts(s));
+  }
+  std::vector<const QueryAtom *> atoms;
+  for (const auto &q : queries) {
+    for (const Atom *a : q->atoms()) atoms.push_back(static_cast<const QueryAtom *>(a));
+  }
+  unsigned int decidedByCode = 0;
+  std::vector<std::string> sample =
+      RulePatterns::referenceSmiles(TestSupport::testDataPath("reference/molecules.tsv"), 20);
+  for (const char *s : {"C[N+](C)(C)C.CC(=O)[O-]", "[NH3+]CC([O-])=O", "[O-][n+]1ccccc1", "[Na+].[Cl-]", "O=[N+]([O-])c1ccccc1"}) {
+    sample.emplace_back(s);
+  }
+  for (const std::string &smi : sample) {
+    std::unique_ptr<RWMol> mol = TestSupport::readableMolecule(smi);
+    if (!mol) continue;
+    for (const QueryAtom *qa : atoms) {
+      const QueryAtom::Summary &sum = qa->summary();
+      for (const Atom *a : mol->atoms()) {
+        const bool tree = Queries::evaluate(qa->getQuery(), *a, nullptr);
+        ASSERT_EQ(qa->Match(a), tree) << smi << " atom " << a->getIdx();
+        const bool passes = sum.codes.test(atomCode(*a));
+        ASSERT_TRUE(passes || !tree) << smi << " atom " << a->getIdx();
+        ASSERT_TRUE(!sum.certainCodes.test(atomCode(*a)) || tree) << smi << " atom " << a->getIdx();
+        if (sum.codes == sum.certainCodes) {
+          ASSERT_EQ(passes, tree) << smi << " atom " << a->getIdx();
+          ++decidedByCode;
+        }
+      }
+    }
+  }
+  EXPECT_GT(decidedByCode, 0u);
+}
+
+// Trees the SMARTS reader never makes: empty and/or nodes and negations of them.
+TEST(QueryEvaluation, EmptyAndNegatedNodes) {
+  using Queries::AtomNode;
+  using Queries::AtomPrim;
+  using Queries::Logic;
+  auto mol = smiles("CO");
+  ASSERT_TRUE(mol);
+  AtomNode emptyAnd, emptyOr;
+  emptyAnd.logic = Logic::And;
+  emptyOr.logic = Logic::Or;
+  AtomNode notEmptyOr = emptyOr;
+  notEmptyOr.negated = true;
+  AtomNode carbon = AtomNode::leaf(AtomPrim::Element, 6, 0);
+  AtomNode notEmptyAnd = emptyAnd;
+  notEmptyAnd.negated = true;
+  AtomNode notCarbonOrEmpty;  // !(!(empty and) , C): not carbon
+  notCarbonOrEmpty.logic = Logic::Or;
+  notCarbonOrEmpty.negated = true;
+  notCarbonOrEmpty.children = {notEmptyAnd, carbon};
+  AtomNode carbonAndEmpty;  // !(empty or) & C: carbon
+  carbonAndEmpty.logic = Logic::And;
+  carbonAndEmpty.children = {notEmptyOr, carbon};
+  for (const AtomNode &tree : {emptyAnd, emptyOr, notEmptyOr, notCarbonOrEmpty, carbonAndEmpty}) {
+    QueryAtom qa;
+    qa.setQuery(tree);
+    for (const Atom *a : mol->atoms()) {
+      const bool expected = Queries::evaluate(tree, *a, nullptr);
+      EXPECT_EQ(qa.Match(a), expected);
+      EXPECT_TRUE(qa.summary().codes.test(atomCode(*a)) || !expected);
+      EXPECT_TRUE(!qa.summary().certainCodes.test(atomCode(*a)) || expected);
+    }
+  }
+  QueryAtom qa;
+  qa.setQuery(emptyOr);
+  EXPECT_FALSE(qa.Match(mol->getAtomWithIdx(0)));
+  qa.setQuery(notCarbonOrEmpty);
+  EXPECT_FALSE(qa.Match(mol->getAtomWithIdx(0)));
+  EXPECT_TRUE(qa.Match(mol->getAtomWithIdx(1)));
 }
 
 // Real molecules: every match the search reports is a real match, the counting form

@@ -55,10 +55,14 @@ void TautomerEnumerator::setCallback(TautomerEnumeratorCallback *callback) {
 }
 
 TautomerEnumeratorResult TautomerEnumerator::enumerate(const ROMol &mol) const {
+  return runEnumeration(mol, true);
+}
+
+TautomerEnumeratorResult TautomerEnumerator::runEnumeration(const ROMol &mol, bool keepKekuleForms) const {
   if (!dp_catalog) Invar::raise("Pre-condition Violation", "no catalog!", "dp_catalog", kSourcePath, 268);
   const TautomerCatalogParams *tautparams = dp_catalog->getCatalogParams();
   if (!tautparams) Invar::raise("Pre-condition Violation", "", "tautparams", kSourcePath, 270);
-  return detail::TautomerRun(*this, mol, tautparams->getTransforms()).run();
+  return detail::TautomerRun(*this, mol, tautparams->getTransforms(), keepKekuleForms).run();
 }
 
 std::vector<ROMOL_SPTR> TautomerEnumerator::enumerate(const ROMol &mol,

@@ -36,7 +36,9 @@ namespace Vorlan::VavUduviredoda {
 
 //! Asked before every rule application of a run; returning false cancels the run (status
 //! Canceled). It sees the input molecule and the result so far, whose positional access
-//! covers every tautomer found until then. Called on the thread that runs the enumeration.
+//! covers every tautomer found until then; in the enumeration behind the canonical forms a
+//! tautomer's Kekulé form is released (null) once every rule was tried on it. Called on the
+//! thread that runs the enumeration.
 class TautomerEnumeratorCallback {
  public:
   TautomerEnumeratorCallback() = default;
@@ -149,8 +151,10 @@ class TautomerEnumerator {
                                  const TautomerEnumeratorResult &res) const;
   //! scoreAll of every tautomer of `tautRes`, in key order.
   static std::vector<int> familyScores(const TautomerEnumeratorResult &tautRes);
+  //! enumerate, keeping every tautomer's Kekulé form or releasing each once expanded.
+  TautomerEnumeratorResult runEnumeration(const ROMol &mol, bool keepKekuleForms) const;
   //! The enumeration of the canonical forms: a copy of this enumerator that does not
-  //! reassign stereo.
+  //! reassign stereo, releasing the Kekulé forms (scoring reads only the tautomers).
   TautomerEnumeratorResult enumerateForCanonical(const ROMol &mol) const;
 
   std::shared_ptr<TautomerCatalog> dp_catalog;

@@ -95,7 +95,7 @@ std::unique_ptr<ROMol> TautomerEnumerator::pickCanonical(const TautomerEnumerato
 TautomerEnumeratorResult TautomerEnumerator::enumerateForCanonical(const ROMol &mol) const {
   TautomerEnumerator noReassign(*this);
   noReassign.setReassignStereo(false);
-  return noReassign.enumerate(mol);
+  return noReassign.runEnumeration(mol, false);
 }
 
 std::unique_ptr<ROMol> TautomerEnumerator::canonicalize(const ROMol &mol,

@@ -214,3 +214,19 @@ TEST(TautomerEnumerator, OneEnumeratorOnSeveralThreads) {
   for (auto &t : pool) t.join();
   for (const auto &g : got) EXPECT_EQ(g, expected);
 }
+
+// The canonical forms let each tautomer's Kekulé form go once every rule was tried on it and
+// make later molecules in the ones let go; a full enumeration keeps them all. In these the
+// released molecules come back as other tautomers' Kekulé forms while what the rule screen
+// learnt of the first ones still serves their children.
+TEST(CanonicalTautomer, ChoosesAsFromAFullEnumeration) {
+  TautomerEnumerator keeping;
+  keeping.setReassignStereo(false);
+  for (const char *smiles : {"C([C@@H]1[C@H]([C@@H]([C@H](C(=O)O1)O)O)O)O", "CC(=O)OCC1=C(C(=O)O)N2C(=O)[C@@H](N)[C@H]2SC1"}) {
+    SCOPED_TRACE(smiles);
+    const std::unique_ptr<RWMol> mol = parse(smiles);
+    const TautomerEnumeratorResult all = keeping.enumerate(*mol);
+    ASSERT_EQ(all.status(), TautomerEnumeratorStatus::Completed);
+    EXPECT_EQ(MolToSmiles(*keeping.canonicalize(*mol)), MolToSmiles(*keeping.pickCanonical(all)));
+  }
+}

@@ -3,7 +3,8 @@
 // connection layer; its formula layer is not compared, as the standard InChI adds or removes
 // protons of charged structures), no tautomer has an atom above its valence,
 // every atom order of an input gives one canonical tautomer when the runs complete, and the
-// copying and in-place forms agree. The Tautobase pairs measure how often both sides of a
+// copying and in-place forms agree with each other and with the choice made from a full
+// enumeration (which keeps every Kekulé form). The Tautobase pairs measure how often both sides of a
 // measured tautomer pair get one canonical tautomer, and why the others do not.
 //
 // The tautomer sets themselves are checked too: no atom above its valence, every tautomer
@@ -189,10 +190,18 @@ void check(const std::vector<std::string> &smiles, std::size_t stride, Rates &ra
       te.setCallback(new TautomerDeadlineCallback(kRunBudget));
       TautomerEnumeratorStatus inPlaceStatus;
       te.canonicalizeInPlace(inPlace, TautomerScoringFunctions::scoreAll, &inPlaceStatus);
-      if (complete && completed(inPlaceStatus)) {
+      // The canonical forms let each tautomer's Kekulé form go once it is expanded, a full
+      // enumeration keeps them all: the two must choose the same tautomer.
+      TautomerEnumerator keeping(prototype);
+      keeping.setReassignStereo(false);
+      keeping.setCallback(new TautomerDeadlineCallback(kRunBudget));
+      const TautomerEnumeratorResult all = keeping.enumerate(*mol);
+      if (complete && completed(inPlaceStatus) && completed(all.status())) {
         formsRan = true;
-        formsOk = MolToSmiles(inPlace) == c.smiles;
-        if (!formsOk) rates.formsDiffer.add(i, smiles[i] + "\t" + c.smiles + "\t" + MolToSmiles(inPlace));
+        const std::string picked = MolToSmiles(*keeping.pickCanonical(all));
+        formsOk = MolToSmiles(inPlace) == c.smiles && picked == c.smiles;
+        if (!formsOk)
+          rates.formsDiffer.add(i, smiles[i] + "\t" + c.smiles + "\t" + MolToSmiles(inPlace) + "\t" + picked);
       }
 
       std::mt19937 rng(static_cast<unsigned int>(i));

@@ -11,6 +11,13 @@
 namespace Vorlan::detail {
 namespace {
 
+// Grows a scratch array to at least n entries (contents unspecified) and returns it.
+template <class T>
+T *scratch(std::vector<T> &v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+  return v.data();
+}
+
 // A dense GF(2) basis of bond sets: each row is kept with its lowest set bit as pivot
 // and no lower bits, so reducing a vector scans its bits upward once.
 class Gf2Basis {
@@ -53,7 +60,15 @@ struct Candidate {
   unsigned int len;
   unsigned int sortedOff;  // offset of the sorted local bond list in the pool
   unsigned int ringOff;    // offset of the ring-order atoms (and bonds) in the pools
+  // The sorted bonds packed a byte each, first bond highest, when there are at most eight
+  // and every local bond index fits a byte (else 0): candidates of one length then compare
+  // as their bond lists do.
+  std::uint64_t key;
 };
+
+inline constexpr unsigned int kMaxPackedBonds = 8, kMaxPackedBondIndex = 255;
+// The first round takes the candidates longer than this (every ring has three bonds or more).
+inline constexpr unsigned int kFirstPrevMax = 2;
 
 // Reused between calls on one thread: sanitization runs this for every molecule.
 struct Workspace {
@@ -70,8 +85,14 @@ struct Workspace {
   std::vector<unsigned int> sortedPool;
   std::vector<int> ringAtomPool, ringBondPool;
   std::vector<Candidate> cands;
+  // Root r's candidates are cands[rootCandStart[r] .. rootCandStart[r + 1]) in the first round
+  // from the branch atoms. A bridged system keeps that round (saved*) for the search from
+  // every atom, whose first round finds the same candidates at those roots.
+  std::vector<unsigned int> rootCandStart, savedRootCandStart, savedSortedPool;
+  std::vector<int> savedRingAtomPool, savedRingBondPool;
+  std::vector<Candidate> savedCands;
   std::vector<unsigned int> order;
-  std::vector<int> pathA, parents, sameDepth;
+  std::vector<int> pathA, closing;
   std::vector<int> pathAtoms[3], pathBonds[3];
   std::vector<unsigned int> bondRingStart, bondRings, shared;
   std::vector<int> covered;
@@ -109,11 +130,21 @@ class SystemSolver {
     }
     buildLocalGraph();
     d_words = (d_ne + 63) / 64;
+    d_packKeys = d_ne <= kMaxPackedBondIndex + 1;
     ws.vec.resize(d_words);
     const std::size_t outAtoms = d_out.atoms.size(), outRings = d_out.offsets.size();
     const unsigned int outSSSR = d_out.numSSSR;
+    d_replay = false;
     search(true);
     if (d_bridged) {
+      if (d_bridgedInFirstRound) {
+        ws.savedCands.swap(ws.cands);
+        ws.savedSortedPool.swap(ws.sortedPool);
+        ws.savedRingAtomPool.swap(ws.ringAtomPool);
+        ws.savedRingBondPool.swap(ws.ringBondPool);
+        ws.savedRootCandStart.swap(ws.rootCandStart);
+        d_replay = true;
+      }
       // Bridged systems can hide equal-size alternatives from the branch atoms alone.
       d_out.atoms.resize(outAtoms);
       d_out.bonds.resize(outAtoms);
@@ -139,13 +170,30 @@ class SystemSolver {
     d_basisAllCount = d_basisShortCount = 0;
     d_basisAllReady = d_basisShortReady = false;
     d_found = 0;
-    unsigned int prevMax = 2, maxLen = kMaxSymmetricRingSize;
+    unsigned int prevMax = kFirstPrevMax, maxLen = kMaxSymmetricRingSize;
     while (true) {
       generate(prevMax, maxLen);
       if (process()) break;
       if (maxLen >= d_nv) break;
       prevMax = maxLen;
       maxLen = std::min(maxLen * 2, d_nv);
+    }
+    d_bridgedInFirstRound = d_bridged && prevMax == kFirstPrevMax;
+  }
+
+  // Appends the candidates the first round from the branch atoms found at `root`.
+  void replayRoot(unsigned int root) {
+    Workspace &ws = d_ws;
+    for (unsigned int c = ws.savedRootCandStart[root]; c < ws.savedRootCandStart[root + 1]; ++c) {
+      const Candidate &saved = ws.savedCands[c];
+      ws.cands.push_back(Candidate{saved.len, static_cast<unsigned int>(ws.sortedPool.size()),
+                                   static_cast<unsigned int>(ws.ringAtomPool.size()), saved.key});
+      const auto sorted = ws.savedSortedPool.begin() + saved.sortedOff;
+      ws.sortedPool.insert(ws.sortedPool.end(), sorted, sorted + saved.len);
+      const auto atoms = ws.savedRingAtomPool.begin() + saved.ringOff;
+      ws.ringAtomPool.insert(ws.ringAtomPool.end(), atoms, atoms + saved.len);
+      const auto bonds = ws.savedRingBondPool.begin() + saved.ringOff;
+      ws.ringBondPool.insert(ws.ringBondPool.end(), bonds, bonds + saved.len);
     }
   }
 
@@ -311,12 +359,25 @@ class SystemSolver {
     const int depthLimit = static_cast<int>(maxLen / 2);
     // Every atom as a root matters only where symmetric equivalents may still be added.
     const bool restrictRoots = d_restrictRoots || prevMax >= kMaxSymmetricRingSize;
+    const bool firstRound = prevMax == kFirstPrevMax;
+    // Only the symmetrized set searches again, and only the first round can be replayed.
+    const bool record = firstRound && d_watchBridges, replay = firstRound && d_replay && !d_restrictRoots;
+    if (record) ws.rootCandStart.resize(d_nv + 1);
     if (ws.bfsQueue.size() < d_nv) ws.bfsQueue.resize(d_nv);
     const int *adjStart = ws.adjStart.data(), *adjAtom = ws.adjAtom.data(), *adjBond = ws.adjBond.data();
     int *dist = ws.dist.data(), *parentBond = ws.parentBond.data(), *parentAtom = ws.parentAtom.data();
     int *branch = ws.branch.data(), *queue = ws.bfsQueue.data();
+    // Closing bonds found at one atom: its parents (even cycles) and its same-depth neighbours
+    // (odd cycles), each list at most d_ne long.
+    int *parents = scratch(ws.closing, 2 * std::size_t{d_ne}), *sameDepth = parents + d_ne;
     for (unsigned int root = 0; root < d_nv; ++root) {
-      if (restrictRoots && adjStart[root + 1] - adjStart[root] < 3) continue;
+      if (record) ws.rootCandStart[root] = static_cast<unsigned int>(ws.cands.size());
+      const bool branchAtom = adjStart[root + 1] - adjStart[root] >= 3;
+      if (restrictRoots && !branchAtom) continue;
+      if (replay && branchAtom) {
+        replayRoot(root);
+        continue;
+      }
       const int r = static_cast<int>(root);
       unsigned int qEnd = 0;
       queue[qEnd++] = r;
@@ -330,34 +391,38 @@ class SystemSolver {
         const bool even = d > 0 && evenLen > prevMax && evenLen <= maxLen;
         const bool odd = d > 0 && oddLen > prevMax && oddLen <= maxLen;
         if (!expand && !even && !odd) continue;
-        ws.parents.clear();
-        ws.sameDepth.clear();
-        for (int k = adjStart[y]; k < adjStart[y + 1]; ++k) {
+        const int kBegin = adjStart[y], kEnd = adjStart[y + 1], branchY = branch[y];
+        int numParents = 0, numSame = 0;
+        for (int k = kBegin; k < kEnd; ++k) {
           const int z = adjAtom[k], dz = dist[z];
           if (dz < 0) {
             if (!expand) continue;
             dist[z] = d + 1;
             parentBond[z] = adjBond[k];
             parentAtom[z] = y;
-            branch[z] = d == 0 ? z : branch[y];
+            branch[z] = d == 0 ? z : branchY;
             queue[qEnd++] = z;
           } else if (dz == d - 1) {
-            if (even) ws.parents.push_back(k);
-          } else if (dz == d && odd && z > y && branch[z] != branch[y]) {
-            ws.sameDepth.push_back(k);
+            if (even) parents[numParents++] = k;
+          } else if (dz == d && odd && z > y && branch[z] != branchY) {
+            sameDepth[numSame++] = k;
           }
         }
-        for (std::size_t i = 0; i < ws.parents.size(); ++i) {
-          for (std::size_t j = i + 1; j < ws.parents.size(); ++j) {
-            const int a = adjAtom[ws.parents[i]], b = adjAtom[ws.parents[j]];
+        for (int i = 0; i < numParents; ++i) {
+          for (int j = i + 1; j < numParents; ++j) {
+            const int a = adjAtom[parents[i]], b = adjAtom[parents[j]];
             if (branch[a] == branch[b]) continue;
-            addCandidate(r, a, y, b, adjBond[ws.parents[i]], adjBond[ws.parents[j]], evenLen);
+            addCandidate(r, a, y, b, adjBond[parents[i]], adjBond[parents[j]], evenLen);
           }
         }
-        for (int k : ws.sameDepth) addCandidate(r, y, -1, adjAtom[k], adjBond[k], -1, oddLen);
+        for (int i = 0; i < numSame; ++i) {
+          const int k = sameDepth[i];
+          addCandidate(r, y, -1, adjAtom[k], adjBond[k], -1, oddLen);
+        }
       }
       for (unsigned int qi = 0; qi < qEnd; ++qi) dist[queue[qi]] = -1;
     }
+    if (record) ws.rootCandStart[d_nv] = static_cast<unsigned int>(ws.cands.size());
   }
 
   // The cycle root ... x [mid] z ... child of root, built from the tree paths to x and z;
@@ -365,35 +430,56 @@ class SystemSolver {
   void addCandidate(int root, int x, int mid, int z, int bondAfterX, int bondAfterMid,
                     unsigned int len) {
     Workspace &ws = d_ws;
-    Candidate c{len, static_cast<unsigned int>(ws.sortedPool.size()),
-                static_cast<unsigned int>(ws.ringAtomPool.size())};
-    ws.pathA.clear();
-    for (int v = x; v != root; v = ws.parentAtom[v]) ws.pathA.push_back(v);
-    ws.ringAtomPool.push_back(root);
-    ws.ringBondPool.push_back(ws.parentBond[ws.pathA.back()]);
-    for (auto it = ws.pathA.rbegin(); it != ws.pathA.rend(); ++it) {
-      ws.ringAtomPool.push_back(*it);
-      ws.ringBondPool.push_back(*it == x ? bondAfterX : ws.parentBond[*(it + 1)]);
+    const unsigned int ringOff = static_cast<unsigned int>(ws.ringAtomPool.size());
+    const unsigned int sortedOff = static_cast<unsigned int>(ws.sortedPool.size());
+    ws.ringAtomPool.resize(ringOff + len);
+    ws.ringBondPool.resize(ringOff + len);
+    ws.sortedPool.resize(sortedOff + len);
+    int *atoms = ws.ringAtomPool.data() + ringOff, *bonds = ws.ringBondPool.data() + ringOff;
+    const int *parentAtom = ws.parentAtom.data(), *parentBond = ws.parentBond.data();
+    // Root to x: the tree path filled backwards from x's slot.
+    unsigned int depthX = 0;
+    for (int v = x; v != root; v = parentAtom[v]) ++depthX;
+    atoms[0] = root;
+    unsigned int i = depthX;
+    bonds[i] = bondAfterX;
+    for (int v = x; v != root; v = parentAtom[v]) {
+      atoms[i] = v;
+      bonds[--i] = parentBond[v];
     }
+    i = depthX + 1;
     if (mid >= 0) {
-      ws.ringAtomPool.push_back(mid);
-      ws.ringBondPool.push_back(bondAfterMid);
+      atoms[i] = mid;
+      bonds[i++] = bondAfterMid;
     }
-    for (int v = z; v != root; v = ws.parentAtom[v]) {
-      ws.ringAtomPool.push_back(v);
-      ws.ringBondPool.push_back(ws.parentBond[v]);
+    // z back to the root.
+    for (int v = z; v != root; v = parentAtom[v]) {
+      atoms[i] = v;
+      bonds[i++] = parentBond[v];
     }
-    CHECK_INVARIANT(ws.ringAtomPool.size() - c.ringOff == len, "candidate length mismatch");
-    for (unsigned int i = 0; i < len; ++i)
-      ws.sortedPool.push_back(static_cast<unsigned int>(ws.ringBondPool[c.ringOff + i]));
-    std::sort(ws.sortedPool.begin() + c.sortedOff, ws.sortedPool.end());
-    ws.cands.push_back(c);
+    CHECK_INVARIANT(i == len, "candidate length mismatch");
+    unsigned int *sorted = ws.sortedPool.data() + sortedOff;
+    // Insertion sort: rings here have a handful of bonds.
+    for (unsigned int k = 0; k < len; ++k) {
+      const unsigned int e = static_cast<unsigned int>(bonds[k]);
+      unsigned int j = k;
+      for (; j > 0 && sorted[j - 1] > e; --j) sorted[j] = sorted[j - 1];
+      sorted[j] = e;
+    }
+    std::uint64_t key = 0;
+    if (d_packKeys && len <= kMaxPackedBonds) {
+      for (unsigned int k = 0; k < len; ++k) key |= std::uint64_t{sorted[k]} << (8 * (kMaxPackedBonds - 1 - k));
+    }
+    ws.cands.push_back(Candidate{len, sortedOff, ringOff, key});
   }
 
+  bool packed(const Candidate &c) const { return d_packKeys && c.len <= kMaxPackedBonds; }
+
   bool sameRing(const Candidate &a, const Candidate &b) const {
-    return a.len == b.len && std::equal(d_ws.sortedPool.begin() + a.sortedOff,
-                                        d_ws.sortedPool.begin() + a.sortedOff + a.len,
-                                        d_ws.sortedPool.begin() + b.sortedOff);
+    if (a.len != b.len) return false;
+    if (packed(a)) return a.key == b.key;
+    return std::equal(d_ws.sortedPool.begin() + a.sortedOff, d_ws.sortedPool.begin() + a.sortedOff + a.len,
+                      d_ws.sortedPool.begin() + b.sortedOff);
   }
 
   void toBits(const unsigned int *bonds, unsigned int len, std::uint64_t *v) const {
@@ -428,6 +514,7 @@ class SystemSolver {
     std::sort(ws.order.begin(), ws.order.end(), [&](unsigned int a, unsigned int b) {
       const Candidate &ca = ws.cands[a], &cb = ws.cands[b];
       if (ca.len != cb.len) return ca.len < cb.len;
+      if (packed(ca)) return ca.key < cb.key;
       return std::lexicographical_compare(ws.sortedPool.begin() + ca.sortedOff,
                                           ws.sortedPool.begin() + ca.sortedOff + ca.len,
                                           ws.sortedPool.begin() + cb.sortedOff,
@@ -499,15 +586,9 @@ class SystemSolver {
   unsigned int d_nv = 0, d_ne = 0, d_need = 0, d_found = 0, d_words = 0;
   unsigned int d_basisAllCount = 0, d_basisShortCount = 0;
   bool d_basisAllReady = false, d_basisShortReady = false, d_restrictRoots = true;
-  bool d_watchBridges = false, d_bridged = false;
+  bool d_watchBridges = false, d_bridged = false, d_packKeys = false;
+  bool d_bridgedInFirstRound = false, d_replay = false;
 };
-
-// Grows a scratch array to at least n entries (contents unspecified) and returns it.
-template <class T>
-T *scratch(std::vector<T> &v, std::size_t n) {
-  if (v.size() < n) v.resize(n);
-  return v.data();
-}
 
 // Copies the usable part of the graph into flat arrays (every later pass runs on them) and
 // queues the atoms of degree 0 or 1 for stripping; returns the queue length.
@@ -631,24 +712,31 @@ bool markRingBonds(unsigned int n, unsigned int m, unsigned int qEnd, Workspace 
   return true;
 }
 
+// Raw views of the flat graph and its ring bonds, taken once markRingBonds has filled them:
+// through the thread-local workspace every access in the loops below would be reloaded.
+struct RingGraph {
+  const int *start, *xAtom, *xBond, *ringDegree;
+  const char *ringBond;
+};
+
 // When the ring system of s is one cycle (every atom has two ring bonds), appends it
 // walked from s along its first ring bond, marks its atoms collected and returns true;
 // otherwise leaves `out` as it was.
-bool walkLoneCycle(int s, Workspace &ws, int *collected, FoundRings &out) {
+bool walkLoneCycle(int s, const RingGraph &g, int *collected, FoundRings &out) {
   const std::size_t first = out.atoms.size();
   int cur = s, prevBond = -1;
   do {
-    if (ws.ringDegree[cur] != 2) {
+    if (g.ringDegree[cur] != 2) {
       out.atoms.resize(first);
       out.bonds.resize(first);
       return false;
     }
     out.atoms.push_back(cur);
-    int k = ws.xStart[cur];
-    while (!ws.ringBond[ws.xBond[k]] || ws.xBond[k] == prevBond) ++k;
-    prevBond = ws.xBond[k];
+    int k = g.start[cur];
+    while (!g.ringBond[g.xBond[k]] || g.xBond[k] == prevBond) ++k;
+    prevBond = g.xBond[k];
     out.bonds.push_back(prevBond);
-    cur = ws.xAtom[k];
+    cur = g.xAtom[k];
   } while (cur != s);
   for (std::size_t i = first; i < out.atoms.size(); ++i) collected[out.atoms[i]] = -1;
   out.close();
@@ -663,23 +751,24 @@ void findRings(const ROMol &mol, RingSearchMode mode, bool includeDativeBonds, F
   Workspace &ws = workspace();
   const unsigned int n = mol.getNumAtoms(), m = mol.getNumBonds();
   if (!markRingBonds(n, m, buildFlatGraph(mol, includeDativeBonds, ws), ws)) return;
+  const RingGraph g{ws.xStart.data(), ws.xAtom.data(), ws.xBond.data(), ws.ringDegree.data(), ws.ringBond.data()};
   SystemSolver solver(ws, mode, out, n);
   // disc doubles as the collected mark (ring atoms all have disc >= 0 after the DFS): -1
   // once an atom joins a system.
   int *collected = ws.disc.data();
   for (unsigned int s = 0; s < n; ++s) {
-    if (!ws.ringDegree[s] || collected[s] < 0) continue;
-    if (ws.ringDegree[s] == 2 && walkLoneCycle(static_cast<int>(s), ws, collected, out)) continue;
+    if (!g.ringDegree[s] || collected[s] < 0) continue;
+    if (g.ringDegree[s] == 2 && walkLoneCycle(static_cast<int>(s), g, collected, out)) continue;
     // Collect the ring system around s: atoms and bonds joined by ring bonds.
     ws.sysAtoms.assign(1, static_cast<int>(s));
     ws.sysBonds.clear();
     collected[s] = -1;
     for (std::size_t qi = 0; qi < ws.sysAtoms.size(); ++qi) {
       int a = ws.sysAtoms[qi];
-      for (int k = ws.xStart[a]; k < ws.xStart[a + 1]; ++k) {
-        if (!ws.ringBond[ws.xBond[k]]) continue;
-        int w = ws.xAtom[k];
-        if (w > a) ws.sysBonds.push_back(ws.xBond[k]);
+      for (int k = g.start[a]; k < g.start[a + 1]; ++k) {
+        if (!g.ringBond[g.xBond[k]]) continue;
+        int w = g.xAtom[k];
+        if (w > a) ws.sysBonds.push_back(g.xBond[k]);
         if (collected[w] >= 0) {
           collected[w] = -1;
           ws.sysAtoms.push_back(w);

@@ -7,7 +7,16 @@
 #include "GraphMol/PeriodicTable.h"
 #include "GraphMol/RingInfo.h"
 
+namespace Vorlan {
+class RWMol;
+}
+
 namespace Vorlan::detail {
+
+//! Hybridization, chirality clean-up and H adjustment, each when asked, in one pass over the
+//! atoms. Each step reads and writes one atom alone (its own bonds are left as they are), so
+//! this gives what setHybridization, cleanupChirality and adjustHs give run one after another.
+void finishAtoms(RWMol &mol, bool hybridization, bool chirality, bool hydrogens);
 
 //! The four dative bond types: they join atoms without making a ring or a π system.
 inline bool isDativeType(Bond::BondType t) {

@@ -1,7 +1,6 @@
 #include "GraphMol/Substruct/internal/matcher.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,41 +16,40 @@ namespace Vorlan::SubstructInternal {
 
 namespace {
 
-// A cheap necessary condition checked before the full query: the atomic number (and
-// aromatic flag) that the query atom's and-ed leaves fix; -1 where they fix none.
-// An element list ([Li,Na,K,...]) is tested as a set, not leaf by leaf. A gate holds its
-// set by value: plans outlive the query atoms they were made from.
-// What a gate tests of an atom, in one number: the atomic number, plus 256 when aromatic.
-std::uint16_t atomCode(const Atom *a) {
-  return static_cast<std::uint16_t>(a->getAtomicNum() | (a->getIsAromatic() ? 256u : 0u));
-}
-
+// A cheap necessary condition checked before the full query: the atom codes (element,
+// aromatic flag, charged or not) the query atom can accept, one bit test per candidate. A
+// gate holds its sets by value: plans outlive the query atoms they were made from.
 struct Gate {
-  int atomicNum = -1;
-  int aromatic = -1;
-  bool exact = false;  //!< the query is this one element leaf: passing the gate is a match
-  bool elementsLimited = false;
-  std::bitset<256> elements;  //!< the elements it can accept, when limited
-  VORLAN_HOT_INLINE bool rejects(std::uint16_t code) const {
-    const unsigned int z = code & 255u;
-    return (atomicNum >= 0 && static_cast<int>(z) != atomicNum) || (aromatic >= 0 && (code >> 8) != aromatic) ||
-           (elementsLimited && !elements.test(z));
-  }
-  bool rejects(const Atom *a) const { return rejects(atomCode(a)); }
+  Queries::CodeSet accepted;
+  Queries::CodeSet certain;     //!< codes whose atoms the query accepts at once
+  int atomicNum = -1;           //!< the element fixed, -1 when open
+  bool limited = false;         //!< some codes fail
+  bool elementsListed = false;  //!< limited to a list of elements, none fixed
+  VORLAN_HOT_INLINE bool rejects(std::uint16_t code) const { return !accepted.test(code); }
 };
 
-Gate gateOf(const Atom *qa) {
+// Lets every atom through to the full test.
+Gate openGate() {
   Gate g;
-  if (!qa->hasQuery()) return g;
+  g.accepted.fill();
+  return g;
+}
+
+Gate gateOf(const Atom *qa) {
+  if (!qa->hasQuery()) return openGate();
+  Gate g;
   const QueryAtom::Summary &sum = static_cast<const QueryAtom *>(qa)->summary();
   g.atomicNum = sum.atomicNum;
-  g.aromatic = sum.aromatic;
-  g.exact = sum.exact;
-  if (sum.elementsLimited && sum.atomicNum < 0) {
-    g.elementsLimited = true;
-    g.elements = sum.elements;
-  }
+  g.certain = sum.certainCodes;
+  g.elementsListed = sum.elementsLimited && sum.atomicNum < 0;
+  g.limited = sum.codesLimited;
+  g.accepted = sum.codes;
   return g;
+}
+
+// A gate that neutral carbon, which nearly every molecule has plenty of, does not pass.
+bool turnsCarbonAway(const Gate &gate) {
+  return gate.limited && !gate.accepted.test(6) && !gate.accepted.test(6 | 256);
 }
 
 // Fills the first n entries, growing the array when needed. Scratch arrays keep their
@@ -71,6 +69,12 @@ struct Plan {
   std::vector<int> parentBond;          // the query bond to that parent
   std::vector<unsigned int> checkStart; // per order position: range into checks
   std::vector<std::pair<unsigned int, unsigned int>> checks;  // (earlier query atom, query bond)
+  // Per order position: range into lookaheads, pairs (later query atom, query bond) of the
+  // query neighbours placed later whose gates turn carbon away. The image of the position's
+  // atom needs a free neighbour passing each one's gate through a bond the query bond may
+  // accept: most places of a long query with rare ends are given up at once this way.
+  std::vector<unsigned int> lookStart;
+  std::vector<std::pair<unsigned int, unsigned int>> lookaheads;
   std::vector<Gate> gates;
   // The query's atoms (null for plain pattern atoms) and bonds: the plan lives only as long
   // as the query is not edited, and so do they.
@@ -84,9 +88,12 @@ struct Plan {
   // Bonds from the first atom in the search order to the farthest query atom; -1 when the
   // query falls apart (some atom cannot be reached from it).
   int rootEccentricity = -1;
-  // Query atoms whose gates fix an element other than carbon, or a list of elements: a
-  // molecule with no atom passing one of them has no match.
+  // Query atoms whose gates turn carbon away, or list elements: a molecule with no atom
+  // passing one of them has no match.
   std::vector<unsigned int> elementGates;
+  // The bond types each query bond that is a plain type test accepts (those accepting some
+  // but not all), each listed once: a molecule without a bond of one of them has no match.
+  std::vector<std::uint32_t> bondTypeGates;
   // The query's symmetry (computeSymmetry), worked out the first time a search needs it:
   // per order position, pairs (a, b) of query atoms whose images must satisfy m(a) < m(b).
   mutable enum class Symmetry : std::uint8_t { Unknown, None, Known } symmetry = Symmetry::Unknown;
@@ -127,7 +134,10 @@ struct Workspace {
   ROMol::EditStamp molStamp;
   std::vector<std::uint16_t> atomCodes;
   std::vector<std::uint8_t> bondTypes;
-  std::bitset<256> aromaticElements, aliphaticElements;
+  std::uint32_t heldBondTypes = 0;  // bits as in bondTypeMask
+  // Gates that let everything through, for query-query searches of molecules with query atoms.
+  std::vector<Gate> openGates;
+  Queries::CodeSet heldCodes;
   // state. The per-molecule-atom tables are stamped with the search that wrote them, so a
   // search starts without clearing them: an entry of an earlier search reads as empty.
   std::uint32_t stamp = 0;
@@ -168,14 +178,17 @@ struct Workspace {
   void readMolecule(const ROMol &mol) {
     if (molStamp == mol.editStamp()) return;
     atomCodes.clear();
-    aromaticElements.reset();
-    aliphaticElements.reset();
+    heldCodes.clear();
     for (const Atom *a : mol.atoms()) {
-      atomCodes.push_back(atomCode(a));
-      (a->getIsAromatic() ? aromaticElements : aliphaticElements).set(a->getAtomicNum());
+      atomCodes.push_back(atomCode(*a));
+      heldCodes.set(atomCodes.back());
     }
     bondTypes.clear();
-    for (const Bond *b : mol.bonds()) bondTypes.push_back(b->getBondType());
+    heldBondTypes = 0;
+    for (const Bond *b : mol.bonds()) {
+      bondTypes.push_back(b->getBondType());
+      heldBondTypes |= 1u << (bondTypes.back() & 31u);
+    }
     molStamp = mol.editStamp();
   }
   //! Readies the tables of a search kept near a few atoms, after beginSearch.
@@ -379,10 +392,25 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
   plan.posOf.resize(nq);
   for (unsigned int i = 0; i < nq; ++i) plan.posOf[plan.order[i]] = i;
   plan.rootEccentricity = eccentricity(query, plan.order[0], ps);
+  plan.lookStart.clear();
+  plan.lookaheads.clear();
+  for (unsigned int i = 0; i < nq; ++i) {
+    plan.lookStart.push_back(static_cast<unsigned int>(plan.lookaheads.size()));
+    for (const AdjEntry &e : query.atomAdjacency(plan.order[i])) {
+      if (plan.posOf[e.atom] > i && turnsCarbonAway(plan.gates[e.atom])) plan.lookaheads.emplace_back(e.atom, e.bond);
+    }
+  }
+  plan.lookStart.push_back(static_cast<unsigned int>(plan.lookaheads.size()));
+  plan.bondTypeGates.clear();
+  for (std::uint32_t mask : plan.bondMask) {
+    if (mask && mask != ~0u && std::find(plan.bondTypeGates.begin(), plan.bondTypeGates.end(), mask) == plan.bondTypeGates.end()) {
+      plan.bondTypeGates.push_back(mask);
+    }
+  }
   plan.elementGates.clear();
   for (unsigned int q = 0; q < nq; ++q) {
     const Gate &gate = plan.gates[q];
-    if ((gate.atomicNum >= 0 && gate.atomicNum != 6) || gate.elementsLimited) plan.elementGates.push_back(q);
+    if (turnsCarbonAway(gate) || gate.elementsListed) plan.elementGates.push_back(q);
   }
 }
 
@@ -652,10 +680,13 @@ unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::v
   const Gate gate = gateOf(qa);
   auto tryAtom = [&](unsigned int m) VORLAN_HOT_INLINE {
     const Atom *ma = mol.getAtomWithIdx(m);
-    if (gate.rejects(ma)) return false;
-    bool ok = (gate.exact && !(search.useQueryQueryMatches && ma->hasQuery())) ? true : qq ? ((search.useQueryQueryMatches && ma->hasQuery()) ? qq->QueryMatch(static_cast<const QueryAtom *>(ma))
-                                                                  : qq->Match(ma, &cache))
-                 : qa->Match(ma);
+    // A query atom of the molecule, in a query-query search, is compared by its query alone.
+    const bool byQuery = search.useQueryQueryMatches && ma->hasQuery();
+    const std::uint16_t code = atomCode(*ma);
+    if (!byQuery && gate.rejects(code)) return false;
+    bool ok = (!byQuery && gate.certain.test(code)) ? true
+              : qq ? (byQuery ? qq->QueryMatch(static_cast<const QueryAtom *>(ma)) : qq->Match(ma, &cache))
+                   : qa->Match(ma);
     if (!ok) return false;
     ++found;
     if (out) out->push_back(MatchVectType{{0, static_cast<int>(m)}});
@@ -703,21 +734,31 @@ void nearTouched(const ROMol &mol, const std::vector<unsigned int> &touching, in
     }
     begin = end;
   }
-  std::sort(ws.roots.begin(), ws.roots.end());
+  // Ascending order: sorted when they are few, read off the marks in atom order when they
+  // are a good part of the molecule.
+  if (ws.roots.size() * 8 < nm) {
+    std::sort(ws.roots.begin(), ws.roots.end());
+    return;
+  }
+  ws.roots.clear();
+  for (unsigned int a = 0; a < nm; ++a) {
+    if (ws.nearTouched[a] == stamp) ws.roots.push_back(a);
+  }
 }
 
-// A necessary condition, checked before searching: every query atom whose gate fixes an
-// element (other than carbon, which nearly every molecule has) finds some molecule atom
-// passing it. Most searches of a rule list fail here, on an element the molecule lacks.
-bool everyGatePassed(const Plan &plan, const Workspace &ws) {
+// A necessary condition, checked before searching: every query atom whose gate turns
+// carbon away (which nearly every molecule has) or lists elements finds some molecule atom
+// passing it, and every query bond that tests the type alone some molecule bond of a type
+// it accepts (in a query-query search, bonds are compared by their queries: not tested).
+// Most searches of a rule list fail here, on an element, a charge or a bond the molecule
+// lacks.
+bool everyGatePassed(const Plan &plan, const Workspace &ws, bool queryQuery) {
   for (unsigned int q : plan.elementGates) {
-    const Gate &gate = plan.gates[q];
-    const std::bitset<256> held = gate.aromatic == 1   ? ws.aromaticElements
-                                  : gate.aromatic == 0 ? ws.aliphaticElements
-                                                       : ws.aromaticElements | ws.aliphaticElements;
-    // A gate limits to a list only when it fixes no single element.
-    if (gate.atomicNum >= 0 ? !held.test(static_cast<std::size_t>(gate.atomicNum)) : (held & gate.elements).none()) {
-      return false;
+    if (!plan.gates[q].accepted.intersects(ws.heldCodes)) return false;
+  }
+  if (!queryQuery) {
+    for (std::uint32_t mask : plan.bondTypeGates) {
+      if (!(mask & ws.heldBondTypes)) return false;
     }
   }
   return true;
@@ -776,19 +817,28 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   Workspace &ws = lease.ws();
   const Plan &plan = t_plans.planFor(query, search.rootAtom >= 0);
   // A search kept near a few atoms looks at too little of the molecule for a look at all of
-  // it to pay: it reads atoms and bonds in place, and does not test the elements first.
-  if (!kTouching) {
-    ws.readMolecule(mol);
-    if (!everyGatePassed(plan, ws)) return 0;
-  }
+  // it to pay: unless an earlier search left this molecule's tables here, it reads atoms and
+  // bonds in place, and does not test the elements first.
+  if (!kTouching) ws.readMolecule(mol);
+  const bool tablesHeld = !kTouching || ws.molStamp == mol.editStamp();
+  // A query atom of the molecule is compared by its query, which may accept what its plain
+  // fields (all a gate sees) do not: no gate applies then.
+  const bool gatesApply = !search.useQueryQueryMatches ||
+                          std::none_of(mol.atoms().begin(), mol.atoms().end(), [](const Atom *a) { return a->hasQuery(); });
+  if (!gatesApply) ws.openGates.resize(std::max<std::size_t>(ws.openGates.size(), nq), openGate());
+  if (gatesApply && tablesHeld && !everyGatePassed(plan, ws, search.useQueryQueryMatches)) return 0;
   const std::uint16_t *atomCodes = ws.atomCodes.data();
   const std::uint8_t *bondTypes = ws.bondTypes.data();
   auto codeOf = [&](unsigned int m) VORLAN_HOT_INLINE {
-    if constexpr (kTouching) return atomCode(mol.getAtomWithIdx(m));
+    if constexpr (kTouching) {
+      if (!tablesHeld) return atomCode(*mol.getAtomWithIdx(m));
+    }
     return atomCodes[m];
   };
   auto bondTypeOf = [&](unsigned int b) VORLAN_HOT_INLINE {
-    if constexpr (kTouching) return static_cast<std::uint8_t>(mol.getBondWithIdx(b)->getBondType());
+    if constexpr (kTouching) {
+      if (!tablesHeld) return static_cast<std::uint8_t>(mol.getBondWithIdx(b)->getBondType());
+    }
     return bondTypes[b];
   };
   PlanHold hold(plan);
@@ -803,8 +853,8 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   if (search.rootAtom < 0 && !rootsNear) {
     // Most queries fail for want of an atom their first atom accepts: look before setting up,
     // and start the search at the first such atom.
-    const Gate &rootGate = plan.gates[plan.order[0]];
-    if (rootGate.atomicNum >= 0 || rootGate.aromatic >= 0) {
+    const Gate &rootGate = gatesApply ? plan.gates[plan.order[0]] : ws.openGates[0];
+    if (rootGate.limited) {
       while (firstRoot < rootEnd && rootGate.rejects(codeOf(firstRoot))) ++firstRoot;
       if (firstRoot >= rootEnd) return 0;
     }
@@ -829,7 +879,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   // The hot arrays, read through plain pointers: they do not move during the search.
   const unsigned int *order = plan.order.data();
   const int *parentOf = plan.parent.data(), *parentBondOf = plan.parentBond.data();
-  const Gate *gates = plan.gates.data();
+  const Gate *gates = gatesApply ? plan.gates.data() : ws.openGates.data();
   const char *ringAtom = plan.ringAtom.data(), *ringBond = plan.ringBond.data();
   const std::uint32_t *bondMask = plan.bondMask.data();
   unsigned int *cursor = ws.cursor.data();
@@ -841,16 +891,16 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   // Ring membership of the molecule, when known, prunes images of query cycles.
   const RingInfo *rings = mol.getRingInfo()->isInitialized() ? mol.getRingInfo() : nullptr;
   StepCounter steps(cache);
-  // Callers have checked the gate: a query atom that is just its element (and on no query
-  // ring, in a plain search) then accepts at once.
-  auto atomOk = [&](unsigned int q, unsigned int m) VORLAN_HOT_INLINE {
-    if (gates[q].exact && !qq && !(rings && ringAtom[q])) return true;
+  // Callers have checked the gate: an atom whose code the query accepts whatever else the
+  // atom is (a query atom on no query ring, in a plain search) is accepted at once.
+  auto atomOk = [&](unsigned int q, unsigned int m, std::uint16_t code) VORLAN_HOT_INLINE {
+    if (gates[q].certain.test(code) && !qq && !(rings && ringAtom[q])) return true;
     std::uint32_t &known = memo[static_cast<size_t>(q) * nm + m];
     if ((known & ~3u) != known0) {
       bool ok;
       if (rings && ringAtom[q] && rings->numAtomRings(m) == 0) {
         ok = false;
-      } else if (const Atom *ma = mol.getAtomWithIdx(m); gates[q].exact && !(qq && ma->hasQuery())) {
+      } else if (const Atom *ma = mol.getAtomWithIdx(m); gates[q].certain.test(code) && !(qq && ma->hasQuery())) {
         ok = true;
       } else if (const QueryAtom *qa = plan.qAtoms[q]) {
         ok = (qq && ma->hasQuery()) ? qa->QueryMatch(static_cast<const QueryAtom *>(ma))
@@ -862,11 +912,14 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     }
     return (known & 3u) == 1;
   };
+  // A query bond that is a plain type test (and no query-query search) is answered from the
+  // bond type and ring membership alone.
+  auto bondByMask = [&](unsigned int qb) VORLAN_HOT_INLINE { return bondMask[qb] && !qq; };
+  auto bondTypeOk = [&](unsigned int qb, unsigned int mbi) VORLAN_HOT_INLINE {
+    return (bondMask[qb] >> (bondTypeOf(mbi) & 31u) & 1u) && !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0);
+  };
   auto bondOk = [&](unsigned int qb, unsigned int mbi) VORLAN_HOT_INLINE {
-    if (const std::uint32_t mask = bondMask[qb]; mask && !qq) {
-      return (mask >> (bondTypeOf(mbi) & 31u) & 1u) &&
-             !(rings && ringBond[qb] && rings->numBondRings(mbi) == 0);
-    }
+    if (bondByMask(qb)) return bondTypeOk(qb, mbi);
     std::uint32_t &known = ws.bmemo[static_cast<size_t>(qb) * nmb + mbi];
     if ((known & ~3u) != known0) {
       const Bond *mb = mol.getBondWithIdx(mbi);
@@ -887,6 +940,25 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
         }
       }
       if (mbi < 0 || !bondOk(qb, static_cast<unsigned int>(mbi))) return false;
+    }
+    return true;
+  };
+
+  // The look ahead of the level (Plan::lookaheads) for its candidate m.
+  auto neighboursOk = [&](unsigned int level, unsigned int m) VORLAN_HOT_INLINE {
+    for (unsigned int k = plan.lookStart[level]; k < plan.lookStart[level + 1]; ++k) {
+      const auto &[later, qb] = plan.lookaheads[k];
+      const Gate &wanted = gates[later];
+      // A query-query search compares bonds by their queries: any bond may do.
+      const std::uint32_t mask = qq ? 0 : bondMask[qb];
+      bool found = false;
+      for (const AdjEntry &e : mol.atomAdjacency(m)) {
+        if (usedM[e.atom] == stamp || wanted.rejects(codeOf(e.atom))) continue;
+        if (mask && !(mask >> (bondTypeOf(e.bond) & 31u) & 1u)) continue;
+        found = true;
+        break;
+      }
+      if (!found) return false;
     }
     return true;
   };
@@ -930,11 +1002,15 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     }
     int chosen = -1;
     const Gate &gate = gates[q];
+    // The level's cursor is kept in a local while it scans: stores to the memo tables could
+    // otherwise alias it.
+    unsigned int at = cursor[lv];
     if (lv == 0 && rootsNear) {
-      while (cursor[0] < numRoots) {
-        unsigned int m = roots[cursor[0]++];
+      while (at < numRoots) {
+        unsigned int m = roots[at++];
         if (m < firstRoot || m >= rootEnd) continue;
-        if (!gate.rejects(codeOf(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+        const std::uint16_t code = codeOf(m);
+        if (!gate.rejects(code) && atomOk(q, m, code) && symOk(lv, m) && closuresOk(lv, m) && neighboursOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -942,9 +1018,11 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     } else if (parentOf[lv] < 0) {
       unsigned int end = nm;
       if (lv == 0) end = search.rootAtom >= 0 ? static_cast<unsigned int>(search.rootAtom) + 1 : rootEnd;
-      while (cursor[lv] < end) {
-        unsigned int m = cursor[lv]++;
-        if (usedM[m] != stamp && !gate.rejects(codeOf(m)) && atomOk(q, m) && symOk(lv, m) && closuresOk(lv, m)) {
+      while (at < end) {
+        unsigned int m = at++;
+        if (usedM[m] == stamp) continue;
+        const std::uint16_t code = codeOf(m);
+        if (!gate.rejects(code) && atomOk(q, m, code) && symOk(lv, m) && closuresOk(lv, m) && neighboursOk(lv, m)) {
           chosen = static_cast<int>(m);
           break;
         }
@@ -952,15 +1030,33 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     } else {
       const std::span<const AdjEntry> adj = candidates[lv];
       auto qb = static_cast<unsigned int>(parentBondOf[lv]);
-      while (cursor[lv] < adj.size()) {
-        const AdjEntry &e = adj[cursor[lv]++];
-        if (usedM[e.atom] != stamp && !gate.rejects(codeOf(e.atom)) && atomOk(q, e.atom) &&
-            bondOk(qb, e.bond) && symOk(lv, e.atom) && closuresOk(lv, e.atom)) {
-          chosen = static_cast<int>(e.atom);
-          break;
+      const auto size = static_cast<unsigned int>(adj.size());
+      if (bondByMask(qb)) {
+        // The bond type is the cheaper test: asked before the atom.
+        while (at < size) {
+          const AdjEntry &e = adj[at++];
+          if (usedM[e.atom] == stamp) continue;
+          const std::uint16_t code = codeOf(e.atom);
+          if (!gate.rejects(code) && bondTypeOk(qb, e.bond) && atomOk(q, e.atom, code) && symOk(lv, e.atom) &&
+              closuresOk(lv, e.atom) && neighboursOk(lv, e.atom)) {
+            chosen = static_cast<int>(e.atom);
+            break;
+          }
+        }
+      } else {
+        while (at < size) {
+          const AdjEntry &e = adj[at++];
+          if (usedM[e.atom] == stamp) continue;
+          const std::uint16_t code = codeOf(e.atom);
+          if (!gate.rejects(code) && atomOk(q, e.atom, code) && bondOk(qb, e.bond) && symOk(lv, e.atom) &&
+              closuresOk(lv, e.atom) && neighboursOk(lv, e.atom)) {
+            chosen = static_cast<int>(e.atom);
+            break;
+          }
         }
       }
     }
+    cursor[lv] = at;
     if (chosen < 0) {
       steps.check();
       --level;

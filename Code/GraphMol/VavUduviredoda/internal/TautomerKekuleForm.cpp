@@ -25,8 +25,13 @@ void TautomerKekuleForms::reset(const ROMol &first) {
   }
 }
 
-ROMOL_SPTR TautomerKekuleForms::of(const ROMol &mol) {
-  auto kek = boost::make_shared<RWMol>(mol);
+ROMOL_SPTR TautomerKekuleForms::of(const ROMol &mol, boost::shared_ptr<RWMol> spare) {
+  boost::shared_ptr<RWMol> kek = std::move(spare);
+  if (kek) {
+    static_cast<ROMol &>(*kek) = mol;
+  } else {
+    kek = boost::make_shared<RWMol>(mol);
+  }
   const auto bonds = kek->bonds();
   if (std::any_of(bonds.begin(), bonds.end(), [](const Bond *b) { return b->getBondType() == Bond::AROMATIC; })) {
     // The ordered copy takes what kekulization reads: charges, H counts, radicals, aromatic

@@ -21,8 +21,9 @@ class TautomerKekuleForms {
   //! its output order on it).
   void reset(const ROMol &first);
   //! A full copy of `mol` (a tautomer of `first`: the same atoms and bonds) kekulized without
-  //! clearing the aromatic flags. @throws KekulizeException when it has no Kekulé form.
-  ROMOL_SPTR of(const ROMol &mol);
+  //! clearing the aromatic flags, made in `spare` when one is given (its atoms and bonds are
+  //! reused). @throws KekulizeException when it has no Kekulé form.
+  ROMOL_SPTR of(const ROMol &mol, boost::shared_ptr<RWMol> spare = {});
 
  private:
   std::unique_ptr<RWMol> d_ordered;    //!< the graph in canonical order, state copied in per call

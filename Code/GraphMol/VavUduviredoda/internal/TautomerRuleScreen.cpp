@@ -10,32 +10,53 @@ TautomerRuleScreen::TautomerRuleScreen(const std::vector<TautomerTransform> &rul
     d_reach.push_back(rule.queryMol ? queryReach(*rule.queryMol) : kUnboundedReach);
 }
 
-void TautomerRuleScreen::addRoot(const ROMOL_SPTR &kekulized) {
-  d_possible.clear();
-  for (const TautomerTransform &rule : d_rules)
-    d_possible.push_back(!rule.queryMol || hasFixedElements(*rule.queryMol, *kekulized));
-  d_records[kekulized.get()] = Record{kekulized, nullptr, {}, boost::dynamic_bitset<>(d_rules.size())};
+TautomerRuleScreen::Record &TautomerRuleScreen::add(const ROMol &kekulized, const Record *parent) {
+  Record &rec = d_store.emplace_back();
+  rec.parent = parent;
+  rec.noMatch.resize(d_rules.size());
+  d_records[&kekulized] = &rec;
+  d_lookedUp = nullptr;
+  return rec;
 }
 
-void TautomerRuleScreen::addChild(const ROMOL_SPTR &kekulized, const ROMOL_SPTR &parent) {
-  Record rec{kekulized, parent, {}, boost::dynamic_bitset<>(d_rules.size())};
-  readablyChangedAtoms(*kekulized, *parent, rec.changed, d_scratch);
-  d_records[kekulized.get()] = std::move(rec);
-  d_reachedFor = nullptr;
+void TautomerRuleScreen::addRoot(const ROMol &kekulized) {
+  d_possible.clear();
+  for (const TautomerTransform &rule : d_rules)
+    d_possible.push_back(!rule.queryMol || hasFixedElements(*rule.queryMol, kekulized));
+  add(kekulized, nullptr);
+}
+
+void TautomerRuleScreen::addChild(const ROMol &kekulized, const ROMol &parent) {
+  auto p = d_records.find(&parent);
+  Record &rec = add(kekulized, p == d_records.end() ? nullptr : p->second);
+  readablyChangedAtoms(kekulized, parent, rec.changed, d_scratch);
+}
+
+void TautomerRuleScreen::release(const ROMol &kekulized) {
+  d_records.erase(&kekulized);
+  d_lookedUp = nullptr;
+}
+
+TautomerRuleScreen::Record *TautomerRuleScreen::recordOf(const ROMol &kekulized) {
+  if (d_lookedUp != &kekulized) {
+    auto it = d_records.find(&kekulized);
+    d_lookedUpRecord = it == d_records.end() ? nullptr : it->second;
+    d_lookedUp = &kekulized;
+  }
+  return d_lookedUpRecord;
 }
 
 bool TautomerRuleScreen::mayMatch(const ROMol &kekulized, std::size_t rule, const SubstructMatchParameters &params,
                                   std::vector<MatchVectType> &found) {
   found.clear();
-  auto it = d_records.find(&kekulized);
+  Record *record = recordOf(kekulized);
   if (rule < d_possible.size() && !d_possible[rule]) {
-    if (it != d_records.end()) it->second.noMatch.set(rule);
+    if (record) record->noMatch.set(rule);
     return false;
   }
-  if (it == d_records.end() || !it->second.parent || d_reach[rule] == kUnboundedReach) return true;
-  Record &rec = it->second;
-  auto parent = d_records.find(rec.parent.get());
-  if (parent == d_records.end() || !parent->second.noMatch.test(rule)) return true;
+  if (!record || !record->parent || d_reach[rule] == kUnboundedReach) return true;
+  Record &rec = *record;
+  if (!rec.parent->noMatch.test(rule)) return true;
   // Every match holds a changed atom (or one within the rule's reach of them): a match away
   // from them would be one of the parent. So the restricted search lists them all, in the
   // order of the whole search.
@@ -48,8 +69,7 @@ bool TautomerRuleScreen::mayMatch(const ROMol &kekulized, std::size_t rule, cons
 }
 
 void TautomerRuleScreen::noteNoMatch(const ROMol &kekulized, std::size_t rule) {
-  auto it = d_records.find(&kekulized);
-  if (it != d_records.end()) it->second.noMatch.set(rule);
+  if (Record *record = recordOf(kekulized)) record->noMatch.set(rule);
 }
 
 const std::vector<unsigned int> &TautomerRuleScreen::reachOf(const ROMol &mol, const Record &rec, unsigned int hops) {

@@ -11,6 +11,7 @@
 //! search restricted to matches touching those atoms finds one.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -29,9 +30,13 @@ class TautomerRuleScreen {
 
   //! A Kekulé form without a parent to learn from (the first tautomer's). Rules that need an
   //! element it lacks match none of its tautomers.
-  void addRoot(const ROMOL_SPTR &kekulized);
-  //! A tautomer's Kekulé form, made from `parent`'s; both share the parent's rings.
-  void addChild(const ROMOL_SPTR &kekulized, const ROMOL_SPTR &parent);
+  void addRoot(const ROMol &kekulized);
+  //! A tautomer's Kekulé form, made from `parent`'s (added before and not released); both
+  //! share the parent's rings.
+  void addChild(const ROMol &kekulized, const ROMol &parent);
+  //! `kekulized` is no longer asked about and may be freed or reused as another molecule:
+  //! what was learnt of it still serves the tautomers made from it.
+  void release(const ROMol &kekulized);
   //! False when rule `rule` cannot match `kekulized`; then it is also noted as matching
   //! nothing there. True otherwise, with `found` holding the matches when the screen
   //! searched only around what changed since a parent without any (then they are all there
@@ -44,11 +49,15 @@ class TautomerRuleScreen {
 
  private:
   struct Record {
-    ROMOL_SPTR self;    //!< keeps the address, the key of this record, taken
-    ROMOL_SPTR parent;  //!< null for a root
+    const Record *parent = nullptr;     //!< null for a root
     std::vector<unsigned int> changed;  //!< atoms whose readable state differs from the parent's
     boost::dynamic_bitset<> noMatch;    //!< rules a search (or this screen) found nothing for
   };
+  //! A new record, found by the address of `kekulized` until that is released.
+  Record &add(const ROMol &kekulized, const Record *parent);
+  //! The record found by the address of `kekulized`, or null; the last one is remembered, as
+  //! every rule asks about the same tautomer in turn.
+  Record *recordOf(const ROMol &kekulized);
   //! `changed` and the atoms within `hops` bonds of them.
   const std::vector<unsigned int> &reachOf(const ROMol &mol, const Record &rec, unsigned int hops);
 
@@ -58,7 +67,10 @@ class TautomerRuleScreen {
   std::vector<unsigned int> d_reach;
   //! Per rule: whether the tautomers have every element it needs (known at addRoot).
   std::vector<char> d_possible;
-  std::unordered_map<const ROMol *, Record> d_records;
+  std::deque<Record> d_store;  //!< every record of the run; a deque keeps them in place
+  std::unordered_map<const ROMol *, Record *> d_records;
+  const ROMol *d_lookedUp = nullptr;  //!< what recordOf looked up last (reset on any change)
+  Record *d_lookedUpRecord = nullptr;
   // scratch of reachOf: the atoms reached, and the record and hops they are for
   std::vector<unsigned int> d_reached;
   DifferenceScratch d_scratch;

@@ -19,6 +19,8 @@ namespace {
 constexpr unsigned int kProductSanitizeOps =
     MolOps::SANITIZE_KEKULIZE | MolOps::SANITIZE_SETAROMATICITY | MolOps::SANITIZE_SETCONJUGATION |
     MolOps::SANITIZE_SETHYBRIDIZATION | MolOps::SANITIZE_ADJUSTHS;
+// Of those, the two that neither the written state nor the key reads.
+constexpr unsigned int kDeferrableOps = MolOps::SANITIZE_SETCONJUGATION | MolOps::SANITIZE_SETHYBRIDIZATION;
 
 bool isDative(Bond::BondType t) { return t >= Bond::DATIVEONE && t <= Bond::DATIVER; }
 
@@ -70,6 +72,14 @@ std::uint32_t packWrittenAtom(const Atom &a) {
          (a.getNumRadicalElectrons() & 0x7Fu) << 25;
 }
 
+// The type a bond of a Kekulé form takes in a product made from it, before sanitization:
+// every aromatic bond goes to the kekulizer as aromatic, wherever the parent's Kekulé form
+// had its double bonds, so those do not tell products apart. A dative type is kept, since
+// whether the product keeps its rings reads it.
+unsigned int productBondType(const Bond &b, unsigned int type) {
+  return b.getIsAromatic() && !isDative(static_cast<Bond::BondType>(type)) ? unsigned{Bond::AROMATIC} : type;
+}
+
 std::uint32_t packBond(unsigned int type, const Bond &b) {
   return type | static_cast<std::uint32_t>(b.getStereo()) << 8 | static_cast<std::uint32_t>(b.getBondDir()) << 12 |
          static_cast<std::uint32_t>(b.getIsAromatic()) << 16 |
@@ -104,7 +114,7 @@ void TautomerRun::start() {
   ROMOL_SPTR kek = d_kekuleForms.of(*first);
   d_reference = kek;
   packReference();
-  d_screen.addRoot(kek);
+  d_screen.addRoot(*kek);
   encodeWrittenState(*first);
   d_keyOfState.emplace(d_writtenState, key);
   d_res.d_lineage.emplace_back(first.get(), nullptr);
@@ -131,7 +141,26 @@ void TautomerRun::pass() {
     // are expanded after all if the status repair resumes the run.
     if (d_stop) d_unexpanded.insert(taut.molecule.get());
     taut.processed = true;
+    // A stopped run may expand the tautomer again after all (repairStatus).
+    if (!d_keepKekuleForms && !d_stop) releaseKekuleForm(taut);
   }
+}
+
+void TautomerRun::releaseKekuleForm(Tautomer &taut) {
+  ROMOL_SPTR kek = std::move(taut.kekulizedMolecule);
+  if (!kek) return;
+  d_screen.release(*kek);
+  d_ownRings.erase(kek.get());
+  // Every Kekulé form is made as an RWMol (TautomerKekuleForms::of); the first tautomer's
+  // stays held as the reference.
+  if (kek.use_count() == 1) d_spares.push_back(boost::static_pointer_cast<RWMol>(std::move(kek)));
+}
+
+boost::shared_ptr<RWMol> TautomerRun::takeSpare() {
+  if (d_spares.empty()) return {};
+  boost::shared_ptr<RWMol> spare = std::move(d_spares.back());
+  d_spares.pop_back();
+  return spare;
 }
 
 void TautomerRun::applyRule(const Tautomer &taut, std::size_t ruleIndex) {
@@ -176,7 +205,9 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   // The donor (first query atom) gives up a hydrogen, the acceptor (last) takes one; every
   // matched bond swaps single and double or takes the rule's type.
   const ROMol &kek = *taut.kekulizedMolecule;
-  ProductChange change;
+  ProductChange &change = d_change;
+  change.bonds.clear();
+  change.charges.clear();
   change.donor = static_cast<unsigned int>(match.front().second);
   change.acceptor = static_cast<unsigned int>(match.back().second);
   const unsigned int donorHs = kek.getAtomWithIdx(change.donor)->getTotalNumHs();
@@ -206,7 +237,7 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   }
 
   auto &map = d_res.d_tautomers;
-  const bool sharedRings = !d_ownRings.count(taut.kekulizedMolecule);
+  const bool sharedRings = !d_ownRings.count(&kek);
   encodeProductState(kek, change, sharedRings);
   auto seen = d_seen.find(d_state);
   if (seen != d_seen.end() && (!seen->second.kekulizes || map.count(seen->second.key))) return;
@@ -233,6 +264,10 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   d_seen.insert_or_assign(d_state, SeenProduct{true, key});
   auto pos = map.lower_bound(key);
   if (pos != map.end() && pos->first == key) return;
+  if (deferPerception()) {
+    MolOps::setConjugation(*product);
+    MolOps::setHybridization(*product);
+  }
 
   for (const Bond *b : d_mol.bonds()) {
     if (b->getBondType() != product->getBondWithIdx(b->getIdx())->getBondType())
@@ -242,7 +277,7 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
   // where the rule changed it, is no tautomer: dropped like one whose sanitization fails.
   ROMOL_SPTR kekulized;
   try {
-    kekulized = d_kekuleForms.of(*product);
+    kekulized = d_kekuleForms.of(*product, takeSpare());
   } catch (const KekulizeException &) {
   }
   if (!kekulized || changeExceedsValence(*kekulized, change)) {
@@ -250,9 +285,9 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
     return;
   }
   if (keyedByState) {
-    d_screen.addChild(kekulized, taut.kekulizedMolecule);
+    d_screen.addChild(*kekulized, kek);
   } else {
-    d_ownRings.insert(kekulized);
+    d_ownRings.insert(kekulized.get());
   }
   d_res.d_lineage.emplace_back(d_scratch.get(), taut.molecule.get());
   // The scratch becomes the tautomer; the next product gets a fresh one.
@@ -264,6 +299,7 @@ void TautomerRun::applyMatch(const Tautomer &taut, const TautomerTransform &rule
 
 RWMol *TautomerRun::makeProduct(const ROMol &kekulized, const ProductChange &change, bool &keptRings) {
   // Assigned the parent's Kekulé form, the scratch reuses its atoms and bonds.
+  if (!d_scratch) d_scratch = takeSpare();
   if (d_scratch) {
     static_cast<ROMol &>(*d_scratch) = kekulized;
   } else {
@@ -294,7 +330,8 @@ RWMol *TautomerRun::makeProduct(const ROMol &kekulized, const ProductChange &cha
     keptRings = keptRings && !isDative(kekulized.getBondWithIdx(bond)->getBondType()) && !isDative(type);
   try {
     unsigned int failed = 0;
-    MolOps::sanitizeMol(*product, failed, kProductSanitizeOps, keptRings);
+    MolOps::sanitizeMol(*product, failed, deferPerception() ? kProductSanitizeOps & ~kDeferrableOps : kProductSanitizeOps,
+                        keptRings);
   } catch (const KekulizeException &) {
     return nullptr;
   }
@@ -313,7 +350,7 @@ void TautomerRun::packReference() {
     d_refWrittenAtoms.push_back(packWrittenAtom(*r));
   }
   d_refBonds.clear();
-  for (const Bond *r : ref.bonds()) d_refBonds.push_back(packBond(r->getBondType(), *r));
+  for (const Bond *r : ref.bonds()) d_refBonds.push_back(packBond(productBondType(*r, r->getBondType()), *r));
 }
 
 // The canonical SMILES reads, of the atoms, their elements, isotopes and map numbers (the
@@ -353,7 +390,7 @@ void TautomerRun::diffFromReference(const ROMol &kekulized) {
     if (v != d_refAtoms[i]) d_atomDiffs.emplace_back(i, v);
   }
   for (const Bond *b : kekulized.bonds()) {
-    if (bondDiffers(*b, static_cast<unsigned int>(b->getBondType()))) d_bondDiffs.push_back(b->getIdx());
+    if (bondDiffers(*b, productBondType(*b, b->getBondType()))) d_bondDiffs.push_back(b->getIdx());
   }
 }
 
@@ -363,8 +400,8 @@ bool TautomerRun::bondDiffers(const Bond &b, unsigned int type) const {
 }
 
 // Sanitization and reconciliation read only what is encoded here (per atom: H count,
-// no-implicit flag, charge, chiral tag, aromatic flag; per bond: type, stereo, direction,
-// aromatic flag, stereo atoms) plus what all tautomers share (elements, isotopes, radicals,
+// no-implicit flag, charge, chiral tag, aromatic flag; per bond: type as the product gets it,
+// stereo, direction, aromatic flag, stereo atoms) plus what all tautomers share (elements, isotopes, radicals,
 // the graph) and the modified sets, so equal states make equal products. Written as the
 // parent's differences from the first tautomer, with those of the atoms and bonds the change
 // touches put right.
@@ -423,14 +460,17 @@ void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange
   };
   auto bondDiff = d_bondDiffs.begin();
   auto putBondDiffsBelow = [&](unsigned int limit) {
-    for (; bondDiff != d_bondDiffs.end() && *bondDiff < limit; ++bondDiff)
-      putBond(*bondDiff, static_cast<unsigned int>(kekulized.getBondWithIdx(*bondDiff)->getBondType()));
+    for (; bondDiff != d_bondDiffs.end() && *bondDiff < limit; ++bondDiff) {
+      const Bond &b = *kekulized.getBondWithIdx(*bondDiff);
+      putBond(*bondDiff, productBondType(b, b.getBondType()));
+    }
   };
   for (unsigned int i : d_touchedBonds) {
     putBondDiffsBelow(i);
     if (bondDiff != d_bondDiffs.end() && *bondDiff == i) ++bondDiff;
-    const auto type = static_cast<unsigned int>(d_bondScratch[i]);
-    if (bondDiffers(*kekulized.getBondWithIdx(i), type)) putBond(i, type);
+    const Bond &b = *kekulized.getBondWithIdx(i);
+    const unsigned int type = productBondType(b, static_cast<unsigned int>(d_bondScratch[i]));
+    if (bondDiffers(b, type)) putBond(i, type);
   }
   putBondDiffsBelow(~0u);
 

@@ -27,9 +27,11 @@ struct ProductChange {
 
 class TautomerRun {
  public:
+  //! `keepKekuleForms` false: a tautomer's Kekulé form is released once every rule was tried
+  //! on it, and its molecule reused for the products made after (for a result only scored).
   TautomerRun(const TautomerEnumerator &enumerator, const ROMol &mol,
-              const std::vector<TautomerTransform> &rules)
-      : d_enum(enumerator), d_mol(mol), d_rules(rules), d_screen(rules) {}
+              const std::vector<TautomerTransform> &rules, bool keepKekuleForms = true)
+      : d_enum(enumerator), d_mol(mol), d_rules(rules), d_keepKekuleForms(keepKekuleForms), d_screen(rules) {}
   TautomerRun(const TautomerRun &) = delete;
   TautomerRun &operator=(const TautomerRun &) = delete;
 
@@ -41,9 +43,20 @@ class TautomerRun {
   void applyRule(const Tautomer &taut, std::size_t ruleIndex);
   bool mayApply();
   bool halt(TautomerEnumeratorStatus status);
+  //! Releases the Kekulé form of an expanded tautomer, keeping its molecule as a spare.
+  void releaseKekuleForm(Tautomer &taut);
+  //! A released molecule to make the next one in, or null.
+  boost::shared_ptr<RWMol> takeSpare();
   void applyMatch(const Tautomer &taut, const TautomerTransform &rule, const MatchVectType &match);
-  //! The product of a change, sanitized and reconciled, in the scratch molecule; null when
-  //! it has no Kekulé form. `keptRings`: it kept the rings of `kekulized`.
+  //! Whether conjugation and hybridization of a product are perceived only once it is known
+  //! to be a new tautomer (most products are repeats): as they come after the other steps
+  //! and read nothing those leave to stereo reconciliation, they end the same. Allowed when
+  //! the reconciliation does not read hybridization (it drops every tetrahedral mark at the
+  //! atoms rules changed).
+  bool deferPerception() const { return d_enum.d_removeSp3Stereo; }
+  //! The product of a change, sanitized (but for deferred perception) and reconciled, in the
+  //! scratch molecule; null when it has no Kekulé form. `keptRings`: it kept the rings of
+  //! `kekulized`.
   RWMol *makeProduct(const ROMol &kekulized, const ProductChange &change, bool &keptRings);
   //! Writes into d_state what tells the product of `change` apart: the atoms and bonds in
   //! which it differs from the first tautomer's Kekulé form, the modified-set counts and
@@ -65,6 +78,7 @@ class TautomerRun {
   const TautomerEnumerator &d_enum;
   const ROMol &d_mol;
   const std::vector<TautomerTransform> &d_rules;
+  const bool d_keepKekuleForms;
   TautomerRuleScreen d_screen;
   TautomerEnumeratorResult d_res;
   bool d_completed = false;
@@ -86,14 +100,18 @@ class TautomerRun {
   //! tautomer's: the key depends on nothing else.
   std::unordered_map<std::string, std::string> d_keyOfState;
   //! Kekulé forms of tautomers whose rings were perceived again (not the first tautomer's).
-  std::unordered_set<ROMOL_SPTR> d_ownRings;
+  std::unordered_set<const ROMol *> d_ownRings;
+  //! Molecules of released Kekulé forms, each held only here: copies of a tautomer assigned
+  //! into them reuse their atoms and bonds.
+  std::vector<boost::shared_ptr<RWMol>> d_spares;
   //! The molecule the next product is made in; it becomes the tautomer when the product is new.
   boost::shared_ptr<RWMol> d_scratch;
   ROMOL_SPTR d_reference;  //!< the first tautomer's Kekulé form, kept when that tautomer goes
   //! d_reference packed per atom as encodeProductState and encodeWrittenState read it, and
-  //! per bond with its type.
+  //! per bond with the type it takes in a product (productBondType).
   std::vector<std::uint32_t> d_refAtoms, d_refWrittenAtoms, d_refBonds;
   TautomerKekuleForms d_kekuleForms;  //!< makes every tautomer's Kekulé form
+  ProductChange d_change;               //!< scratch of applyMatch
   std::string d_state;                  //!< scratch of encodeProductState
   std::string d_writtenState;           //!< scratch of encodeWrittenState
   std::vector<int> d_chargeScratch;     //!< per atom: charge increment of the current change
