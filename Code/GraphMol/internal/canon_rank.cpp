@@ -57,7 +57,7 @@ constexpr std::uint8_t DESC_FIRST = 1;   // tetrahedral: clockwise; double bond:
 constexpr std::uint8_t DESC_SECOND = 2;  // tetrahedral: counterclockwise; double bond: trans
 constexpr std::uint8_t DESC_UNDETERMINED = 3;
 constexpr unsigned int NONE = ~0u;
-// Flags of a dative bond's code in Ranker::d_bondCode.
+// Flags of a dative bond's ranking code (see Ranker::bondCode).
 constexpr std::uint8_t DONOR_BEGIN = 0x40, DONOR_END = 0x80;
 constexpr unsigned int LEAF_BUDGET = 128;
 constexpr unsigned int TRIAL_BUDGET = 4096;
@@ -81,7 +81,7 @@ struct Invariant {
 // Atoms whose index fits below the lowest bit of an invariant's first word (see sortByInvariant).
 constexpr unsigned int PACKED_ATOMS = 512;
 // Up to this many atoms the packed keys are placed by counting (see sortByInvariant).
-constexpr unsigned int SMALL_SORT = 64;
+constexpr unsigned int SMALL_SORT = 96;
 
 struct AtomKey {
   Invariant inv;
@@ -241,18 +241,10 @@ class Ranker {
   // ---- the graph in play ----
 
   void buildGraph(const char *atomsInPlay, const char *bondsInPlay) {
-    const unsigned int nb = d_mol->getNumBonds();
-    // Codes by bond, read once: each bond has two adjacency entries.
-    growTo(d_bondCode, nb);
-    if (d_opts.bondCodes) {
-      // The caller's codes: a bond is looked at only when its code is a dative one.
-      for (unsigned int b = 0; b < nb; ++b) {
-        const auto code = static_cast<std::uint8_t>(d_opts.bondCodes[b] & 0x1f);
-        d_bondCode[b] = Vorlan::detail::isDativeType(static_cast<Bond::BondType>(code))
-                            ? bondCode(*d_mol->getBondWithIdx(b))
-                            : code;
-      }
-    } else {
+    // Bond types by bond, read once: each bond has two adjacency entries. The caller's codes
+    // are read in place as the slots are filled.
+    if (!d_opts.bondCodes) {
+      growTo(d_bondCode, d_mol->getNumBonds());
       for (const Bond *b : d_mol->bonds()) d_bondCode[b->getIdx()] = bondCode(*b);
     }
     d_start.resize(d_numAtoms + 1);
@@ -307,14 +299,22 @@ class Ranker {
   void fillNeighboursOf(const char *bondsInPlay) {
     unsigned int *nbr = d_nbr.data(), *nbrBond = d_nbrBond.data();
     std::uint8_t *nbrCode = d_nbrCode.data();
-    const std::uint8_t *bondCodes = d_bondCode.data();
+    const bool callerCodes = d_opts.bondCodes != nullptr;
+    const std::uint8_t *bondCodes = callerCodes ? d_opts.bondCodes : d_bondCode.data();
     for (unsigned int a : d_atoms) {
       unsigned int k = d_start[a];
       for (const AdjEntry &e : d_mol->atomAdjacency(a)) {
         if (masked && (!d_inPlay[e.atom] || (bondsInPlay && !bondsInPlay[e.bond]))) continue;
         nbr[k] = e.atom;
         nbrBond[k] = e.bond;
-        const std::uint8_t code = bondCodes[e.bond];
+        std::uint8_t code = bondCodes[e.bond];
+        if (callerCodes) {
+          // A caller's code carries no donor: a dative one is completed from its bond.
+          code &= 0x1f;
+          if (Vorlan::detail::isDativeType(static_cast<Bond::BondType>(code))) {
+            code = bondCode(*d_mol->getBondWithIdx(e.bond));
+          }
+        }
         std::uint8_t type = code & 0x1f;
         // Seen from its donor, a dative bond ranks apart from seen from its acceptor.
         if (code & (DONOR_BEGIN | DONOR_END)) {

@@ -220,7 +220,8 @@ std::string writeSmiles(const ROMol &mol, const SmilesWriteParams &params, const
   std::vector<unsigned int> bondOrder;
   bondOrder.reserve(mol.getNumBonds());
   Emitter(*src, params, scope, t, written.typeOverrides(), sc).run(sc.text, bondOrder);
-  mol.setProp(common_properties::_smilesAtomOutputOrder, std::move(t.atomOrder), true);
+  // Copied, not moved: the per-thread traversal keeps its buffer for the next call.
+  mol.setProp(common_properties::_smilesAtomOutputOrder, t.atomOrder, true);
   mol.setProp(common_properties::_smilesBondOutputOrder, std::move(bondOrder), true);
   return sc.text;
 }
