@@ -341,8 +341,9 @@ TEST(Sanitize, AtomStepsInOnePassMatchTheirFunctionsInTurn) {
   }
   VORLAN_REQUIRE_TEST_DATA("reference/molecules.tsv");
   const unsigned int all = SANITIZE_SETHYBRIDIZATION | SANITIZE_CLEANUPCHIRALITY | SANITIZE_ADJUSTHS;
-  int checked = 0;
-  for (const auto &base : TestSupport::referenceMols({.sanitize = false})) {
+  const auto mols = TestSupport::referenceMols({.sanitize = false});
+  std::size_t checked = 0;
+  for (const auto &base : mols) {
     try {
       ASSERT_TRUE(atomStepsMatch(*base, all)) << MolToSmiles(*base);
     } catch (const MolSanitizeException &) {
@@ -350,7 +351,8 @@ TEST(Sanitize, AtomStepsInOnePassMatchTheirFunctionsInTurn) {
     }
     ++checked;
   }
-  EXPECT_GT(checked, 20000);
+  // Sanitization refuses only a handful of them, in the full set and in the compact sample.
+  EXPECT_GT(checked, mols.size() * 99 / 100) << checked << " of " << mols.size();
 }
 
 }  // namespace
