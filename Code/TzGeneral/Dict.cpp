@@ -27,7 +27,7 @@ void Dict::assign(const std::string &key, Value v, bool computed) {
     }
   }
   if (d_data.capacity() == 0) d_data.reserve(kFirstRoom);
-  d_data.emplace_back(key, std::move(v), computed);
+  d_data.push_back(Pair{key, std::move(v), computed});
 }
 
 void Dict::markComputed(std::vector<Pair> &pairs, const std::vector<std::string> &names) {
