@@ -59,8 +59,9 @@ class TautomerRun {
   //! `kekulized`.
   RWMol *makeProduct(const ROMol &kekulized, const ProductChange &change, bool &keptRings);
   //! Writes into d_state what tells the product of `change` apart: the atoms and bonds in
-  //! which it differs from the first tautomer's Kekulé form, the modified-set counts and
-  //! whether the rings of `kekulized` are the first tautomer's.
+  //! which it differs from the first tautomer's Kekulé form (an atom by its H count alone
+  //! where sanitization is known to leave that), the modified-set counts and whether the
+  //! rings of `kekulized` are the first tautomer's.
   void encodeProductState(const ROMol &kekulized, const ProductChange &change, bool sharedRings);
   //! Fills d_atomDiffs and d_bondDiffs for `kekulized`, unless they are already its.
   void diffFromReference(const ROMol &kekulized);
@@ -115,6 +116,7 @@ class TautomerRun {
   std::string d_state;                  //!< scratch of encodeProductState
   std::string d_writtenState;           //!< scratch of encodeWrittenState
   std::vector<int> d_chargeScratch;     //!< per atom: charge increment of the current change
+  std::vector<int> d_valenceScratch;    //!< per atom: valence the current change's bonds add
   std::vector<int> d_bondScratch;       //!< per bond: new type of the current change, or -1
   //! The Kekulé form whose differences from the first tautomer's are in the two lists below:
   //! atoms with their packed state, and bonds. Reset for each tautomer expanded.
