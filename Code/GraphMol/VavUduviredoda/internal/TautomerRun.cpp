@@ -122,6 +122,22 @@ std::uint32_t packBond(unsigned int type, const Bond &b) {
          static_cast<std::uint32_t>(b.getStereoAtoms().size() & 0xFF) << 17;
 }
 
+// Whether the stereo and isotopic-H reconciliation of a product of `mol` can end otherwise
+// for other modified sets: only when `mol` has a chiral tag, a stereo double bond or a
+// stereo or isotopic-H annotation for it to take back or drop. Without any, every tautomer
+// has none either, and taking them from the input at more atoms and bonds changes nothing.
+bool reconciliationReadsSets(const ROMol &mol) {
+  for (const Atom *a : mol.atoms()) {
+    if (a->getChiralTag() != Atom::CHI_UNSPECIFIED || a->hasProp(common_properties::_CIPCode) ||
+        a->hasProp(common_properties::_isotopicHs))
+      return true;
+  }
+  for (const Bond *b : mol.bonds()) {
+    if (b->getStereo() != Bond::STEREONONE || !b->getStereoAtoms().empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TautomerEnumeratorResult TautomerRun::run() {
@@ -142,6 +158,7 @@ TautomerEnumeratorResult TautomerRun::run() {
 // The first tautomer: a full copy of the input with its caches and rings ready. Its key comes
 // from the copy, so the caller's molecule is only read.
 void TautomerRun::start() {
+  d_modifiedSetsMatter = reconciliationReadsSets(d_mol);
   auto first = boost::make_shared<RWMol>(d_mol);
   if (first->needsUpdatePropertyCache()) first->updatePropertyCache(false);
   if (!first->getRingInfo()->isInitialized()) MolOps::symmetrizeSSSR(*first, false);
@@ -450,8 +467,8 @@ void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange
   diffFromReference(kekulized);
   d_state.clear();
   put(d_state, static_cast<std::uint32_t>(sharedRings));
-  put(d_state, static_cast<std::uint32_t>(d_res.d_modifiedAtoms.count()));
-  put(d_state, static_cast<std::uint32_t>(d_res.d_modifiedBonds.count()));
+  put(d_state, d_modifiedSetsMatter ? static_cast<std::uint32_t>(d_res.d_modifiedAtoms.count()) : 0u);
+  put(d_state, d_modifiedSetsMatter ? static_cast<std::uint32_t>(d_res.d_modifiedBonds.count()) : 0u);
 
   // The touched atoms (moved hydrogen, charge or bond), ascending, each once; a later bond
   // entry for the same bond wins.
