@@ -74,15 +74,16 @@ bool touchesAromatic(const ROMol &mol, const Atom &a) {
   return false;
 }
 
-// The H count sanitization leaves an atom of a Kekulé form that a product takes unchanged,
+// The H count sanitization leaves the product's atom made from `a` of a Kekulé form, given
+// `hs` explicit H and `noImplicit` on it and bonds that add `valenceChange` to its valence,
 // or -1 when that is not known beforehand. Without implicit H it is the explicit count.
 // Otherwise it is known for an atom that neither is aromatic nor has an aromatic bond: the
-// product's kekulization leaves its bonds alone, so its valence and implicit count are the
-// ones cached here, and aromaticity perception and the H adjustment read only the total.
-int knownTotalHs(const ROMol &kekulized, const Atom &a) {
-  if (a.getNoImplicit()) return static_cast<int>(a.getNumExplicitHs());
+// product's kekulization leaves its bonds alone, so its valence is the one cached here plus
+// the change, and aromaticity perception and the H adjustment read only the total.
+int knownTotalHs(const ROMol &kekulized, const Atom &a, unsigned int hs, bool noImplicit, int valenceChange = 0) {
+  if (noImplicit) return static_cast<int>(hs);
   if (a.needsUpdatePropertyCache() || touchesAromatic(kekulized, a)) return -1;
-  return static_cast<int>(a.getTotalNumHs());
+  return static_cast<int>(hs) + a.computeImplicitValence(a.getExplicitValence() + valenceChange);
 }
 
 // The valence a bond of this type gives each end, or -1 for a type other than single, double
@@ -401,7 +402,8 @@ void TautomerRun::packReference() {
   d_refWrittenAtoms.clear();
   for (const Atom *r : ref.atoms()) {
     d_refAtoms.push_back(
-        packAtom(r->getNumExplicitHs(), r->getNoImplicit(), r->getFormalCharge(), *r, knownTotalHs(ref, *r)));
+        packAtom(r->getNumExplicitHs(), r->getNoImplicit(), r->getFormalCharge(), *r,
+                 knownTotalHs(ref, *r, r->getNumExplicitHs(), r->getNoImplicit())));
     d_refWrittenAtoms.push_back(packWrittenAtom(*r));
   }
   d_refBonds.clear();
@@ -442,7 +444,8 @@ void TautomerRun::diffFromReference(const ROMol &kekulized) {
   for (unsigned int i = 0, n = kekulized.getNumAtoms(); i < n; ++i) {
     const Atom &a = *kekulized.getAtomWithIdx(i);
     const std::uint32_t v =
-        packAtom(a.getNumExplicitHs(), a.getNoImplicit(), a.getFormalCharge(), a, knownTotalHs(kekulized, a));
+        packAtom(a.getNumExplicitHs(), a.getNoImplicit(), a.getFormalCharge(), a,
+                 knownTotalHs(kekulized, a, a.getNumExplicitHs(), a.getNoImplicit()));
     if (v != d_refAtoms[i]) d_atomDiffs.emplace_back(i, v);
   }
   for (const Bond *b : kekulized.bonds()) {
@@ -515,15 +518,10 @@ void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange
     const unsigned int hs =
         i == change.donor ? change.donorHs : (i == change.acceptor ? change.acceptorHs : a.getNumExplicitHs());
     const bool noImplicit = moved || a.getNoImplicit();
-    // The product's count is known when there are no implicit H, or as its valence leaves
-    // it when neither its charge nor an aromatic bond, which kekulization places, changes it.
-    int totalHs = -1;
-    if (noImplicit) {
-      totalHs = static_cast<int>(hs);
-    } else if (d_chargeScratch[i] == 0 && d_valenceScratch[i] < kUnknownValence / 2 &&
-               !a.needsUpdatePropertyCache() && !touchesAromatic(kekulized, a)) {
-      totalHs = static_cast<int>(hs) + a.computeImplicitValence(a.getExplicitValence() + d_valenceScratch[i]);
-    }
+    // With implicit H, the count follows from the valence only when the charge stays and
+    // every changed bond is a simple one.
+    const bool valenceKnown = noImplicit || (d_chargeScratch[i] == 0 && d_valenceScratch[i] < kUnknownValence / 2);
+    const int totalHs = valenceKnown ? knownTotalHs(kekulized, a, hs, noImplicit, d_valenceScratch[i]) : -1;
     const std::uint32_t v = packAtom(hs, noImplicit, a.getFormalCharge() + d_chargeScratch[i], a, totalHs);
     if (v != d_refAtoms[i]) {
       put(d_state, i);
