@@ -13,6 +13,8 @@ void TautomerKekuleForms::reset(const ROMol &first) {
   first.getProp(common_properties::_smilesAtomOutputOrder, d_order);
   std::unique_ptr<ROMol> ordered = MolOps::renumberAtoms(first, d_order);
   d_ordered = std::make_unique<RWMol>(*ordered);
+  // Every later form keeps the valences cached where its state matches the one before.
+  for (Atom *a : d_ordered->atoms()) a->clearPropertyCache();
   std::vector<unsigned int> position(d_order.size());
   for (unsigned int i = 0; i < d_order.size(); ++i) position[d_order[i]] = i;
   d_bondOf.assign(first.getNumBonds(), 0);
@@ -35,10 +37,17 @@ ROMOL_SPTR TautomerKekuleForms::of(const ROMol &mol, boost::shared_ptr<RWMol> sp
   const auto bonds = kek->bonds();
   if (std::any_of(bonds.begin(), bonds.end(), [](const Bond *b) { return b->getBondType() == Bond::AROMATIC; })) {
     // The ordered copy takes what kekulization reads: charges, H counts, radicals, aromatic
-    // flags and bond types.
+    // flags and bond types. Its valences stay cached where none of those changed since the
+    // form before (away from the aromatic systems, whose bonds go back to aromatic, most of
+    // the molecule), and are computed again elsewhere.
     for (unsigned int i = 0; i < d_order.size(); ++i) {
       const Atom &from = *mol.getAtomWithIdx(d_order[i]);
       Atom &to = *d_ordered->getAtomWithIdx(i);
+      if (to.getFormalCharge() == from.getFormalCharge() && to.getNumExplicitHs() == from.getNumExplicitHs() &&
+          to.getNoImplicit() == from.getNoImplicit() &&
+          to.getNumRadicalElectrons() == from.getNumRadicalElectrons() &&
+          to.getIsAromatic() == from.getIsAromatic())
+        continue;
       to.setFormalCharge(from.getFormalCharge());
       to.setNumExplicitHs(from.getNumExplicitHs());
       to.setNoImplicit(from.getNoImplicit());
@@ -48,8 +57,11 @@ ROMOL_SPTR TautomerKekuleForms::of(const ROMol &mol, boost::shared_ptr<RWMol> sp
     }
     for (Bond *to : d_ordered->bonds()) {
       const Bond &from = *mol.getBondWithIdx(d_bondOf[to->getIdx()]);
+      if (to->getBondType() == from.getBondType() && to->getIsAromatic() == from.getIsAromatic()) continue;
       to->setBondType(from.getBondType());
       to->setIsAromatic(from.getIsAromatic());
+      to->getBeginAtom()->clearPropertyCache();
+      to->getEndAtom()->clearPropertyCache();
     }
     MolOps::Kekulize(*d_ordered, false, 100);
     for (Bond *b : bonds) {

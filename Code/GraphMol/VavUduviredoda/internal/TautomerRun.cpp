@@ -54,10 +54,47 @@ bool changeExceedsValence(const ROMol &kekulized, const ProductChange &change) {
 
 void put(std::string &out, std::uint32_t v) { out.append(reinterpret_cast<const char *>(&v), sizeof v); }
 
-std::uint32_t packAtom(unsigned int hs, bool noImplicit, int charge, const Atom &a) {
-  return (hs & 0xFFu) | (static_cast<std::uint32_t>(charge + 128) & 0xFFu) << 8 |
-         static_cast<std::uint32_t>(a.getChiralTag()) << 16 | static_cast<std::uint32_t>(noImplicit) << 24 |
-         static_cast<std::uint32_t>(a.getIsAromatic()) << 25;
+// An atom of a product state. `totalHs` is the H count sanitization will leave it, when that
+// is known beforehand (see knownTotalHs), or -1: then only the explicit count and the
+// no-implicit flag say it. A known count is packed alone, so products whose hydrogens are
+// counted differently (explicit after a move, implicit in the input) but add up the same
+// share a state; a flag keeps the two kinds apart.
+std::uint32_t packAtom(unsigned int hs, bool noImplicit, int charge, const Atom &a, int totalHs) {
+  const bool known = totalHs >= 0;
+  return ((known ? static_cast<unsigned int>(totalHs) : hs) & 0xFFu) |
+         (static_cast<std::uint32_t>(charge + 128) & 0xFFu) << 8 | static_cast<std::uint32_t>(a.getChiralTag()) << 16 |
+         static_cast<std::uint32_t>(!known && noImplicit) << 24 | static_cast<std::uint32_t>(a.getIsAromatic()) << 25 |
+         static_cast<std::uint32_t>(known) << 26;
+}
+
+bool touchesAromatic(const ROMol &mol, const Atom &a) {
+  if (a.getIsAromatic()) return true;
+  for (const AdjEntry &e : mol.atomAdjacency(a.getIdx()))
+    if (mol.getBondWithIdx(e.bond)->getIsAromatic()) return true;
+  return false;
+}
+
+// The H count sanitization leaves the product's atom made from `a` of a Kekulé form, given
+// `hs` explicit H and `noImplicit` on it and bonds that add `valenceChange` to its valence,
+// or -1 when that is not known beforehand. Without implicit H it is the explicit count.
+// Otherwise it is known for an atom that neither is aromatic nor has an aromatic bond: the
+// product's kekulization leaves its bonds alone, so its valence is the one cached here plus
+// the change, and aromaticity perception and the H adjustment read only the total.
+int knownTotalHs(const ROMol &kekulized, const Atom &a, unsigned int hs, bool noImplicit, int valenceChange = 0) {
+  if (noImplicit) return static_cast<int>(hs);
+  if (a.needsUpdatePropertyCache() || touchesAromatic(kekulized, a)) return -1;
+  return static_cast<int>(hs) + a.computeImplicitValence(a.getExplicitValence() + valenceChange);
+}
+
+// The valence a bond of this type gives each end, or -1 for a type other than single, double
+// or triple.
+int simpleBondValence(unsigned int type) {
+  switch (type) {
+    case Bond::SINGLE: return 1;
+    case Bond::DOUBLE: return 2;
+    case Bond::TRIPLE: return 3;
+    default: return -1;
+  }
 }
 
 // An atom as the canonical SMILES sees it (beyond what all tautomers share): its H count as
@@ -86,6 +123,22 @@ std::uint32_t packBond(unsigned int type, const Bond &b) {
          static_cast<std::uint32_t>(b.getStereoAtoms().size() & 0xFF) << 17;
 }
 
+// Whether the stereo and isotopic-H reconciliation of a product of `mol` can end otherwise
+// for other modified sets: only when `mol` has a chiral tag, a stereo double bond or a
+// stereo or isotopic-H annotation for it to take back or drop. Without any, every tautomer
+// has none either, and taking them from the input at more atoms and bonds changes nothing.
+bool reconciliationReadsSets(const ROMol &mol) {
+  for (const Atom *a : mol.atoms()) {
+    if (a->getChiralTag() != Atom::CHI_UNSPECIFIED || a->hasProp(common_properties::_CIPCode) ||
+        a->hasProp(common_properties::_isotopicHs))
+      return true;
+  }
+  for (const Bond *b : mol.bonds()) {
+    if (b->getStereo() != Bond::STEREONONE || !b->getStereoAtoms().empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TautomerEnumeratorResult TautomerRun::run() {
@@ -106,6 +159,7 @@ TautomerEnumeratorResult TautomerRun::run() {
 // The first tautomer: a full copy of the input with its caches and rings ready. Its key comes
 // from the copy, so the caller's molecule is only read.
 void TautomerRun::start() {
+  d_modifiedSetsMatter = reconciliationReadsSets(d_mol);
   auto first = boost::make_shared<RWMol>(d_mol);
   if (first->needsUpdatePropertyCache()) first->updatePropertyCache(false);
   if (!first->getRingInfo()->isInitialized()) MolOps::symmetrizeSSSR(*first, false);
@@ -123,6 +177,7 @@ void TautomerRun::start() {
   d_res.d_modifiedAtoms.resize(d_mol.getNumAtoms());
   d_res.d_modifiedBonds.resize(d_mol.getNumBonds());
   d_chargeScratch.assign(d_mol.getNumAtoms(), 0);
+  d_valenceScratch.assign(d_mol.getNumAtoms(), 0);
   d_bondScratch.assign(d_mol.getNumBonds(), -1);
 }
 
@@ -346,7 +401,9 @@ void TautomerRun::packReference() {
   d_refAtoms.clear();
   d_refWrittenAtoms.clear();
   for (const Atom *r : ref.atoms()) {
-    d_refAtoms.push_back(packAtom(r->getNumExplicitHs(), r->getNoImplicit(), r->getFormalCharge(), *r));
+    d_refAtoms.push_back(
+        packAtom(r->getNumExplicitHs(), r->getNoImplicit(), r->getFormalCharge(), *r,
+                 knownTotalHs(ref, *r, r->getNumExplicitHs(), r->getNoImplicit())));
     d_refWrittenAtoms.push_back(packWrittenAtom(*r));
   }
   d_refBonds.clear();
@@ -386,7 +443,9 @@ void TautomerRun::diffFromReference(const ROMol &kekulized) {
   d_bondDiffs.clear();
   for (unsigned int i = 0, n = kekulized.getNumAtoms(); i < n; ++i) {
     const Atom &a = *kekulized.getAtomWithIdx(i);
-    const std::uint32_t v = packAtom(a.getNumExplicitHs(), a.getNoImplicit(), a.getFormalCharge(), a);
+    const std::uint32_t v =
+        packAtom(a.getNumExplicitHs(), a.getNoImplicit(), a.getFormalCharge(), a,
+                 knownTotalHs(kekulized, a, a.getNumExplicitHs(), a.getNoImplicit()));
     if (v != d_refAtoms[i]) d_atomDiffs.emplace_back(i, v);
   }
   for (const Bond *b : kekulized.bonds()) {
@@ -402,17 +461,20 @@ bool TautomerRun::bondDiffers(const Bond &b, unsigned int type) const {
 // Sanitization and reconciliation read only what is encoded here (per atom: H count,
 // no-implicit flag, charge, chiral tag, aromatic flag; per bond: type as the product gets it,
 // stereo, direction, aromatic flag, stereo atoms) plus what all tautomers share (elements, isotopes, radicals,
-// the graph) and the modified sets, so equal states make equal products. Written as the
+// the graph) and the modified sets, so equal states make products with equal keys: where an
+// atom's H count is known beforehand only the count is encoded, and products that differ just
+// in how many of the same hydrogens are explicit are written the same. Written as the
 // parent's differences from the first tautomer, with those of the atoms and bonds the change
 // touches put right.
 void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange &change, bool sharedRings) {
   diffFromReference(kekulized);
   d_state.clear();
   put(d_state, static_cast<std::uint32_t>(sharedRings));
-  put(d_state, static_cast<std::uint32_t>(d_res.d_modifiedAtoms.count()));
-  put(d_state, static_cast<std::uint32_t>(d_res.d_modifiedBonds.count()));
+  put(d_state, d_modifiedSetsMatter ? static_cast<std::uint32_t>(d_res.d_modifiedAtoms.count()) : 0u);
+  put(d_state, d_modifiedSetsMatter ? static_cast<std::uint32_t>(d_res.d_modifiedBonds.count()) : 0u);
 
-  // The touched atoms, ascending, each once; a later bond entry for the same bond wins.
+  // The touched atoms (moved hydrogen, charge or bond), ascending, each once; a later bond
+  // entry for the same bond wins.
   d_touchedAtoms.clear();
   d_touchedAtoms.push_back(change.donor);
   d_touchedAtoms.push_back(change.acceptor);
@@ -420,14 +482,26 @@ void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange
     d_chargeScratch[atom] += inc;
     d_touchedAtoms.push_back(atom);
   }
-  std::sort(d_touchedAtoms.begin(), d_touchedAtoms.end());
-  d_touchedAtoms.erase(std::unique(d_touchedAtoms.begin(), d_touchedAtoms.end()), d_touchedAtoms.end());
   d_touchedBonds.clear();
   for (const auto &[bond, type] : change.bonds) {
     if (d_bondScratch[bond] < 0) d_touchedBonds.push_back(bond);
     d_bondScratch[bond] = type;
   }
   std::sort(d_touchedBonds.begin(), d_touchedBonds.end());
+  // What the bonds' new types add to the valence of their ends, or kUnknownValence where a
+  // type is not a simple one.
+  constexpr int kUnknownValence = 1 << 20;
+  for (unsigned int i : d_touchedBonds) {
+    const Bond &b = *kekulized.getBondWithIdx(i);
+    const int before = simpleBondValence(b.getBondType()), after = simpleBondValence(d_bondScratch[i]);
+    const int delta = before < 0 || after < 0 ? kUnknownValence : after - before;
+    for (unsigned int end : {b.getBeginAtomIdx(), b.getEndAtomIdx()}) {
+      d_valenceScratch[end] += delta;
+      d_touchedAtoms.push_back(end);
+    }
+  }
+  std::sort(d_touchedAtoms.begin(), d_touchedAtoms.end());
+  d_touchedAtoms.erase(std::unique(d_touchedAtoms.begin(), d_touchedAtoms.end()), d_touchedAtoms.end());
 
   auto diff = d_atomDiffs.begin();
   auto putAtomDiffsBelow = [&](unsigned int limit) {
@@ -443,7 +517,12 @@ void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange
     const bool moved = i == change.donor || i == change.acceptor;
     const unsigned int hs =
         i == change.donor ? change.donorHs : (i == change.acceptor ? change.acceptorHs : a.getNumExplicitHs());
-    const std::uint32_t v = packAtom(hs, moved || a.getNoImplicit(), a.getFormalCharge() + d_chargeScratch[i], a);
+    const bool noImplicit = moved || a.getNoImplicit();
+    // With implicit H, the count follows from the valence only when the charge stays and
+    // every changed bond is a simple one.
+    const bool valenceKnown = noImplicit || (d_chargeScratch[i] == 0 && d_valenceScratch[i] < kUnknownValence / 2);
+    const int totalHs = valenceKnown ? knownTotalHs(kekulized, a, hs, noImplicit, d_valenceScratch[i]) : -1;
+    const std::uint32_t v = packAtom(hs, noImplicit, a.getFormalCharge() + d_chargeScratch[i], a, totalHs);
     if (v != d_refAtoms[i]) {
       put(d_state, i);
       put(d_state, v);
@@ -476,6 +555,7 @@ void TautomerRun::encodeProductState(const ROMol &kekulized, const ProductChange
 
   for (const auto &[atom, inc] : change.charges) d_chargeScratch[atom] = 0;
   for (const auto &[bond, type] : change.bonds) d_bondScratch[bond] = -1;
+  for (unsigned int i : d_touchedAtoms) d_valenceScratch[i] = 0;
 }
 
 // Reconciles every tautomer made before the latest modified atoms and bonds were known,

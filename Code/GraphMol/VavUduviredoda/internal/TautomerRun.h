@@ -59,8 +59,9 @@ class TautomerRun {
   //! `kekulized`.
   RWMol *makeProduct(const ROMol &kekulized, const ProductChange &change, bool &keptRings);
   //! Writes into d_state what tells the product of `change` apart: the atoms and bonds in
-  //! which it differs from the first tautomer's Kekulé form, the modified-set counts and
-  //! whether the rings of `kekulized` are the first tautomer's.
+  //! which it differs from the first tautomer's Kekulé form (an atom by its H count alone
+  //! where sanitization is known to leave that), the modified-set counts when the product
+  //! depends on them and whether the rings of `kekulized` are the first tautomer's.
   void encodeProductState(const ROMol &kekulized, const ProductChange &change, bool sharedRings);
   //! Fills d_atomDiffs and d_bondDiffs for `kekulized`, unless they are already its.
   void diffFromReference(const ROMol &kekulized);
@@ -84,13 +85,17 @@ class TautomerRun {
   bool d_completed = false;
   bool d_stop = false;
   std::uint32_t d_transforms = 0;
+  //! Whether the stereo reconciliation of a product depends on the modified sets (the input
+  //! has stereo or isotopic-H annotations); when not, product states leave the sets out.
+  bool d_modifiedSetsMatter = true;
   //! Tautomers a stopped pass marked processed without trying every rule on them; compared
   //! only by address, and cleared before any tautomer is made again.
   std::unordered_set<const ROMol *> d_unexpanded;
 
   //! Products already made, by their state before sanitization: the key each got, or
-  //! none when it had no Kekulé form. The same state and modified sets always give the same
-  //! key, so a repeated product is recognised without being built again.
+  //! none when it had no Kekulé form. The same state (with the modified sets, when the
+  //! product depends on them) always gives the same key, so a repeated product is
+  //! recognised without being built again.
   struct SeenProduct {
     bool kekulizes;
     std::string key;
@@ -115,6 +120,7 @@ class TautomerRun {
   std::string d_state;                  //!< scratch of encodeProductState
   std::string d_writtenState;           //!< scratch of encodeWrittenState
   std::vector<int> d_chargeScratch;     //!< per atom: charge increment of the current change
+  std::vector<int> d_valenceScratch;    //!< per atom: valence the current change's bonds add
   std::vector<int> d_bondScratch;       //!< per bond: new type of the current change, or -1
   //! The Kekulé form whose differences from the first tautomer's are in the two lists below:
   //! atoms with their packed state, and bonds. Reset for each tautomer expanded.
