@@ -73,9 +73,10 @@ void ROMol::copyFrom(const ROMol &other, bool quickCopy, int confId) {
   // Assigned a molecule with as many plain atoms and bonds (a tautomer, a reaction product
   // of the same graph), the atoms and bonds already here take the other's values: no
   // allocation, the same result.
+  // They keep their owner and index; one edit is noted for all of them below.
   if (samePlainObjects(d_atoms, other.d_atoms) && samePlainObjects(d_bonds, other.d_bonds)) {
-    for (std::size_t i = 0; i < d_atoms.size(); ++i) *d_atoms[i] = *other.d_atoms[i];
-    for (std::size_t i = 0; i < d_bonds.size(); ++i) *d_bonds[i] = *other.d_bonds[i];
+    for (std::size_t i = 0; i < d_atoms.size(); ++i) d_atoms[i]->assignInPlace(*other.d_atoms[i]);
+    for (std::size_t i = 0; i < d_bonds.size(); ++i) d_bonds[i]->assignInPlace(*other.d_bonds[i]);
   } else {
     copyElements(other);
   }
@@ -99,11 +100,12 @@ void ROMol::copyFrom(const ROMol &other, bool quickCopy, int confId) {
       }
     }
   }
-  rebindOwnership();
+  noteEdit();
 }
 
 // Plain atoms and bonds are built side by side in one block; query atoms and bonds (and
-// other derived types) are copied one by one.
+// other derived types) are copied one by one. Either way each copy is owned by this
+// molecule and numbered as the original.
 void ROMol::copyElements(const ROMol &other) {
   d_atoms.clear();
   d_bonds.clear();
@@ -118,20 +120,22 @@ void ROMol::copyElements(const ROMol &other) {
     d_elementBlock.reset(new std::byte[numAtoms * sizeof(Atom) + numBonds * sizeof(Bond)]);
     auto *atomSlots = reinterpret_cast<Atom *>(d_elementBlock.get());
     auto *bondSlots = reinterpret_cast<Bond *>(d_elementBlock.get() + numAtoms * sizeof(Atom));
-    for (std::size_t i = 0; i < numAtoms; ++i) {
-      Atom *a = ::new (static_cast<void *>(atomSlots + i)) Atom(*other.d_atoms[i]);
-      a->d_inBlock = true;
-      d_atoms.emplace_back(a);
-    }
-    for (std::size_t i = 0; i < numBonds; ++i) {
-      Bond *b = ::new (static_cast<void *>(bondSlots + i)) Bond(*other.d_bonds[i]);
-      b->d_inBlock = true;
-      d_bonds.emplace_back(b);
-    }
+    for (unsigned int i = 0; i < numAtoms; ++i)
+      d_atoms.emplace_back(::new (static_cast<void *>(atomSlots + i)) Atom(*other.d_atoms[i], this, i));
+    for (unsigned int i = 0; i < numBonds; ++i)
+      d_bonds.emplace_back(::new (static_cast<void *>(bondSlots + i)) Bond(*other.d_bonds[i], this, i));
     return;
   }
-  for (const auto &a : other.d_atoms) d_atoms.emplace_back(a->copy().release());
-  for (const auto &b : other.d_bonds) d_bonds.emplace_back(b->copy().release());
+  for (unsigned int i = 0; i < numAtoms; ++i) {
+    d_atoms.emplace_back(other.d_atoms[i]->copy().release());
+    d_atoms.back()->setOwningMol(this);
+    d_atoms.back()->setIdx(i);
+  }
+  for (unsigned int i = 0; i < numBonds; ++i) {
+    d_bonds.emplace_back(other.d_bonds[i]->copy().release());
+    d_bonds.back()->setOwningMol(this);
+    d_bonds.back()->setIdx(i);
+  }
 }
 
 std::uint64_t ROMol::newId() {
