@@ -205,6 +205,9 @@ class Atom : public TzProps {
   }
   //! H atoms among the graph neighbours.
   unsigned int numHNeighbors() const;
+  // updatePropertyCache given twice the sum of the atom's bond valence contributions, for
+  // the molecule that sums them for all its atoms in one pass over its bonds.
+  void updatePropertyCacheFromBonds(unsigned int twiceBonds, bool strict);
   //! Throws AtomValenceException when the valence is above every allowed one.
   void checkValence(int explicitValence, const std::vector<int> &valences) const {
     if (valences.front() >= 0 && explicitValence > valences.back()) throwValence(explicitValence);

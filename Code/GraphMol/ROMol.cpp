@@ -212,8 +212,38 @@ bool ROMol::needsUpdatePropertyCache() const {
   return false;
 }
 
+namespace {
+
+// Twice the sum of the bond valence contributions at every atom, in one pass over the bonds
+// in order: each bond is read once, not once from each end. A dative bond counts at its end
+// atom only.
+const std::vector<unsigned int> &twiceBondValences(const std::vector<ROMol::OwnedBond> &bonds,
+                                                   std::size_t numAtoms) {
+  thread_local std::vector<unsigned int> sums;
+  sums.assign(numAtoms, 0);
+  unsigned int *sum = sums.data();
+  for (const auto &b : bonds) {
+    const unsigned int twice = b->getTwiceBondOrder();
+    const Bond::BondType t = b->getBondType();
+    if (t < Bond::DATIVEONE || t > Bond::DATIVER) sum[b->getBeginAtomIdx()] += twice;
+    sum[b->getEndAtomIdx()] += twice;
+  }
+  return sums;
+}
+
+}  // namespace
+
 void ROMol::updatePropertyCache(bool strict) {
-  for (auto &a : d_atoms) a->updatePropertyCache(strict);
+  const unsigned int *twice = twiceBondValences(d_bonds, d_atoms.size()).data();
+  for (std::size_t i = 0; i < d_atoms.size(); ++i) d_atoms[i]->updatePropertyCacheFromBonds(twice[i], strict);
+}
+
+void ROMol::updateStalePropertyCaches() {
+  if (!needsUpdatePropertyCache()) return;
+  const unsigned int *twice = twiceBondValences(d_bonds, d_atoms.size()).data();
+  for (std::size_t i = 0; i < d_atoms.size(); ++i) {
+    if (d_atoms[i]->needsUpdatePropertyCache()) d_atoms[i]->updatePropertyCacheFromBonds(twice[i], false);
+  }
 }
 
 void ROMol::clearComputedProps(bool includeRings) const {
