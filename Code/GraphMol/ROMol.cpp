@@ -59,27 +59,26 @@ bool allPlain(const std::vector<std::unique_ptr<T, detail::ElementDelete>> &v) {
   return true;
 }
 
-// Whether assigning each element of `from` to the one of `to` at its index copies it in
-// full: as many elements on both sides, all plain.
-template <class T>
-bool samePlainObjects(const std::vector<std::unique_ptr<T, detail::ElementDelete>> &to,
-                      const std::vector<std::unique_ptr<T, detail::ElementDelete>> &from) {
-  return to.size() == from.size() && allPlain(to) && allPlain(from);
-}
-
 }  // namespace
 
 void ROMol::copyFrom(const ROMol &other, bool quickCopy, int confId) {
   // Assigned a molecule with as many plain atoms and bonds (a tautomer, a reaction product
   // of the same graph), the atoms and bonds already here take the other's values: no
   // allocation, the same result.
-  // They keep their owner and index; one edit is noted for all of them below.
-  if (samePlainObjects(d_atoms, other.d_atoms) && samePlainObjects(d_bonds, other.d_bonds)) {
-    for (std::size_t i = 0; i < d_atoms.size(); ++i) d_atoms[i]->assignInPlace(*other.d_atoms[i]);
-    for (std::size_t i = 0; i < d_bonds.size(); ++i) d_bonds[i]->assignInPlace(*other.d_bonds[i]);
-  } else {
+  // They keep their owner and index; one edit is noted for all of them below. Otherwise
+  // every element is copied afresh, whatever was assigned before the first pair that is not
+  // plain. One pass over both sides.
+  auto assignPlainInPlace = [](const auto &to, const auto &from) {
+    using T = std::remove_reference_t<decltype(*to.front())>;
+    if (to.size() != from.size()) return false;
+    for (std::size_t i = 0; i < to.size(); ++i) {
+      if (typeid(*to[i]) != typeid(T) || typeid(*from[i]) != typeid(T)) return false;
+      to[i]->assignInPlace(*from[i]);
+    }
+    return true;
+  };
+  if (!assignPlainInPlace(d_atoms, other.d_atoms) || !assignPlainInPlace(d_bonds, other.d_bonds))
     copyElements(other);
-  }
   d_adj = other.d_adj;
   d_confs.clear();
   if (quickCopy) {
