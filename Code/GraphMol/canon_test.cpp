@@ -38,6 +38,13 @@ Canon::detail::RankWork rankCountingWork(const ROMol &mol) {
   return work;
 }
 
+// A chain of 150 carbons, each of its own isotope: as many invariants as atoms.
+std::string isotopeChain() {
+  std::string smi;
+  for (unsigned int i = 1; i <= 150; ++i) smi += "[" + std::to_string(i) + "CH" + (i == 1 || i == 150 ? "3]" : "2]");
+  return smi;
+}
+
 }  // namespace
 
 TEST(CanonRank, BrokenTiesGiveAPermutation) {
@@ -97,11 +104,14 @@ TEST(CanonRank, IsotopesAndMapsCountOnlyWhenAsked) {
   EXPECT_EQ(numClasses(without), 2u);
 }
 
-// The rank of an atom moves with the atom, whatever the numbering.
+// The rank of an atom moves with the atom, whatever the numbering; molecules past a few
+// dozen atoms are set out by invariant otherwise than small ones.
 TEST(CanonRank, RanksFollowAtomsUnderRenumbering) {
-  for (const char *smi : {"CC(=O)Oc1ccccc1C(=O)O", "C[C@H](N)C(=O)O", "F/C=C/C(Cl)=C(\\Br)I",
-                          "OC(=O)[C@H](O)[C@@H](O)C(=O)O", "C[C@H]1CC[C@@H](C)CC1",
-                          "C1CC2CCC1CC2", "c1ccc2ccccc2c1.[Na+].[Cl-]"}) {
+  for (const std::string &smi : std::vector<std::string>{"CC(=O)Oc1ccccc1C(=O)O", "C[C@H](N)C(=O)O", "F/C=C/C(Cl)=C(\\Br)I",
+                                "OC(=O)[C@H](O)[C@@H](O)C(=O)O", "C[C@H]1CC[C@@H](C)CC1",
+                                "C1CC2CCC1CC2", "c1ccc2ccccc2c1.[Na+].[Cl-]",
+                                "CC(C)C[C@H](NC(=O)[C@H](Cc1ccccc1)NC(=O)CNC(=O)CNC(=O)[C@@H](N)Cc1ccc(O)cc1)C(=O)O",
+                                isotopeChain()}) {
     SCOPED_TRACE(smi);
     auto m = parse(smi);
     std::vector<unsigned int> ref;

@@ -629,5 +629,32 @@ TEST(SubstructRealMolecules, TouchingAtomsFilterTheFullSearch) {
   }
 }
 
+// A search kept near a few atoms reuses the walk outward from them that an earlier search
+// made: it must follow edits of the molecule and of the set, another molecule searched in
+// between, and a query that needs to look farther than the last one did.
+TEST(SubstructTouching, SearchesFollowTheMoleculeTheSetAndTheQueryReach) {
+  std::unique_ptr<RWMol> keto = smiles("CC(=O)CC"), enol = smiles("CC(O)=CC");
+  const auto carbonyl = smarts("[#6]=[#8]"), enolic = smarts("[OH]-[#6]=[#6]");
+  const auto twoFromOxygen = smarts("[#8]=[#6]-[#6]"), threeFromOxygen = smarts("[#8]=[#6]-[#6]-[#6]");
+  std::vector<unsigned int> touching = {2};
+  SubstructMatchParameters params;
+  params.touchingAtoms = &touching;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(SubstructMatchCount(*keto, *carbonyl, params), 1u);
+    EXPECT_EQ(SubstructMatchCount(*enol, *carbonyl, params), 0u);
+    EXPECT_EQ(SubstructMatchCount(*keto, *enolic, params), 0u);
+    EXPECT_EQ(SubstructMatchCount(*enol, *enolic, params), 1u);
+  }
+  touching = {4};  // the same vector, another set: only the end carbon
+  EXPECT_EQ(SubstructMatchCount(*keto, *carbonyl, params), 0u);
+  EXPECT_EQ(SubstructMatchCount(*keto, *twoFromOxygen, params), 0u);
+  EXPECT_EQ(SubstructMatchCount(*keto, *threeFromOxygen, params), 1u);
+  touching = {2};
+  keto->getAtomWithIdx(2)->setAtomicNum(16);
+  EXPECT_EQ(SubstructMatchCount(*keto, *carbonyl, params), 0u);
+  EXPECT_EQ(SubstructMatchCount(*keto, *smarts("[#6]=[#16]"), params), 1u);
+}
+
 }  // namespace
 }  // namespace Vorlan

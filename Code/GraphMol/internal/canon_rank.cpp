@@ -80,8 +80,9 @@ struct Invariant {
 
 // Atoms whose index fits below the lowest bit of an invariant's first word (see sortByInvariant).
 constexpr unsigned int PACKED_ATOMS = 512;
-// Up to this many atoms the packed keys are placed by counting (see sortByInvariant).
-constexpr unsigned int SMALL_SORT = 96;
+// Up to this many atoms the packed keys are placed by counting; past it they are dealt into
+// buckets by invariant (see sortByInvariant).
+constexpr unsigned int SMALL_SORT = 32;
 
 struct AtomKey {
   Invariant inv;
@@ -468,49 +469,17 @@ class Ranker {
 
   // d_order: the atoms in play by invariant, sorted with the invariants side by side (no
   // lookup per comparison). Without atom maps in a molecule of fewer than PACKED_ATOMS atoms,
-  // the atom fits in the low bits the invariant leaves free: one word per atom is sorted.
+  // the atom fits in the low bits the invariant leaves free: one word per atom, in order.
   void sortByInvariant() {
     const auto n = static_cast<unsigned int>(d_atoms.size());
     d_order.resize(n);
     d_sortedPacked = d_numAtoms <= PACKED_ATOMS && !d_anyAtomMap;
     if (d_sortedPacked) {
-      d_packedKeys.resize(n);
-      for (unsigned int i = 0; i < n; ++i) d_packedKeys[i] = d_inv[d_atoms[i]].hi | d_atoms[i];
       if (n <= SMALL_SORT) {
-        // The keys are distinct (each holds its atom): a key's place is the number of keys
-        // below it, counted without a branch to mispredict, for four keys at a time so that
-        // the four counts run side by side.
-        d_placedKeys.resize(n);
-        const std::uint64_t *keys = d_packedKeys.data();
-        auto put = [this, keys](unsigned int i, unsigned int below) {
-          d_placedKeys[below] = keys[i];
-          d_order[below] = static_cast<unsigned int>(keys[i] & (PACKED_ATOMS - 1));
-        };
-        unsigned int i = 0;
-        for (; i + 4 <= n; i += 4) {
-          unsigned int b0 = 0, b1 = 0, b2 = 0, b3 = 0;
-          for (unsigned int j = 0; j < n; ++j) {
-            const std::uint64_t key = keys[j];
-            b0 += key < keys[i];
-            b1 += key < keys[i + 1];
-            b2 += key < keys[i + 2];
-            b3 += key < keys[i + 3];
-          }
-          put(i, b0);
-          put(i + 1, b1);
-          put(i + 2, b2);
-          put(i + 3, b3);
-        }
-        for (; i < n; ++i) {
-          unsigned int below = 0;
-          for (unsigned int j = 0; j < n; ++j) below += keys[j] < keys[i];
-          put(i, below);
-        }
-        d_packedKeys.swap(d_placedKeys);
-        return;
+        placePackedByCounting(n);
+      } else {
+        sortPackedByBuckets(n);
       }
-      std::sort(d_packedKeys.begin(), d_packedKeys.end());
-      for (unsigned int i = 0; i < n; ++i) d_order[i] = static_cast<unsigned int>(d_packedKeys[i] & (PACKED_ATOMS - 1));
       return;
     }
     d_keys.resize(n);
@@ -519,6 +488,90 @@ class Ranker {
       return x.inv.hi != y.inv.hi ? x.inv.hi < y.inv.hi : x.inv.lo < y.inv.lo;
     });
     for (unsigned int i = 0; i < n; ++i) d_order[i] = d_keys[i].atom;
+  }
+
+  // The packed keys in order for a small molecule. The keys are distinct (each holds its
+  // atom): a key's place is the number of keys below it, counted without a branch to
+  // mispredict, for four keys at a time so that the four counts run side by side.
+  void placePackedByCounting(unsigned int n) {
+    d_placedKeys.resize(n);
+    d_packedKeys.resize(n);
+    for (unsigned int i = 0; i < n; ++i) d_placedKeys[i] = d_inv[d_atoms[i]].hi | d_atoms[i];
+    const std::uint64_t *keys = d_placedKeys.data();
+    auto put = [this, keys](unsigned int i, unsigned int below) {
+      d_packedKeys[below] = keys[i];
+      d_order[below] = static_cast<unsigned int>(keys[i] & (PACKED_ATOMS - 1));
+    };
+    unsigned int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      unsigned int b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+      for (unsigned int j = 0; j < n; ++j) {
+        const std::uint64_t key = keys[j];
+        b0 += key < keys[i];
+        b1 += key < keys[i + 1];
+        b2 += key < keys[i + 2];
+        b3 += key < keys[i + 3];
+      }
+      put(i, b0);
+      put(i + 1, b1);
+      put(i + 2, b2);
+      put(i + 3, b3);
+    }
+    for (; i < n; ++i) {
+      unsigned int below = 0;
+      for (unsigned int j = 0; j < n; ++j) below += keys[j] < keys[i];
+      put(i, below);
+    }
+  }
+
+  // The packed keys (invariant, then atom) in order without comparing atoms: a molecule has
+  // few distinct invariants, so the atoms are dealt into one bucket per invariant (found by
+  // hashing) in ascending atom order, and only the distinct invariants are sorted. That is
+  // the order of a full sort of the keys, at the cost of a pass and a sort of a few words.
+  void sortPackedByBuckets(unsigned int n) {
+    const unsigned int tableBits = std::max(6u, static_cast<unsigned int>(std::bit_width(2 * n - 1)));
+    const std::size_t tableSize = std::size_t{1} << tableBits;
+    // No invariant has its atom bits set: an all-ones slot is empty.
+    constexpr std::uint64_t EMPTY = ~std::uint64_t{0};
+    fillPrefix(d_slotKey, tableSize, EMPTY);
+    growTo(d_slotBucket, tableSize);
+    growTo(d_bucketOf, n);
+    d_bucketKeys.clear();
+    d_bucketCount.clear();
+    std::uint64_t *slotKey = d_slotKey.data();
+    unsigned int *slotBucket = d_slotBucket.data(), *bucketOf = d_bucketOf.data();
+    const std::size_t mask = tableSize - 1;
+    for (unsigned int i = 0; i < n; ++i) {
+      const std::uint64_t inv = d_inv[d_atoms[i]].hi;
+      std::size_t slot = static_cast<std::size_t>((inv * 0x9e3779b97f4a7c15ull) >> (64 - tableBits));
+      while (slotKey[slot] != inv && slotKey[slot] != EMPTY) slot = (slot + 1) & mask;
+      if (slotKey[slot] == EMPTY) {
+        slotKey[slot] = inv;
+        slotBucket[slot] = static_cast<unsigned int>(d_bucketKeys.size());
+        d_bucketKeys.push_back(inv);
+        d_bucketCount.push_back(0);
+      }
+      bucketOf[i] = slotBucket[slot];
+      ++d_bucketCount[slotBucket[slot]];
+    }
+    // Buckets by invariant; then each bucket's first place, by bucket.
+    const auto buckets = static_cast<unsigned int>(d_bucketKeys.size());
+    d_bucketOrder.resize(buckets);
+    for (unsigned int b = 0; b < buckets; ++b) d_bucketOrder[b] = b;
+    std::sort(d_bucketOrder.begin(), d_bucketOrder.end(),
+              [this](unsigned int x, unsigned int y) { return d_bucketKeys[x] < d_bucketKeys[y]; });
+    growTo(d_bucketNext, buckets);
+    unsigned int place = 0;
+    for (unsigned int b : d_bucketOrder) {
+      d_bucketNext[b] = place;
+      place += d_bucketCount[b];
+    }
+    d_packedKeys.resize(n);
+    for (unsigned int i = 0; i < n; ++i) {
+      const unsigned int a = d_atoms[i], at = d_bucketNext[bucketOf[i]]++;
+      d_packedKeys[at] = d_bucketKeys[bucketOf[i]] | a;
+      d_order[at] = a;
+    }
   }
 
   void initState() {
@@ -1733,7 +1786,11 @@ class Ranker {
   std::vector<std::uint8_t> d_nbrCode, d_bondCode;
   std::vector<Invariant> d_inv;
   std::vector<AtomKey> d_keys;
-  std::vector<std::uint64_t> d_packedKeys, d_placedKeys;  // d_placedKeys: scratch of the counting sort
+  std::vector<std::uint64_t> d_packedKeys, d_placedKeys;  // d_placedKeys: the counting's input
+  // sortPackedByBuckets: the hash table of invariants (slot: invariant, bucket), each atom's
+  // bucket, and the buckets' invariants, sizes, order and next free places.
+  std::vector<std::uint64_t> d_slotKey, d_bucketKeys;
+  std::vector<unsigned int> d_slotBucket, d_bucketOf, d_bucketCount, d_bucketOrder, d_bucketNext;
   bool d_anyAtomMap = false;   // some atom in play has a map number in its invariant
   bool d_sortedPacked = false;  // sortByInvariant sorted d_packedKeys, not d_keys
   std::vector<TetCentre> d_tets;

@@ -7,6 +7,7 @@
 
 #include "GraphMol/QueryAtom.h"
 #include "GraphMol/QueryBond.h"
+#include "GraphMol/Substruct/internal/near_atoms.h"
 
 // The checks of the search loop are small and run for every candidate: kept in the loop,
 // as the compiler would not inline them into a function this large by itself.
@@ -76,6 +77,9 @@ struct Plan {
   std::vector<unsigned int> lookStart;
   std::vector<std::pair<unsigned int, unsigned int>> lookaheads;
   std::vector<Gate> gates;
+  // The codes some query atom may accept: a match kept near a few atoms holds one of them,
+  // so the search is over when none of them has such a code.
+  Queries::CodeSet anyAccepted;
   // The query's atoms (null for plain pattern atoms) and bonds: the plan lives only as long
   // as the query is not edited, and so do they.
   std::vector<const QueryAtom *> qAtoms;
@@ -154,9 +158,9 @@ struct Workspace {
   std::vector<std::uint64_t> setHashes;
   std::vector<std::uint32_t> table;
   std::vector<int> scratchSet;
-  // searches restricted to matches touching some atoms: those atoms, and the first query
-  // atom's candidates (the atoms near enough to them), in ascending order
-  std::vector<std::uint32_t> touched, nearTouched;  // stamps
+  // searches restricted to matches touching some atoms: the atoms near them, and the first
+  // query atom's candidates among those, in ascending order
+  NearAtomsCache near;
   std::vector<unsigned int> roots;
 
   //! A new stamp for a search over these sizes; every stamped table reads as empty.
@@ -166,8 +170,6 @@ struct Workspace {
       std::fill(usedM.begin(), usedM.end(), 0);
       std::fill(memo.begin(), memo.end(), 0);
       std::fill(bmemo.begin(), bmemo.end(), 0);
-      std::fill(touched.begin(), touched.end(), 0);
-      std::fill(nearTouched.begin(), nearTouched.end(), 0);
       stamp = 1;
     }
     grow(memo, memoSize);
@@ -191,12 +193,6 @@ struct Workspace {
     }
     molStamp = mol.editStamp();
   }
-  //! Readies the tables of a search kept near a few atoms, after beginSearch.
-  void beginTouchingSearch(std::size_t numAtoms) {
-    grow(touched, numAtoms);
-    grow(nearTouched, numAtoms);
-  }
-
  private:
   static constexpr std::uint32_t kStampLimit = 1u << 30;  // memo entries keep two bits
   static void grow(std::vector<std::uint32_t> &v, std::size_t n) {
@@ -408,8 +404,10 @@ void makePlan(const ROMol &query, bool rooted, Plan &plan, PlanScratch &ps) {
     }
   }
   plan.elementGates.clear();
+  plan.anyAccepted.clear();
   for (unsigned int q = 0; q < nq; ++q) {
     const Gate &gate = plan.gates[q];
+    for (unsigned int w = 0; w < Queries::CodeSet::kWords; ++w) plan.anyAccepted.words[w] |= gate.accepted.words[w];
     if (turnsCarbonAway(gate) || gate.elementsListed) plan.elementGates.push_back(q);
   }
 }
@@ -709,43 +707,6 @@ unsigned int singleAtomSearch(const SearchSpec &search, CallCache &cache, std::v
   return found;
 }
 
-// The candidates of the first query atom when only matches holding one of `touching` count:
-// the atoms within `radius` bonds of them (a match holds its first atom's image and, within
-// the query's eccentricity from it, every other), in ascending order; also marks `touching`.
-void nearTouched(const ROMol &mol, const std::vector<unsigned int> &touching, int radius, Workspace &ws) {
-  const unsigned int nm = mol.getNumAtoms();
-  const std::uint32_t stamp = ws.stamp;
-  ws.roots.clear();
-  for (unsigned int a : touching) {
-    if (a >= nm || ws.touched[a] == stamp) continue;
-    ws.touched[a] = stamp;
-    ws.nearTouched[a] = stamp;
-    ws.roots.push_back(a);
-  }
-  std::size_t begin = 0;
-  for (int d = 0; d < radius; ++d) {
-    const std::size_t end = ws.roots.size();
-    for (std::size_t i = begin; i < end; ++i) {
-      for (const AdjEntry &e : mol.atomAdjacency(ws.roots[i])) {
-        if (ws.nearTouched[e.atom] == stamp) continue;
-        ws.nearTouched[e.atom] = stamp;
-        ws.roots.push_back(e.atom);
-      }
-    }
-    begin = end;
-  }
-  // Ascending order: sorted when they are few, read off the marks in atom order when they
-  // are a good part of the molecule.
-  if (ws.roots.size() * 8 < nm) {
-    std::sort(ws.roots.begin(), ws.roots.end());
-    return;
-  }
-  ws.roots.clear();
-  for (unsigned int a = 0; a < nm; ++a) {
-    if (ws.nearTouched[a] == stamp) ws.roots.push_back(a);
-  }
-}
-
 // A necessary condition, checked before searching: every query atom whose gate turns
 // carbon away (which nearly every molecule has) or lists elements finds some molecule atom
 // passing it, and every query bond that tests the type alone some molecule bond of a type
@@ -859,13 +820,32 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
       if (firstRoot >= rootEnd) return 0;
     }
   }
+  const std::uint32_t *touched = nullptr;
+  std::uint32_t touchedMark = 0;
+  if constexpr (kTouching) {
+    NearAtoms &near = ws.near.walkFor(mol, *search.touching);
+    if (gatesApply && std::none_of(near.codes().begin(), near.codes().begin() + static_cast<long>(near.numTouched()),
+                                   [&plan](std::uint16_t code) { return plan.anyAccepted.test(code); })) {
+      return 0;
+    }
+    if (rootsNear) {
+      // A match holds its first atom's image and, within the query's eccentricity from it,
+      // every other: the first query atom is tried on the atoms that near the set its gate
+      // lets through, in ascending order.
+      const Gate &rootGate = gatesApply ? plan.gates[plan.order[0]] : ws.openGates[0];
+      const std::size_t n = near.within(mol, static_cast<unsigned int>(plan.rootEccentricity));
+      ws.roots.clear();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!rootGate.rejects(near.codes()[i])) ws.roots.push_back(near.atoms()[i]);
+      }
+      if (ws.roots.empty()) return 0;
+      std::sort(ws.roots.begin(), ws.roots.end());
+    }
+    touched = near.touchedMarks();
+    touchedMark = near.mark();
+  }
   ws.beginSearch(static_cast<std::size_t>(nq) * nm, bondMemo ? static_cast<std::size_t>(query.getNumBonds()) * nmb : 0, nm);
   const std::uint32_t stamp = ws.stamp;
-  if (touching) {
-    ws.beginTouchingSearch(nm);
-    nearTouched(mol, *search.touching, rootsNear ? plan.rootEccentricity : 0, ws);
-    if (rootsNear && ws.roots.empty()) return 0;
-  }
   ws.mapQ.assign(nq, -1);
   refill(ws.cursor, nq, 0);
   if (ws.candidates.size() < nq) ws.candidates.resize(nq);
@@ -990,7 +970,6 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
   cursor[0] = rootsNear ? 0 : firstRoot;
   const unsigned int *roots = ws.roots.data();
   const auto numRoots = static_cast<unsigned int>(ws.roots.size());
-  const std::uint32_t *touched = touching ? ws.touched.data() : nullptr;
   while (level >= 0) {
     steps.step();
     auto lv = static_cast<unsigned int>(level);
@@ -1074,7 +1053,7 @@ unsigned int searchAtoms(const SearchSpec &search, CallCache &cache, std::vector
     }
     // A complete mapping.
     steps.check();
-    if (touched && std::none_of(mapQ, mapQ + nq, [touched, stamp](int m) { return touched[m] == stamp; })) continue;
+    if (touched && std::none_of(mapQ, mapQ + nq, [touched, touchedMark](int m) { return touched[m] == touchedMark; })) continue;
     if (search.useChirality && !chiralityAgrees(mol, query, ws.mapQ)) continue;
     if (search.uniquify) {
       ws.scratchSet.assign(ws.mapQ.begin(), ws.mapQ.end());
