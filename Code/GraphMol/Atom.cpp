@@ -49,19 +49,22 @@ unsigned int Atom::numHNeighbors() const {
 }
 
 namespace {
-// Bond orders plus explicit H, before rounding. Summed in halves, which is exact: the
-// result is the same double as adding up the orders one by one.
-double valenceSum(const ROMol &mol, const Atom *atom, unsigned int idx) {
-  unsigned int halves = 2 * atom->getNumExplicitHs();
+// Twice the atom's bond valence contributions.
+unsigned int twiceBondValence(const ROMol &mol, unsigned int idx) {
+  unsigned int halves = 0;
   for (const auto &e : mol.atomAdjacency(idx))
     halves += mol.getBondWithIdx(e.bond)->getTwiceValenceContribAt(idx);
-  return 0.5 * halves;
+  return halves;
 }
+
+// Bond orders plus explicit H, before rounding. Summed in halves, which is exact: the
+// result is the same double as adding up the orders one by one.
+double valenceSum(unsigned int twiceBonds, unsigned int explicitHs) { return 0.5 * (twiceBonds + 2 * explicitHs); }
 }  // namespace
 
 int Atom::computeExplicitValence() const {
   PRECONDITION(dp_mol, "valence not defined for atoms not associated with molecules");
-  return roundedValence(valenceSum(*dp_mol, this, d_index), d_isAromatic,
+  return roundedValence(valenceSum(twiceBondValence(*dp_mol, d_index), d_numExplicitHs), d_isAromatic,
                         PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge));
 }
 
@@ -92,10 +95,14 @@ int Atom::calcImplicitValence(bool strict) {
 }
 
 void Atom::updatePropertyCache(bool strict) {
-  // calcExplicitValence then calcImplicitValence, with one valence-list lookup.
   PRECONDITION(dp_mol, "valence not defined for atoms not associated with molecules");
+  updatePropertyCacheFromBonds(twiceBondValence(*dp_mol, d_index), strict);
+}
+
+void Atom::updatePropertyCacheFromBonds(unsigned int twiceBonds, bool strict) {
+  // calcExplicitValence then calcImplicitValence, with one valence-list lookup.
   const std::vector<int> &valences = PeriodicTable::getTable()->getValenceList(d_atomicNum, d_formalCharge);
-  int res = roundedValence(valenceSum(*dp_mol, this, d_index), d_isAromatic, valences);
+  int res = roundedValence(valenceSum(twiceBonds, d_numExplicitHs), d_isAromatic, valences);
   if (strict) checkValence(res, valences);
   d_explicitValence = res;
   d_implicitValence = implicitFor(res, valences);

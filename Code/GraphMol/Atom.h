@@ -177,6 +177,17 @@ class Atom : public TzProps {
   friend struct detail::ElementDelete;
   void setOwningMol(ROMol *mol) { dp_mol = mol; }
   void setIdx(unsigned int i) { d_index = i; }
+  // A copy built in `owner`'s element block at index `idx`: owned and numbered as it is made.
+  Atom(const Atom &other, ROMol *owner, unsigned int idx)
+      : TzProps(other), dp_mol(owner), d_index(idx), d_inBlock(true) {
+    copyValues(other);
+  }
+  // Takes the values and properties of `other` in place, keeping its owner and index, with
+  // no edit noted: the molecule copying into its own atoms notes one edit for all.
+  void assignInPlace(const Atom &other) {
+    if (!d_props.empty() || !other.d_props.empty()) d_props = other.d_props;
+    copyValues(other);
+  }
   // Everything but the properties, the owner, the index and the storage flag.
   void copyValues(const Atom &other) {
     d_atomMap = other.d_atomMap;
@@ -194,6 +205,9 @@ class Atom : public TzProps {
   }
   //! H atoms among the graph neighbours.
   unsigned int numHNeighbors() const;
+  // updatePropertyCache given twice the sum of the atom's bond valence contributions, for
+  // the molecule that sums them for all its atoms in one pass over its bonds.
+  void updatePropertyCacheFromBonds(unsigned int twiceBonds, bool strict);
   //! Throws AtomValenceException when the valence is above every allowed one.
   void checkValence(int explicitValence, const std::vector<int> &valences) const {
     if (valences.front() >= 0 && explicitValence > valences.back()) throwValence(explicitValence);

@@ -127,6 +127,18 @@ class Bond : public TzProps {
   friend struct detail::ElementDelete;
   void setOwningMol(ROMol *mol) { dp_mol = mol; }
   void setIdx(unsigned int i) { d_index = i; }
+  // A copy built in `owner`'s element block at index `idx`: owned and numbered as it is made.
+  Bond(const Bond &other, ROMol *owner, unsigned int idx)
+      : TzProps(other), dp_mol(owner), d_stereoAtoms(other.d_stereoAtoms), d_index(idx), d_inBlock(true) {
+    copyValues(other);
+  }
+  // Takes the values, stereo atoms and properties of `other` in place, keeping its owner and
+  // index, with no edit noted: the molecule copying into its own bonds notes one edit for all.
+  void assignInPlace(const Bond &other) {
+    if (!d_props.empty() || !other.d_props.empty()) d_props = other.d_props;
+    if (!d_stereoAtoms.empty() || !other.d_stereoAtoms.empty()) d_stereoAtoms = other.d_stereoAtoms;
+    copyValues(other);
+  }
   // The plain values: everything but the properties, stereo atoms, owner, index and the
   // storage flag.
   void copyValues(const Bond &other) {

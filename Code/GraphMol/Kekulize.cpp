@@ -293,14 +293,15 @@ void Kekulize(RWMol &mol, bool markAtomsBonds, unsigned int /*maxBackTracks*/) {
     // A bond outside every ring is no aromatic bond, whatever the marking.
     if (markAtomsBonds || !ri->numBondRings(i)) b->setIsAromatic(false);
   }
-  for (unsigned int i = 0; i < nAtoms; ++i) {
-    Atom *a = mol.getAtomWithIdx(i);
-    if (markAtomsBonds && a->getIsAromatic()) {
-      a->setIsAromatic(false);
-      a->clearPropertyCache();
+  if (markAtomsBonds) {
+    for (Atom *a : mol.atoms()) {
+      if (a->getIsAromatic()) {
+        a->setIsAromatic(false);
+        a->clearPropertyCache();
+      }
     }
-    detail::ensurePropertyCache(*a);
   }
+  mol.updateStalePropertyCaches();
 }
 
 }  // namespace Vorlan::MolOps

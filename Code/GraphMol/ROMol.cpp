@@ -59,26 +59,26 @@ bool allPlain(const std::vector<std::unique_ptr<T, detail::ElementDelete>> &v) {
   return true;
 }
 
-// Whether assigning each element of `from` to the one of `to` at its index copies it in
-// full: as many elements on both sides, all plain.
-template <class T>
-bool samePlainObjects(const std::vector<std::unique_ptr<T, detail::ElementDelete>> &to,
-                      const std::vector<std::unique_ptr<T, detail::ElementDelete>> &from) {
-  return to.size() == from.size() && allPlain(to) && allPlain(from);
-}
-
 }  // namespace
 
 void ROMol::copyFrom(const ROMol &other, bool quickCopy, int confId) {
   // Assigned a molecule with as many plain atoms and bonds (a tautomer, a reaction product
   // of the same graph), the atoms and bonds already here take the other's values: no
   // allocation, the same result.
-  if (samePlainObjects(d_atoms, other.d_atoms) && samePlainObjects(d_bonds, other.d_bonds)) {
-    for (std::size_t i = 0; i < d_atoms.size(); ++i) *d_atoms[i] = *other.d_atoms[i];
-    for (std::size_t i = 0; i < d_bonds.size(); ++i) *d_bonds[i] = *other.d_bonds[i];
-  } else {
+  // They keep their owner and index; one edit is noted for all of them below. Otherwise
+  // every element is copied afresh, whatever was assigned before the first pair that is not
+  // plain. One pass over both sides.
+  auto assignPlainInPlace = [](const auto &to, const auto &from) {
+    using T = std::remove_reference_t<decltype(*to.front())>;
+    if (to.size() != from.size()) return false;
+    for (std::size_t i = 0; i < to.size(); ++i) {
+      if (typeid(*to[i]) != typeid(T) || typeid(*from[i]) != typeid(T)) return false;
+      to[i]->assignInPlace(*from[i]);
+    }
+    return true;
+  };
+  if (!assignPlainInPlace(d_atoms, other.d_atoms) || !assignPlainInPlace(d_bonds, other.d_bonds))
     copyElements(other);
-  }
   d_adj = other.d_adj;
   d_confs.clear();
   if (quickCopy) {
@@ -99,11 +99,12 @@ void ROMol::copyFrom(const ROMol &other, bool quickCopy, int confId) {
       }
     }
   }
-  rebindOwnership();
+  noteEdit();
 }
 
 // Plain atoms and bonds are built side by side in one block; query atoms and bonds (and
-// other derived types) are copied one by one.
+// other derived types) are copied one by one. Either way each copy is owned by this
+// molecule and numbered as the original.
 void ROMol::copyElements(const ROMol &other) {
   d_atoms.clear();
   d_bonds.clear();
@@ -118,20 +119,22 @@ void ROMol::copyElements(const ROMol &other) {
     d_elementBlock.reset(new std::byte[numAtoms * sizeof(Atom) + numBonds * sizeof(Bond)]);
     auto *atomSlots = reinterpret_cast<Atom *>(d_elementBlock.get());
     auto *bondSlots = reinterpret_cast<Bond *>(d_elementBlock.get() + numAtoms * sizeof(Atom));
-    for (std::size_t i = 0; i < numAtoms; ++i) {
-      Atom *a = ::new (static_cast<void *>(atomSlots + i)) Atom(*other.d_atoms[i]);
-      a->d_inBlock = true;
-      d_atoms.emplace_back(a);
-    }
-    for (std::size_t i = 0; i < numBonds; ++i) {
-      Bond *b = ::new (static_cast<void *>(bondSlots + i)) Bond(*other.d_bonds[i]);
-      b->d_inBlock = true;
-      d_bonds.emplace_back(b);
-    }
+    for (unsigned int i = 0; i < numAtoms; ++i)
+      d_atoms.emplace_back(::new (static_cast<void *>(atomSlots + i)) Atom(*other.d_atoms[i], this, i));
+    for (unsigned int i = 0; i < numBonds; ++i)
+      d_bonds.emplace_back(::new (static_cast<void *>(bondSlots + i)) Bond(*other.d_bonds[i], this, i));
     return;
   }
-  for (const auto &a : other.d_atoms) d_atoms.emplace_back(a->copy().release());
-  for (const auto &b : other.d_bonds) d_bonds.emplace_back(b->copy().release());
+  for (unsigned int i = 0; i < numAtoms; ++i) {
+    d_atoms.emplace_back(other.d_atoms[i]->copy().release());
+    d_atoms.back()->setOwningMol(this);
+    d_atoms.back()->setIdx(i);
+  }
+  for (unsigned int i = 0; i < numBonds; ++i) {
+    d_bonds.emplace_back(other.d_bonds[i]->copy().release());
+    d_bonds.back()->setOwningMol(this);
+    d_bonds.back()->setIdx(i);
+  }
 }
 
 std::uint64_t ROMol::newId() {
@@ -208,8 +211,38 @@ bool ROMol::needsUpdatePropertyCache() const {
   return false;
 }
 
+namespace {
+
+// Twice the sum of the bond valence contributions at every atom, in one pass over the bonds
+// in order: each bond is read once, not once from each end. A dative bond counts at its end
+// atom only.
+const std::vector<unsigned int> &twiceBondValences(const std::vector<ROMol::OwnedBond> &bonds,
+                                                   std::size_t numAtoms) {
+  thread_local std::vector<unsigned int> sums;
+  sums.assign(numAtoms, 0);
+  unsigned int *sum = sums.data();
+  for (const auto &b : bonds) {
+    const unsigned int twice = b->getTwiceBondOrder();
+    const Bond::BondType t = b->getBondType();
+    if (t < Bond::DATIVEONE || t > Bond::DATIVER) sum[b->getBeginAtomIdx()] += twice;
+    sum[b->getEndAtomIdx()] += twice;
+  }
+  return sums;
+}
+
+}  // namespace
+
 void ROMol::updatePropertyCache(bool strict) {
-  for (auto &a : d_atoms) a->updatePropertyCache(strict);
+  const unsigned int *twice = twiceBondValences(d_bonds, d_atoms.size()).data();
+  for (std::size_t i = 0; i < d_atoms.size(); ++i) d_atoms[i]->updatePropertyCacheFromBonds(twice[i], strict);
+}
+
+void ROMol::updateStalePropertyCaches() {
+  if (!needsUpdatePropertyCache()) return;
+  const unsigned int *twice = twiceBondValences(d_bonds, d_atoms.size()).data();
+  for (std::size_t i = 0; i < d_atoms.size(); ++i) {
+    if (d_atoms[i]->needsUpdatePropertyCache()) d_atoms[i]->updatePropertyCacheFromBonds(twice[i], false);
+  }
 }
 
 void ROMol::clearComputedProps(bool includeRings) const {

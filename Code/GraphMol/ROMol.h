@@ -253,7 +253,11 @@ class ROMol : public TzProps {
   void noteEdit() { ++d_edits; }
 
   bool needsUpdatePropertyCache() const;
+  //! Atom::updatePropertyCache for every atom, in atom order (strict: the first atom above
+  //! its valence throws, the atoms before it are updated).
   void updatePropertyCache(bool strict = true);
+  //! Fills, without the strict check, the cache of every atom whose cache is not computed.
+  void updateStalePropertyCaches();
   //! Drops computed properties of the molecule, atoms and bonds (and the rings).
   void clearComputedProps(bool includeRings = true) const;
 

@@ -12,29 +12,35 @@ constexpr std::size_t kFirstRoom = 4;
 bool isComputed(const Dict::Pair &p) { return p.computed; }
 }  // namespace
 
+const std::vector<Dict::Pair> &Dict::noEntries() {
+  static const std::vector<Pair> none;
+  return none;
+}
+
 void Dict::assign(const std::string &key, Value v, bool computed) {
   if (isComputedListKey(key)) {
     if (const auto *names = std::get_if<std::vector<std::string>>(&v)) {
-      markComputed(d_data, *names);
+      if (d_data) markComputed(*d_data, *names);
       return;
     }
   }
-  for (auto &p : d_data) {
+  std::vector<Pair> &data = entries();
+  for (auto &p : data) {
     if (p.key == key) {
       p.val = std::move(v);
       p.computed |= computed;
       return;
     }
   }
-  if (d_data.capacity() == 0) d_data.reserve(kFirstRoom);
-  d_data.push_back(Pair{key, std::move(v), computed});
+  if (data.capacity() == 0) data.reserve(kFirstRoom);
+  data.push_back(Pair{key, std::move(v), computed});
 }
 
 void Dict::markComputed(std::vector<Pair> &pairs, const std::vector<std::string> &names) {
   for (auto &p : pairs) p.computed = std::find(names.begin(), names.end(), p.key) != names.end();
 }
 
-bool Dict::anyComputed() const { return std::any_of(d_data.begin(), d_data.end(), isComputed); }
+bool Dict::anyComputed() const { return std::ranges::any_of(getData(), isComputed); }
 
 std::vector<std::string> Dict::computedNames(const std::vector<Pair> &pairs) {
   std::vector<std::string> names;
@@ -44,20 +50,24 @@ std::vector<std::string> Dict::computedNames(const std::vector<Pair> &pairs) {
 }
 
 void Dict::clearVal(const std::string &key) {
+  if (!d_data) return;
   if (isComputedListKey(key) && !find(key)) {
-    for (auto &p : d_data) p.computed = false;
+    for (auto &p : *d_data) p.computed = false;
     return;
   }
-  std::erase_if(d_data, [&key](const Pair &p) { return p.key == key; });
+  std::erase_if(*d_data, [&key](const Pair &p) { return p.key == key; });
 }
 
-void Dict::clearComputed() { std::erase_if(d_data, isComputed); }
+void Dict::clearComputed() {
+  if (d_data) std::erase_if(*d_data, isComputed);
+}
 
 std::vector<std::string> Dict::keys() const {
   std::vector<std::string> out;
-  out.reserve(d_data.size() + 1);
+  const std::vector<Pair> &data = getData();
+  out.reserve(data.size() + 1);
   bool listed = false;
-  for (const auto &p : d_data) {
+  for (const auto &p : data) {
     out.push_back(p.key);
     if (p.computed && !listed) {
       out.push_back(detail::computedPropName);

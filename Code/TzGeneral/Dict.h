@@ -4,8 +4,11 @@
 //! so that marking costs nothing on the heap (perception and writing mark a few values on
 //! every molecule); the list of computed names reads under detail::computedPropName, as a
 //! value of type vector<string> listed right after the first computed entry.
+//! The entries live behind one pointer, null until the first is set: most atoms and bonds
+//! carry none, and their dictionaries then cost one word to hold, copy and destroy.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -30,6 +33,23 @@ class Dict {
     Value val;
     bool computed = false;  //!< clearComputed() removes it
   };
+
+  Dict() = default;
+  Dict(const Dict &other)
+      : d_data(other.empty() ? nullptr : std::make_unique<std::vector<Pair>>(*other.d_data)) {}
+  Dict &operator=(const Dict &other) {
+    if (this == &other) return *this;
+    if (other.empty()) {
+      if (d_data) d_data->clear();
+    } else if (d_data) {
+      *d_data = *other.d_data;
+    } else {
+      d_data = std::make_unique<std::vector<Pair>>(*other.d_data);
+    }
+    return *this;
+  }
+  Dict(Dict &&) noexcept = default;
+  Dict &operator=(Dict &&) noexcept = default;
 
   bool hasVal(const std::string &key) const {
     return find(key) != nullptr || (isComputedListKey(key) && anyComputed());
@@ -71,15 +91,17 @@ class Dict {
 
   //! Removes the value; clearing computedPropName unmarks every computed value.
   void clearVal(const std::string &key);
-  void reset() { d_data.clear(); }
+  void reset() {
+    if (d_data) d_data->clear();
+  }
   //! Removes every computed value.
   void clearComputed();
   //! Keys in insertion order, computedPropName after the first computed one.
   std::vector<std::string> keys() const;
   //! The entries as stored, each with its computed mark (no computedPropName entry).
-  const std::vector<Pair> &getData() const { return d_data; }
-  std::vector<Pair> &getData() { return d_data; }
-  bool empty() const { return d_data.empty(); }
+  const std::vector<Pair> &getData() const { return d_data ? *d_data : noEntries(); }
+  std::vector<Pair> &getData() { return entries(); }
+  bool empty() const { return !d_data || d_data->empty(); }
 
   //! `pairs` with a computedPropName entry listing the computed ones inserted after the
   //! first of them (as keys() shows it), for writers of a form without computed marks.
@@ -90,7 +112,7 @@ class Dict {
 
  private:
   const Value *find(const std::string &key) const {
-    for (const auto &p : d_data)
+    for (const auto &p : getData())
       if (p.key == key) return &p.val;
     return nullptr;
   }
@@ -98,8 +120,13 @@ class Dict {
   const Value *lookup(const std::string &key, Value &list) const {
     if (const Value *v = find(key)) return v;
     if (!isComputedListKey(key) || !anyComputed()) return nullptr;
-    list = computedNames(d_data);
+    list = computedNames(getData());
     return &list;
+  }
+  static const std::vector<Pair> &noEntries();
+  std::vector<Pair> &entries() {
+    if (!d_data) d_data = std::make_unique<std::vector<Pair>>();
+    return *d_data;
   }
   static bool isComputedListKey(const std::string &key) { return key == detail::computedPropName; }
   bool anyComputed() const;
@@ -129,7 +156,7 @@ class Dict {
     throw ValueErrorException("Property " + key + " has another type than the one asked for");
   }
 
-  std::vector<Pair> d_data;
+  std::unique_ptr<std::vector<Pair>> d_data;
 };
 
 //! Base of everything that carries properties: molecules, atoms, bonds.

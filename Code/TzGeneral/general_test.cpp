@@ -162,6 +162,36 @@ TEST(Dict, ComputedNamesReadAndSetAsAList) {
   EXPECT_EQ(d.keys(), (Names{"a", "b", "d"}));
 }
 
+// Copies are deep and independent whether either side holds entries or none; an empty
+// dictionary answers every read and removal without entries of its own.
+TEST(Dict, CopiesAreIndependentWithOrWithoutEntries) {
+  Vorlan::Dict empty;
+  empty.clearVal("x");
+  empty.clearComputed();
+  EXPECT_TRUE(empty.empty());
+  EXPECT_TRUE(empty.getData().empty());
+  EXPECT_FALSE(empty.hasVal(Vorlan::detail::computedPropName));
+
+  Vorlan::Dict full;
+  full.setVal("a", 1);
+  full.setVal("b", std::string("two"), true);
+  Vorlan::Dict copy(full);
+  copy.setVal("a", 10);
+  EXPECT_EQ(full.getVal<int>("a"), 1);
+  EXPECT_EQ(copy.getVal<std::string>("b"), "two");
+
+  copy = empty;  // an empty source empties the target
+  EXPECT_TRUE(copy.empty());
+  EXPECT_FALSE(copy.hasVal("a"));
+  copy = full;
+  EXPECT_EQ(copy.keys(), full.keys());
+  Vorlan::Dict fromEmpty(empty);
+  fromEmpty.setVal("c", 3);
+  EXPECT_TRUE(empty.empty());
+  Vorlan::Dict moved(std::move(fromEmpty));
+  EXPECT_EQ(moved.getVal<int>("c"), 3);
+}
+
 }  // namespace
 
 // Blocks made on one thread and freed on another, and blocks of another size, must never be

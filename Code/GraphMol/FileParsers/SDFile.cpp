@@ -115,7 +115,8 @@ std::vector<SDDataItem> sdDataItems(const ROMol &mol) {
   std::vector<std::string> dataNames;
   mol.getPropIfPresent(common_properties::_SDDataItemNames, dataNames);
   std::vector<SDDataItem> items;
-  for (const Dict::Pair &p : mol.getDict().getData()) {
+  const Dict &props = mol.getDict();  // read only: a shared molecule may be written from several threads
+  for (const Dict::Pair &p : props.getData()) {
     const bool data = !p.key.empty() && (p.key[0] != '_' || std::find(dataNames.begin(), dataNames.end(), p.key) != dataNames.end());
     if (data) items.emplace_back(p.key, valueText(p.val));
   }
