@@ -185,7 +185,7 @@ class Atom : public TzProps {
   // Takes the values and properties of `other` in place, keeping its owner and index, with
   // no edit noted: the molecule copying into its own atoms notes one edit for all.
   void assignInPlace(const Atom &other) {
-    if (!d_props.empty() || !other.d_props.empty()) d_props = other.d_props;
+    d_props = other.d_props;
     copyValues(other);
   }
   // Everything but the properties, the owner, the index and the storage flag.

@@ -135,8 +135,8 @@ class Bond : public TzProps {
   // Takes the values, stereo atoms and properties of `other` in place, keeping its owner and
   // index, with no edit noted: the molecule copying into its own bonds notes one edit for all.
   void assignInPlace(const Bond &other) {
-    if (!d_props.empty() || !other.d_props.empty()) d_props = other.d_props;
-    if (!d_stereoAtoms.empty() || !other.d_stereoAtoms.empty()) d_stereoAtoms = other.d_stereoAtoms;
+    d_props = other.d_props;
+    d_stereoAtoms = other.d_stereoAtoms;
     copyValues(other);
   }
   // The plain values: everything but the properties, stereo atoms, owner, index and the

@@ -214,18 +214,16 @@ bool ROMol::needsUpdatePropertyCache() const {
 namespace {
 
 // Twice the sum of the bond valence contributions at every atom, in one pass over the bonds
-// in order: each bond is read once, not once from each end. A dative bond counts at its end
-// atom only.
+// in order: each bond is read once, not once from each end.
 const std::vector<unsigned int> &twiceBondValences(const std::vector<ROMol::OwnedBond> &bonds,
                                                    std::size_t numAtoms) {
   thread_local std::vector<unsigned int> sums;
   sums.assign(numAtoms, 0);
   unsigned int *sum = sums.data();
   for (const auto &b : bonds) {
-    const unsigned int twice = b->getTwiceBondOrder();
-    const Bond::BondType t = b->getBondType();
-    if (t < Bond::DATIVEONE || t > Bond::DATIVER) sum[b->getBeginAtomIdx()] += twice;
-    sum[b->getEndAtomIdx()] += twice;
+    const unsigned int begin = b->getBeginAtomIdx(), end = b->getEndAtomIdx();
+    sum[begin] += b->getTwiceValenceContribAt(begin);
+    sum[end] += b->getTwiceValenceContribAt(end);
   }
   return sums;
 }
